@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ByteSource.h"
+#include "Failures.h"
+
+namespace brindle {
+
+// The open archive: a buffered reader over a ByteSource. Parsing reads many
+// small fields, so they are served from a buffer of kBufferSize bytes and the
+// source is asked only when the buffer runs dry. A reposition inside the
+// buffered bytes only moves the cursor; elsewhere the buffer is dropped and the
+// source is repositioned lazily, at the next read. Tell() is always the
+// logical position.
+class ArchiveStream {
+ public:
+  static constexpr std::size_t kBufferSize = 256 * 1024;
+
+  explicit ArchiveStream(std::unique_ptr<ByteSource> source);
+  static ArchiveStream OpenFile(const std::string& path);
+
+  ArchiveStream(ArchiveStream&&) noexcept = default;
+  ArchiveStream& operator=(ArchiveStream&&) noexcept = default;
+
+  // Reads up to count bytes; fewer only when the archive ends.
+  std::size_t ReadSome(void* destination, std::size_t count);
+
+  // Reads exactly count bytes or fails with "Read beyond end of file".
+  void ReadExact(void* destination, std::size_t count) {
+    if (filled_ - cursor_ >= count) {
+      std::memcpy(destination, buffer_.get() + cursor_, count);
+      cursor_ += count;
+      return;
+    }
+    ReadExactSlow(destination, count);
+  }
+
+  // Reads one byte or fails with "Read beyond end of file".
+  std::uint8_t ReadByte() {
+    if (cursor_ < filled_) return buffer_[cursor_++];
+    std::uint8_t byte;
+    ReadExactSlow(&byte, 1);
+    return byte;
+  }
+
+  // Moves to an absolute position. Any position from 0 up is accepted, past
+  // the end too (the next read then meets the end); a negative one names no
+  // place in the archive and fails with EINVAL's text.
+  void Seek(std::int64_t position) {
+    if (position >= bufferStart_ && position <= bufferStart_ + static_cast<std::int64_t>(filled_)) {
+      cursor_ = static_cast<std::size_t>(position - bufferStart_);
+      return;
+    }
+    SeekSlow(position);
+  }
+
+  // Moves count bytes forward from the current position.
+  void Skip(std::int64_t count) { Seek(Tell() + count); }
+
+  std::int64_t Tell() const { return bufferStart_ + static_cast<std::int64_t>(cursor_); }
+
+  // Closes the source, reporting a failure to do so.
+  void Close();
+
+ private:
+  void ReadExactSlow(void* destination, std::size_t count);
+  void SeekSlow(std::int64_t position);
+  // Refills the buffer at the logical position; returns false at the end.
+  bool Refill();
+  // Reads straight from the source at the logical position.
+  std::size_t ReadDirect(std::uint8_t* destination, std::size_t count);
+  void PositionSource(std::int64_t position);
+
+  std::unique_ptr<ByteSource> source_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::int64_t bufferStart_ = 0;  // archive position of buffer_[0]
+  std::size_t cursor_ = 0;        // next byte to hand out
+  std::size_t filled_ = 0;        // valid bytes in the buffer
+  std::int64_t sourcePosition_ = 0;
+};
+
+}  // namespace brindle

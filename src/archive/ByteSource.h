@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brindle {
+
+// The unbuffered seam under the archive reader: a file or a block of memory.
+// Read returns the number of bytes received, 0 only at the end; failures of
+// the medium are thrown as IoFailure.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual std::size_t Read(std::uint8_t* destination, std::size_t count) = 0;
+  // Moves to an absolute position, which may lie past the end.
+  virtual void Seek(std::int64_t position) = 0;
+  // Releases the medium, reporting a failure to do so.
+  virtual void Close() {}
+};
+
+// A file opened for reading. The descriptor is closed by Close() or, at the
+// latest, by the destructor.
+class FileSource : public ByteSource {
+ public:
+  static std::unique_ptr<FileSource> Open(const std::string& path);
+  ~FileSource() override;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  std::size_t Read(std::uint8_t* destination, std::size_t count) override;
+  void Seek(std::int64_t position) override;
+  void Close() override;
+
+ private:
+  explicit FileSource(int descriptor) : descriptor_(descriptor) {}
+  int descriptor_;
+};
+
+// Bytes in memory. maxPerRead limits what one Read hands back, so that tests
+// can feed a parser a few bytes at a time.
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::vector<std::uint8_t> bytes,
+                        std::size_t maxPerRead = std::numeric_limits<std::size_t>::max())
+      : bytes_(std::move(bytes)), maxPerRead_(maxPerRead) {}
+
+  std::size_t Read(std::uint8_t* destination, std::size_t count) override;
+  void Seek(std::int64_t position) override;
+  std::size_t ReadCalls() const { return readCalls_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t maxPerRead_;
+  std::uint64_t position_ = 0;
+  std::size_t readCalls_ = 0;
+};
+
+}  // namespace brindle

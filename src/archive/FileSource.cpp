@@ -1,0 +1,50 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "ByteSource.h"
+#include "Failures.h"
+
+namespace brindle {
+
+std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
+  int descriptor;
+  do {
+    descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) throw IoFailure::FromErrno(errno);
+  // A folder opens for reading on Linux; only the first read would fail.
+  // Refuse it at once, as opening a folder as a file fails elsewhere.
+  std::unique_ptr<FileSource> source(new FileSource(descriptor));
+  std::uint8_t probe;
+  if (::pread(descriptor, &probe, 0, 0) < 0 && errno == EISDIR) throw IoFailure::FromErrno(EISDIR);
+  return source;
+}
+
+FileSource::~FileSource() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+std::size_t FileSource::Read(std::uint8_t* destination, std::size_t count) {
+  while (true) {
+    ssize_t received = ::read(descriptor_, destination, count);
+    if (received >= 0) return static_cast<std::size_t>(received);
+    if (errno != EINTR) throw IoFailure::FromErrno(errno);
+  }
+}
+
+void FileSource::Seek(std::int64_t position) {
+  if (::lseek(descriptor_, static_cast<off_t>(position), SEEK_SET) < 0) {
+    throw IoFailure::FromErrno(errno);
+  }
+}
+
+void FileSource::Close() {
+  if (descriptor_ < 0) return;
+  int descriptor = descriptor_;
+  descriptor_ = -1;
+  if (::close(descriptor) != 0 && errno != EINTR) throw IoFailure::FromErrno(errno);
+}
+
+}  // namespace brindle

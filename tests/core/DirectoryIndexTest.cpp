@@ -1,0 +1,332 @@
+// Loading the directory tree and listing a directory again on demand.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ArchiveWriter.h"
+#include "DirectoryIndex.h"
+#include "Failures.h"
+#include "GaugeModel.h"
+#include "Recorders.h"
+
+namespace brindle {
+namespace {
+
+using testing::ArchiveWriter;
+using testing::Bytes;
+using testing::BytesOf;
+using testing::RecordedDirectories;
+using testing::RecordedEntries;
+using testing::RecordedRow;
+using testing::TestDirectory;
+using testing::TestEntry;
+
+// A progress hook that keeps the gauge's rules and remembers every call.
+struct RecordedProgress : GaugeModel {
+  std::vector<std::int32_t> maxima;
+  std::int32_t positionsSet = 0;
+  void SetMax(std::int32_t m) override {
+    GaugeModel::SetMax(m);
+    maxima.push_back(m);
+  }
+  void SetPosition(std::int32_t p) override {
+    GaugeModel::SetPosition(p);
+    ++positionsSet;
+  }
+};
+
+ArchiveWriter SmallArchive() {
+  ArchiveWriter w;
+  TestEntry lzss = TestEntry::Chunked("Packed.Bin", testing::StoredChunk(BytesOf("xyz")), 3);
+  lzss.packedSize = 5;
+  w.Add({"ABC\\XYZ1", {TestEntry::Plain("A.TXT", BytesOf("hello")), lzss}});
+  w.Add({"Empty", {}});
+  w.Add({"sounds", {TestEntry::Plain("Boom.WAV", BytesOf("0123456789"))}});
+  return w;
+}
+
+std::string FailureText(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Failure& failure) {
+    return failure.what();
+  }
+  return "(no failure)";
+}
+
+void LoadBytes(ArchiveState& state, Bytes bytes, ProgressHook& progress,
+               DirectoryDisplay& directories, std::size_t maxPerRead = SIZE_MAX) {
+  state.Load(std::make_unique<MemorySource>(std::move(bytes), maxPerRead), progress, directories);
+}
+
+TEST(LoadIndex, ReadsTheTreeWithProgressAndLowerCaseNames) {
+  ArchiveWriter w = SmallArchive();
+  testing::TempDir dir;
+  testing::WriteFile(dir / "GAME.DAT", w.Build());
+
+  ArchiveState state;
+  RecordedProgress progress;
+  RecordedDirectories directories;
+  LoadIndex(state, (dir / "GAME.DAT").string(), progress, directories);
+
+  EXPECT_TRUE(state.Loaded());
+  EXPECT_EQ(directories.names, (std::vector<std::string>{"abc\\xyz1", "empty", "sounds"}));
+  EXPECT_EQ(state.Index().Name(0), "ABC\\XYZ1");
+  EXPECT_EQ(state.DirectoryCount(), 3);
+  EXPECT_EQ(progress.maxima, std::vector<std::int32_t>{6});
+  EXPECT_EQ(progress.Position(), 6);
+  auto layout = w.LayoutOf();
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(state.Index().BlockPosition(static_cast<std::int64_t>(i)),
+              static_cast<std::int64_t>(layout.blockPositions[i]));
+  }
+  state.Close();
+  EXPECT_FALSE(state.Loaded());
+}
+
+TEST(LoadIndex, LowerCasesOnlyTheLettersAToZ) {
+  EXPECT_EQ(LowerCaseName("ABC\\XYZ1"), "abc\\xyz1");
+  EXPECT_EQ(LowerCaseName("Mixed_Case-09 @[`{"), "mixed_case-09 @[`{");
+  EXPECT_EQ(LowerCaseName("\xC9\xE9"), "\xC9\xE9");  // bytes above 127 stay as they are
+}
+
+TEST(ListDirectory, ShowsNamesOnlyOrWithDetails) {
+  ArchiveState state;
+  RecordedProgress progress;
+  RecordedDirectories directories;
+  ArchiveWriter w = SmallArchive();
+  LoadBytes(state, w.Build(), progress, directories);
+  auto dataStart = w.LayoutOf().dataStart;
+
+  RecordedEntries plain;
+  state.ListDirectory(0, false, progress, plain);
+  EXPECT_EQ(plain.rows, (std::vector<RecordedRow>{{"A.TXT", {}}, {"Packed.Bin", {}}}));
+  EXPECT_EQ(state.EntryCount(), 2);
+  EXPECT_EQ(progress.maxima.back(), 2);
+  EXPECT_EQ(progress.Position(), 2);
+
+  RecordedEntries extended;
+  state.ListDirectory(0, true, progress, extended);
+  char offset0[16], offset1[16];
+  std::snprintf(offset0, sizeof offset0, "%04zX", dataStart);
+  std::snprintf(offset1, sizeof offset1, "%04zX", dataStart + 5);
+  EXPECT_EQ(extended.rows,
+            (std::vector<RecordedRow>{{"A.TXT", {"Plain", offset0, "5"}},
+                                      {"Packed.Bin", {"LZSS", offset1, "3"}}}));
+
+  RecordedEntries empty;
+  state.ListDirectory(1, true, progress, empty);
+  EXPECT_TRUE(empty.rows.empty());
+  EXPECT_EQ(state.EntryCount(), 0);
+  EXPECT_EQ(progress.maxima.back(), 0);
+}
+
+TEST(ListDirectory, DetailTexts) {
+  EXPECT_EQ(TypeText(32), "Plain");
+  EXPECT_EQ(TypeText(64), "LZSS");
+  EXPECT_EQ(TypeText(48), "LZSS");
+  EXPECT_EQ(TypeText(0), "LZSS");
+  EXPECT_EQ(OffsetText(0), "0000");
+  EXPECT_EQ(OffsetText(255), "00FF");
+  EXPECT_EQ(OffsetText(0xABCD), "ABCD");
+  EXPECT_EQ(OffsetText(65536), "10000");
+  EXPECT_EQ(OffsetText(-1), "FFFFFFFF");
+  EXPECT_EQ(SizeText(0), "0");
+  EXPECT_EQ(SizeText(2147483647), "2147483647");
+  EXPECT_EQ(SizeText(-5), "-5");
+}
+
+TEST(LoadIndex, ArchiveWithoutDirectoriesLoads) {
+  ArchiveState state;
+  RecordedProgress progress;
+  RecordedDirectories directories;
+  LoadBytes(state, ArchiveWriter().Build(), progress, directories);
+  EXPECT_TRUE(state.Loaded());
+  EXPECT_TRUE(directories.names.empty());
+  EXPECT_EQ(progress.Max(), 0);
+}
+
+struct CountCase {
+  const char* name;
+  std::int32_t count;
+  std::string failure;  // empty: the load completes with no directories
+  std::int32_t rangeMax;
+};
+
+class DirectoryCountTest : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(DirectoryCountTest, DoublesWithWrapAndRefusesWhatIsOutOfRange) {
+  // One real directory behind the header, so a load that goes on would show it.
+  ArchiveWriter w;
+  w.Add({"ONE", {}});
+  w.DirectoryCount(GetParam().count);
+  ArchiveState state;
+  GaugeModel progress;
+  RecordedDirectories directories;
+  std::string text = FailureText([&] { LoadBytes(state, w.Build(), progress, directories); });
+  if (GetParam().failure.empty()) {
+    EXPECT_EQ(text, "(no failure)");
+    EXPECT_EQ(progress.Max(), GetParam().rangeMax);
+  } else {
+    EXPECT_EQ(text, GetParam().failure);
+  }
+  EXPECT_TRUE(directories.names.empty()) << "no name may be read";
+  EXPECT_TRUE(state.Loaded());
+}
+
+const std::string kRange = "Value must be between 1 and 2147483647";
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, DirectoryCountTest,
+    ::testing::Values(CountCase{"DoublesToNegative", 1073741824, kRange, 0},
+                      CountCase{"Largest", 2147483647, kRange, 0},
+                      CountCase{"MinusOne", -1, kRange, 0},
+                      CountCase{"SmallestRefused", -1073741824, kRange, 0},
+                      CountCase{"SmallestDoublesToZero", -2147483647 - 1, "", 0},
+                      CountCase{"DoublesToTwo", -2147483647, "", 2},
+                      CountCase{"TooMany", 10001, "Too many directories: 10001 (at most 10000)", 0},
+                      CountCase{"JustBelowRefusal", 1073741823,
+                                "Too many directories: 1073741823 (at most 10000)", 0}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(LoadIndex, NegativeEntryCountIsPassedOverAndRefusedByTheListing) {
+  ArchiveWriter w;
+  TestDirectory bad{"BAD", {TestEntry::Plain("hidden", BytesOf("x"))}};
+  bad.entryCount = -1;
+  w.Add(bad);
+  w.Add({"NEXT", {TestEntry::Plain("N.TXT", BytesOf("n"))}});
+  Bytes bytes = w.Build();
+  // The record the count of -1 hides lies where the next block is taken to
+  // begin; remove it so the next block really begins behind the head.
+  auto layout = w.LayoutOf();
+  std::size_t hidden = layout.blockPositions[0] + 16;
+  bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(hidden),
+              bytes.begin() + static_cast<std::ptrdiff_t>(hidden + 1 + 6 + 16));
+
+  ArchiveState state;
+  GaugeModel progress;
+  RecordedDirectories directories;
+  LoadBytes(state, bytes, progress, directories);
+  EXPECT_EQ(state.Index().BlockPosition(1), static_cast<std::int64_t>(hidden));
+
+  RecordedEntries rows;
+  EXPECT_EQ(FailureText([&] { state.ListDirectory(0, true, progress, rows); }), kRange);
+  EXPECT_EQ(state.EntryCount(), -1);
+  state.ListDirectory(1, false, progress, rows);
+  EXPECT_EQ(rows.rows, (std::vector<RecordedRow>{{"N.TXT", {}}}));
+}
+
+// Cuts a small archive at every length and checks how far the load gets:
+// which names were shown, which block positions were recorded, and that a
+// directory without a recorded position fails to list instead of reading
+// anywhere.
+TEST(LoadIndex, CutAtEveryPointFailsAtTheStepThatMeetsTheEnd) {
+  ArchiveWriter w = SmallArchive();
+  const Bytes whole = w.Build();
+  auto layout = w.LayoutOf();
+  std::vector<std::size_t> nameEnds;
+  std::size_t at = layout.namesStart;
+  for (const auto& d : w.directories) nameEnds.push_back(at += 1 + d.name.size());
+  // The load reads only each block's count and each record's length byte;
+  // the rest it passes over, so a cut there shows only at the next read.
+  std::vector<std::size_t> blockReadEnds;
+  for (std::size_t d = 0; d < w.directories.size(); ++d) {
+    std::size_t end = layout.blockPositions[d] + 4;
+    std::size_t record = layout.blockPositions[d] + 16;
+    for (const auto& e : w.directories[d].entries) {
+      end = record + 1;
+      record += 1 + e.name.size() + 16;
+    }
+    blockReadEnds.push_back(end);
+  }
+
+  for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    ArchiveState state;
+    GaugeModel progress;
+    RecordedDirectories directories;
+    std::string text = FailureText(
+        [&] { LoadBytes(state, Bytes(whole.begin(), whole.begin() + cut), progress, directories); });
+
+    std::size_t namesRead = 0;
+    while (namesRead < 3 && nameEnds[namesRead] <= cut) ++namesRead;
+    std::size_t blocksDone = 0;
+    while (blocksDone < 3 && blockReadEnds[blocksDone] <= cut) ++blocksDone;
+    bool complete = namesRead == 3 && blocksDone == 3;
+
+    EXPECT_EQ(text, complete ? "(no failure)" : "Read beyond end of file");
+    EXPECT_TRUE(state.Loaded());
+    EXPECT_EQ(directories.names.size(), namesRead);
+    // A position is recorded as its block begins to be read.
+    std::size_t recorded = namesRead < 3 ? 0 : std::min<std::size_t>(blocksDone + 1, 3);
+    EXPECT_EQ(state.Index().RecordedBlocks(), recorded);
+    if (recorded < 3) {
+      RecordedEntries rows;
+      EXPECT_EQ(FailureText([&] { state.ListDirectory(2, false, progress, rows); }),
+                "The directory index is incomplete; load the archive again");
+    }
+  }
+}
+
+TEST(LoadIndex, AFailedLoadLeavesNoPositionOfTheArchiveBefore) {
+  ArchiveState state;
+  GaugeModel progress;
+  RecordedDirectories directories;
+  LoadBytes(state, SmallArchive().Build(), progress, directories);
+  state.Close();
+
+  Bytes cut = SmallArchive().Build();
+  cut.resize(20);  // inside the names
+  EXPECT_EQ(FailureText([&] { LoadBytes(state, cut, progress, directories); }),
+            "Read beyond end of file");
+  RecordedEntries rows;
+  EXPECT_EQ(FailureText([&] { state.ListDirectory(0, false, progress, rows); }),
+            "The directory index is incomplete; load the archive again");
+  EXPECT_TRUE(rows.rows.empty());
+
+  // A failed open leaves nothing loaded, and no index either.
+  testing::TempDir dir;
+  EXPECT_EQ(FailureText([&] { LoadIndex(state, (dir / "none.dat").string(), progress, directories); }),
+            "File not found");
+  EXPECT_FALSE(state.Loaded());
+  EXPECT_EQ(state.Index().NameCount(), 0u);
+}
+
+TEST(LoadIndex, GivesTheSameResultWhenReadsTrickleIn) {
+  ArchiveWriter w;
+  for (int d = 0; d < 60; ++d) {
+    TestDirectory dir{"DIR" + std::to_string(d), {}};
+    for (int e = 0; e < d; ++e) {
+      auto length = static_cast<std::size_t>(100 + e * 7 % 156);
+      dir.entries.push_back(TestEntry::Plain(std::string(length, static_cast<char>('a' + e % 26)), {}));
+    }
+    w.Add(dir);
+  }
+  Bytes bytes = w.Build();
+  ASSERT_GT(bytes.size(), ArchiveStream::kBufferSize);
+
+  std::vector<std::vector<RecordedRow>> expected;
+  for (std::size_t maxPerRead : {SIZE_MAX, std::size_t{1}, std::size_t{3}}) {
+    ArchiveState state;
+    GaugeModel progress;
+    RecordedDirectories directories;
+    LoadBytes(state, bytes, progress, directories, maxPerRead);
+    ASSERT_EQ(directories.names.size(), 60u);
+    std::vector<std::vector<RecordedRow>> listings;
+    for (int d = 59; d >= 0; --d) {
+      RecordedEntries rows;
+      state.ListDirectory(d, true, progress, rows);
+      ASSERT_EQ(rows.rows.size(), static_cast<std::size_t>(d));
+      listings.push_back(rows.rows);
+    }
+    if (expected.empty()) {
+      expected = listings;
+    } else {
+      EXPECT_EQ(listings, expected) << "maxPerRead " << maxPerRead;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brindle
