@@ -1,0 +1,51 @@
+#include "Batch.h"
+
+namespace brindle {
+
+bool IsSafeFileName(const std::string& fileName) {
+  if (fileName.empty() || fileName == "." || fileName == "..") return false;
+  return fileName.find_first_of(std::string("\\/:\0", 4)) == std::string::npos;
+}
+
+std::string BuildOutputPath(const std::string& folder, const std::string& fileName) {
+  if (!IsSafeFileName(fileName)) {
+    throw RefusedNameFailure("Refused file name \"" + fileName +
+                             "\": it must name a file directly inside the folder");
+  }
+  std::string path = folder;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += fileName;
+  if (path.size() > MaxOutputPathLength) {
+    throw RefusedNameFailure("Output path too long (" + std::to_string(path.size()) +
+                             " bytes, at most " + std::to_string(MaxOutputPathLength) +
+                             "): " + path);
+  }
+  return path;
+}
+
+void ExtractDirectory(ArchiveState& state, std::int64_t directory, const std::string& folder,
+                      ProgressHook& progress, const EntryFilter& wanted, TransferBuffer& buffer) {
+  std::int64_t blockPosition = state.Index().BlockPosition(directory);
+  ArchiveStream& archive = state.Archive();
+  archive.Seek(blockPosition);
+  std::int32_t count = ReadBE32(archive);
+  state.SetEntryCount(count);
+  // The three words behind the count are read, not skipped: a block head cut
+  // by the end of the archive fails here even when the directory is empty.
+  for (int word = 0; word < 3; ++word) ReadBE32(archive);
+
+  progress.SetMax(count);
+  progress.SetPosition(0);
+  for (std::int32_t k = 1; k <= count; ++k) {
+    progress.SetPosition(k);
+    EntryRecord record = ReadEntryRecord(archive);
+    if (!wanted(k, record)) continue;
+    std::string path = BuildOutputPath(folder, record.FileName);
+    std::int64_t next = archive.Tell();
+    archive.Seek(record.Offset);
+    ExtractEntry(archive, path, record.Size, record.Type, buffer);
+    archive.Seek(next);
+  }
+}
+
+}  // namespace brindle
