@@ -48,7 +48,9 @@ inline std::int32_t ReadBE32(ArchiveStream& archive) {
 std::string ReadName(ArchiveStream& archive);
 
 // Passes over a length-prefixed name without keeping it.
-inline void SkipName(ArchiveStream& archive) { archive.Skip(archive.ReadByte()); }
+inline void SkipName(ArchiveStream& archive) {
+  archive.Skip(archive.ReadByte());
+}
 
 // Reads one whole EntryRecord at the current position.
 EntryRecord ReadEntryRecord(ArchiveStream& archive);
@@ -56,6 +58,27 @@ EntryRecord ReadEntryRecord(ArchiveStream& archive);
 // Reads an entry's FileName and passes over the 16 bytes behind it.
 inline void SkipEntryRecord(ArchiveStream& archive) {
   archive.Skip(std::int64_t{archive.ReadByte()} + kRecordTailBytes);
+}
+
+// Passes over count EntryRecords, reading only their name lengths. Records
+// that lie wholly in the buffer are walked there; the rest go one by one.
+inline void SkipEntryRecords(ArchiveStream& archive, std::int32_t count) {
+  while (count > 0) {
+    std::size_t available;
+    const std::uint8_t* p = archive.Buffered(available);
+    std::size_t used = 0;
+    while (count > 0 && used < available) {
+      std::size_t record = 1 + std::size_t{p[used]} + kRecordTailBytes;
+      if (record > available - used) break;
+      used += record;
+      --count;
+    }
+    archive.Advance(used);
+    if (count > 0) {
+      SkipEntryRecord(archive);
+      --count;
+    }
+  }
 }
 
 }  // namespace brindle

@@ -60,6 +60,14 @@ class ArchiveStream {
     SeekSlow(position);
   }
 
+  // The bytes already buffered at the current position, for parsers that
+  // walk many small records at once; Advance() consumes what they used.
+  const std::uint8_t* Buffered(std::size_t& available) const {
+    available = filled_ - cursor_;
+    return buffer_.get() + cursor_;
+  }
+  void Advance(std::size_t count) { cursor_ += count; }
+
   // Moves count bytes forward from the current position.
   void Skip(std::int64_t count) { Seek(Tell() + count); }
 

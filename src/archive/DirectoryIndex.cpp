@@ -75,7 +75,7 @@ void ArchiveState::ScanIndex(ProgressHook& progress, DirectoryDisplay& directori
     entryCount_ = ReadBE32(archive);
     archive.Skip(kHeaderTailBytes);
     // A negative count is taken as no entries: the next block follows the head.
-    for (std::int32_t k = 0; k < entryCount_; ++k) SkipEntryRecord(archive);
+    SkipEntryRecords(archive, entryCount_);
   }
 }
 
@@ -114,7 +114,9 @@ void LoadIndex(ArchiveState& state, const std::string& path, ProgressHook& progr
   state.Load(path, progress, directories);
 }
 
-std::int32_t OpenDirectory(ArchiveState& state, std::int64_t i) { return state.OpenDirectory(i); }
+std::int32_t OpenDirectory(ArchiveState& state, std::int64_t i) {
+  return state.OpenDirectory(i);
+}
 
 void ListDirectory(ArchiveState& state, std::int64_t i, bool extended, ProgressHook& progress,
                    EntryDisplay& entries) {
@@ -128,14 +130,19 @@ std::string LowerCaseName(std::string name) {
   return name;
 }
 
-std::string TypeText(std::int32_t type) { return type == EntryTypePlain ? "Plain" : "LZSS"; }
+std::string TypeText(std::int32_t type) {
+  return type == EntryTypePlain ? "Plain" : "LZSS";
+}
 
 std::string OffsetText(std::int32_t offset) {
   char text[16];
-  std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(static_cast<std::uint32_t>(offset)));
+  std::snprintf(text, sizeof text, "%04X",
+                static_cast<unsigned>(static_cast<std::uint32_t>(offset)));
   return text;
 }
 
-std::string SizeText(std::int32_t size) { return std::to_string(size); }
+std::string SizeText(std::int32_t size) {
+  return std::to_string(size);
+}
 
 }  // namespace brindle

@@ -33,16 +33,23 @@ std::string IoFailureText(int errorNumber) {
   }
 }
 
-IoFailure IoFailure::FromErrno(int errorNumber) { return IoFailure(IoFailureText(errorNumber)); }
+IoFailure IoFailure::FromErrno(int errorNumber) {
+  return IoFailure(IoFailureText(errorNumber));
+}
 
-IoFailure IoFailure::ReadBeyondEnd() { return IoFailure("Read beyond end of file"); }
+IoFailure IoFailure::ReadBeyondEnd() {
+  return IoFailure("Read beyond end of file");
+}
 
-IoFailure IoFailure::DiskFull() { return IoFailure("Disk full"); }
+IoFailure IoFailure::DiskFull() {
+  return IoFailure("Disk full");
+}
 
-RangeFailure::RangeFailure() : Failure([] {
-  char text[64];
-  std::snprintf(text, sizeof text, "Value must be between %d and %d", 1, 2147483647);
-  return std::string(text);
-}()) {}
+RangeFailure::RangeFailure()
+    : Failure([] {
+        char text[64];
+        std::snprintf(text, sizeof text, "Value must be between %d and %d", 1, 2147483647);
+        return std::string(text);
+      }()) {}
 
 }  // namespace brindle

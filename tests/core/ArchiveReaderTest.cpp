@@ -133,9 +133,15 @@ TEST(ArchiveStream, AgreesWithTheBytesAcrossBufferBoundaries) {
       rng = rng * 1664525u + 1013904223u;
       std::size_t count;
       switch (rng % 4) {
-        case 0: count = rng % 8; break;
-        case 1: count = rng % 5000; break;
-        case 2: count = ArchiveStream::kBufferSize + rng % 1000; break;
+        case 0:
+          count = rng % 8;
+          break;
+        case 1:
+          count = rng % 5000;
+          break;
+        case 2:
+          count = ArchiveStream::kBufferSize + rng % 1000;
+          break;
         default:
           position = static_cast<std::int64_t>((rng >> 4) % (total + 10));
           stream.Seek(position);

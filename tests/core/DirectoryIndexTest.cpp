@@ -111,9 +111,8 @@ TEST(ListDirectory, ShowsNamesOnlyOrWithDetails) {
   char offset0[16], offset1[16];
   std::snprintf(offset0, sizeof offset0, "%04zX", dataStart);
   std::snprintf(offset1, sizeof offset1, "%04zX", dataStart + 5);
-  EXPECT_EQ(extended.rows,
-            (std::vector<RecordedRow>{{"A.TXT", {"Plain", offset0, "5"}},
-                                      {"Packed.Bin", {"LZSS", offset1, "3"}}}));
+  EXPECT_EQ(extended.rows, (std::vector<RecordedRow>{{"A.TXT", {"Plain", offset0, "5"}},
+                                                     {"Packed.Bin", {"LZSS", offset1, "3"}}}));
 
   RecordedEntries empty;
   state.ListDirectory(1, true, progress, empty);
@@ -246,8 +245,9 @@ TEST(LoadIndex, CutAtEveryPointFailsAtTheStepThatMeetsTheEnd) {
     ArchiveState state;
     GaugeModel progress;
     RecordedDirectories directories;
-    std::string text = FailureText(
-        [&] { LoadBytes(state, Bytes(whole.begin(), whole.begin() + cut), progress, directories); });
+    std::string text = FailureText([&] {
+      LoadBytes(state, Bytes(whole.begin(), whole.begin() + cut), progress, directories);
+    });
 
     std::size_t namesRead = 0;
     while (namesRead < 3 && nameEnds[namesRead] <= cut) ++namesRead;
@@ -287,8 +287,9 @@ TEST(LoadIndex, AFailedLoadLeavesNoPositionOfTheArchiveBefore) {
 
   // A failed open leaves nothing loaded, and no index either.
   testing::TempDir dir;
-  EXPECT_EQ(FailureText([&] { LoadIndex(state, (dir / "none.dat").string(), progress, directories); }),
-            "File not found");
+  EXPECT_EQ(
+      FailureText([&] { LoadIndex(state, (dir / "none.dat").string(), progress, directories); }),
+      "File not found");
   EXPECT_FALSE(state.Loaded());
   EXPECT_EQ(state.Index().NameCount(), 0u);
 }
@@ -299,7 +300,8 @@ TEST(LoadIndex, GivesTheSameResultWhenReadsTrickleIn) {
     TestDirectory dir{"DIR" + std::to_string(d), {}};
     for (int e = 0; e < d; ++e) {
       auto length = static_cast<std::size_t>(100 + e * 7 % 156);
-      dir.entries.push_back(TestEntry::Plain(std::string(length, static_cast<char>('a' + e % 26)), {}));
+      dir.entries.push_back(
+          TestEntry::Plain(std::string(length, static_cast<char>('a' + e % 26)), {}));
     }
     w.Add(dir);
   }

@@ -47,9 +47,8 @@ TEST(GaugeModel, PercentDropsTheFraction) {
     std::int32_t position, maximum;
     int percent;
   };
-  for (Case c : {Case{0, 0, 0}, Case{1, 3, 33}, Case{2, 3, 66}, Case{3, 3, 100},
-                 Case{199, 200, 99}, Case{2147483646, 2147483647, 99},
-                 Case{2147483647, 2147483647, 100}}) {
+  for (Case c : {Case{0, 0, 0}, Case{1, 3, 33}, Case{2, 3, 66}, Case{3, 3, 100}, Case{199, 200, 99},
+                 Case{2147483646, 2147483647, 99}, Case{2147483647, 2147483647, 100}}) {
     EXPECT_EQ(GaugeModel::PercentOf(c.position, c.maximum), c.percent)
         << c.position << "/" << c.maximum;
   }

@@ -25,9 +25,13 @@ void PutName(Bytes& out, const std::string& name) {
   out.insert(out.end(), name.begin(), name.end());
 }
 
-void PutBytes(Bytes& out, const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+void PutBytes(Bytes& out, const Bytes& bytes) {
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
 
-Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes BytesOf(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
 
 TestEntry TestEntry::Plain(std::string name, Bytes data) {
   TestEntry e;
@@ -60,7 +64,9 @@ ArchiveWriter& ArchiveWriter::DirectoryCount(std::int32_t count) {
 
 namespace {
 
-std::size_t RecordBytes(const TestEntry& e) { return 1 + e.name.size() + 16; }
+std::size_t RecordBytes(const TestEntry& e) {
+  return 1 + e.name.size() + 16;
+}
 
 }  // namespace
 
@@ -127,7 +133,8 @@ Bytes LzssChunk(const Bytes& compressed) {
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
