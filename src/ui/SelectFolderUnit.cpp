@@ -1,8 +1,230 @@
 #include "SelectFolderUnit.h"
 
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QWindow>
+
+#include <sys/stat.h>
+#include <algorithm>
+#include <exception>
+
+#include "Failures.h"
+
 QString ChosenFolder;
 
-TfrmSelectFolder::TfrmSelectFolder(QWidget* mainWindow) : QDialog(mainWindow) {
+namespace {
+
+constexpr QSize kOuterSize{260, 196};
+
+// Creates exactly one folder; its parent must exist. Names that would leave
+// the current folder or name something else are refused.
+bool CreateOneFolder(const QString& parent, const QString& name) {
+  if (parent.isEmpty() || name.isEmpty() || name == "." || name == ".." || name.contains('/') ||
+      name.contains(QChar(0))) {
+    return false;
+  }
+  return ::mkdir(QFile::encodeName(ChildFolder(parent, name)).constData(), 0777) == 0;
+}
+
+}  // namespace
+
+QPoint CentredOver(const QRect& main, const QSize& own) {
+  // Integer division truncates toward zero, as the placement asks.
+  const int left = main.left() + (main.width() - own.width()) / 2;
+  const int top = main.top() + (main.height() - own.height()) / 2;
+  return {std::max(left, 0), std::max(top, 0)};
+}
+
+TfrmSelectFolder::TfrmSelectFolder(QWidget* mainWindow)
+    : TfrmSelectFolder(mainWindow, std::make_unique<MountedDrives>(),
+                       std::make_unique<ChooserDialogs>()) {}
+
+TfrmSelectFolder::TfrmSelectFolder(QWidget* mainWindow, std::unique_ptr<DriveProvider> drives,
+                                   std::unique_ptr<ChooserDialogs> dialogs)
+    : QDialog(mainWindow), mainWindow_(mainWindow), dialogs_(std::move(dialogs)) {
   setObjectName("frmSelectFolder");
   setWindowTitle("Select da folda");
+  // System menu with its close box only: no minimise, maximise or help button.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  QFont font("MS Sans Serif");
+  font.setPixelSize(11);
+  setFont(font);
+  resize(kOuterSize);
+
+  // No layout: the controls keep their places and sizes when the window is
+  // resized.
+  DirectoryListBox1 = new DirectoryListBox(this);
+  DirectoryListBox1->setObjectName("DirectoryListBox1");
+  DirectoryListBox1->setGeometry(4, 28, 145, 133);
+
+  DriveComboBox1 = new DriveComboBox(this);
+  DriveComboBox1->setObjectName("DriveComboBox1");
+  DriveComboBox1->setGeometry(4, 8, 145, 19);
+
+  auto makeButton = [this](const char* name, const QString& text, int top) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(name);
+    button->setGeometry(164, top, 75, 21);
+    // Neither button is the window's default: Enter acts on the control that
+    // has the focus, which the event filter carries out for buttons.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->installEventFilter(this);
+    return button;
+  };
+  Button1 = makeButton("Button1", "New Folder", 76);
+  Button2 = makeButton("Button2", "Select", 104);
+  Button3 = makeButton("Button3", "Cancel", 132);
+
+  setTabOrder(DirectoryListBox1, DriveComboBox1);
+  setTabOrder(DriveComboBox1, Button1);
+  setTabOrder(Button1, Button2);
+  setTabOrder(Button2, Button3);
+  DirectoryListBox1->setFocus();
+
+  DriveComboBox1->SetDrives(drives->Drives());
+  StartAtCurrentFolder();
+
+  connect(DriveComboBox1, &QComboBox::currentIndexChanged, this,
+          &TfrmSelectFolder::DriveComboBox1Change);
+  connect(DirectoryListBox1, &DirectoryListBox::openRequested, this,
+          &TfrmSelectFolder::DirectoryListBox1Open);
+  connect(
+      DirectoryListBox1, &DirectoryListBox::directoryChanged, this,
+      [this](const QString& folder) { lastFolderOnDrive_[DirectoryListBox1->Root()] = folder; });
+  connect(Button1, &QPushButton::clicked, this, &TfrmSelectFolder::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TfrmSelectFolder::Button2Click);
+  connect(Button3, &QPushButton::clicked, this, &TfrmSelectFolder::Button3Click);
+}
+
+TfrmSelectFolder::~TfrmSelectFolder() = default;
+
+void TfrmSelectFolder::StartAtCurrentFolder() {
+  const QString current = QDir::currentPath();
+  const QList<Drive>& drives = DriveComboBox1->Drives();
+  const int index = DriveIndexForFolder(drives, current);
+  const QString mountPoint = index >= 0 ? drives[index].mountPoint : QStringLiteral("/");
+  DriveComboBox1->ShowDrive(index);
+  try {
+    DirectoryListBox1->Open(mountPoint, current);
+  } catch (const brindle::Failure&) {
+    // The current folder was removed under the process: start at the root.
+    try {
+      DirectoryListBox1->Open(mountPoint, mountPoint);
+    } catch (const brindle::Failure&) {
+    }
+  }
+  lastFolderOnDrive_[DirectoryListBox1->Root()] = DirectoryListBox1->Directory();
+}
+
+QString TfrmSelectFolder::Choose() {
+  ChosenFolder.clear();
+  exec();
+  return ChosenFolder;
+}
+
+void TfrmSelectFolder::SetDialogs(std::unique_ptr<ChooserDialogs> dialogs) {
+  dialogs_ = std::move(dialogs);
+}
+
+void TfrmSelectFolder::setVisible(bool visible) {
+  if (visible && !placed_) {
+    placed_ = true;
+    PlaceOverMainWindow();
+  }
+  QDialog::setVisible(visible);
+}
+
+void TfrmSelectFolder::PlaceOverMainWindow() {
+  // The outer size is the frame's where the window system reports a frame
+  // before the window shows; otherwise the inside is given that size.
+  winId();
+  const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
+  resize(kOuterSize - frameExtra);
+  if (!mainWindow_) return;
+  // Moving marks the window as placed, so Qt leaves it where it is from now
+  // on: it reopens wherever it was when it last closed.
+  move(CentredOver(mainWindow_->frameGeometry(), kOuterSize));
+}
+
+template <typename Body>
+void TfrmSelectFolder::Guarded(Body body) {
+  try {
+    body();
+  } catch (const std::exception& failure) {
+    dialogs_->ReportError(this, QString::fromLatin1(failure.what()));
+  }
+}
+
+void TfrmSelectFolder::DriveComboBox1Change() {
+  Guarded([this] {
+    const Drive* drive = DriveComboBox1->CurrentDrive();
+    if (!drive) return;
+    const QString root = RootFolder(QDir::cleanPath(drive->mountPoint));
+    try {
+      DirectoryListBox1->Open(root, lastFolderOnDrive_.value(root, root));
+    } catch (const brindle::Failure& failure) {
+      // The list stays where it was; the selector goes on showing the drive
+      // just chosen.
+      dialogs_->ShowError(this, "An error has raised! \n" + QString::fromLatin1(failure.what()));
+    }
+  });
+}
+
+void TfrmSelectFolder::DirectoryListBox1Open(int row) {
+  Guarded([this, row] { DirectoryListBox1->OpenRow(row); });
+}
+
+void TfrmSelectFolder::Button1Click() {
+  Guarded([this] {
+    const QString folder = DirectoryListBox1->Directory();
+    const QString name = dialogs_->AskFolderName(this).value_or(kNewFolderPreset);
+    if (!CreateOneFolder(folder, name)) {
+      dialogs_->ShowError(this, "Could not create folder!");
+      return;
+    }
+    DirectoryListBox1->Refresh();
+    DirectoryListBox1->Open(DirectoryListBox1->Root(), ChildFolder(folder, name));
+  });
+}
+
+void TfrmSelectFolder::Button2Click() {
+  ChosenFolder = DirectoryListBox1->Directory();
+  accept();
+}
+
+void TfrmSelectFolder::Button3Click() {
+  ChosenFolder.clear();
+  reject();
+}
+
+void TfrmSelectFolder::keyPressEvent(QKeyEvent* event) {
+  // Escape does nothing, and Enter reaches no default button: keys that the
+  // focused control leaves alone end here.
+  switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      event->accept();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+bool TfrmSelectFolder::eventFilter(QObject* watched, QEvent* event) {
+  // Enter on a focused button presses it.
+  if (event->type() == QEvent::KeyPress) {
+    auto* button = qobject_cast<QPushButton*>(watched);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+      button->click();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }

@@ -1,0 +1,565 @@
+// The folder chooser, driven through its real widgets with drives and dialogs
+// of the test's own. Every test works inside a temporary folder; fake drives
+// are mounted at folders inside it, so a drive's root can be created in.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "ChooserDialogs.h"
+#include "DirectoryListBox.h"
+#include "DriveComboBox.h"
+#include "DriveList.h"
+#include "SelectFolderUnit.h"
+
+namespace {
+
+class FakeDrives : public DriveProvider {
+ public:
+  explicit FakeDrives(QList<Drive> drives) : drives_(std::move(drives)) {}
+  QList<Drive> Drives() const override { return drives_; }
+
+ private:
+  QList<Drive> drives_;
+};
+
+// Answers the name prompt from a queue (an empty answer is a dismissal) and
+// records every message box.
+class FakeDialogs : public ChooserDialogs {
+ public:
+  std::deque<std::optional<QString>> names;
+  int prompts = 0;
+  QStringList errors;
+  QStringList reports;
+
+  std::optional<QString> AskFolderName(QWidget*) override {
+    ++prompts;
+    if (names.empty()) return std::nullopt;
+    auto answer = names.front();
+    names.pop_front();
+    return answer;
+  }
+  void ShowError(QWidget*, const QString& text) override { errors << text; }
+  void ReportError(QWidget*, const QString& text) override { reports << text; }
+};
+
+Drive FakeDrive(const QString& mountPoint) {
+  return {mountPoint, {}, DriveKind::Fixed};
+}
+
+void MakeFolders(const QString& base, const QStringList& relative) {
+  for (const QString& path : relative) QVERIFY(QDir(base).mkpath(path));
+}
+
+QStringList FolderNames(const QString& folder) {
+  return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+int RowOf(const DirectoryListBox& list, const QString& text) {
+  for (int row = 0; row < list.count(); ++row) {
+    if (list.item(row)->text() == text) return row;
+  }
+  return -1;
+}
+
+QPoint CentreOfRow(const DirectoryListBox& list, int row) {
+  return list.visualItemRect(list.item(row)).center();
+}
+
+// Runs the chooser modally, does `actions` once it is up, and closes it with
+// Cancel if the actions left it open. Returns what Choose returned.
+QString ChooseWith(TfrmSelectFolder& chooser, const std::function<void()>& actions) {
+  QTimer::singleShot(0, &chooser, [&] {
+    actions();
+    if (chooser.isVisible()) chooser.Button3->click();
+  });
+  return chooser.Choose();
+}
+
+}  // namespace
+
+class SelectFolderTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> temp_;
+  QString base_;  // the temporary folder, as the process's current folder names it
+  QString startedIn_;
+  FakeDialogs* dialogs_ = nullptr;
+
+  // A chooser over `drives` that starts in `startFolder`.
+  std::unique_ptr<TfrmSelectFolder> MakeChooser(const QList<Drive>& drives,
+                                                const QString& startFolder,
+                                                QWidget* mainWindow = nullptr) {
+    if (!QDir::setCurrent(startFolder)) qFatal("cannot enter %s", qPrintable(startFolder));
+    auto dialogs = std::make_unique<FakeDialogs>();
+    dialogs_ = dialogs.get();
+    return std::make_unique<TfrmSelectFolder>(mainWindow, std::make_unique<FakeDrives>(drives),
+                                              std::move(dialogs));
+  }
+
+ private slots:
+  void initTestCase() { startedIn_ = QDir::currentPath(); }
+
+  void init() {
+    temp_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(temp_->isValid());
+    base_ = QDir(temp_->path()).canonicalPath();
+    ChosenFolder.clear();
+  }
+
+  void cleanup() {
+    QDir::setCurrent(startedIn_);
+    temp_.reset();
+  }
+
+  void drivesAreClassifiedAsAPersonWouldBrowseThem_data() {
+    QTest::addColumn<QString>("mountPoint");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<bool>("browsable");
+    QTest::addColumn<int>("kind");
+    const auto row = [](const char* name, const char* mount, const char* type, bool browsable,
+                        DriveKind kind) {
+      QTest::newRow(name) << QString(mount) << QByteArray(type) << browsable
+                          << static_cast<int>(kind);
+    };
+    row("root", "/", "ext4", true, DriveKind::Fixed);
+    row("proc", "/proc", "proc", false, DriveKind::Fixed);
+    row("cgroup", "/sys/fs/cgroup/cpu", "cgroup", false, DriveKind::Fixed);
+    row("shm", "/dev/shm", "tmpfs", false, DriveKind::RamDisk);
+    row("run user", "/run/user/1000", "tmpfs", false, DriveKind::RamDisk);
+    row("snap", "/snap/core/1", "squashfs", false, DriveKind::Fixed);
+    row("tmp in memory", "/tmp", "tmpfs", true, DriveKind::RamDisk);
+    row("stick under /run/media", "/run/media/ann/STICK", "vfat", true, DriveKind::Removable);
+    row("stick under /media", "/media/ann/STICK", "exfat", true, DriveKind::Removable);
+    row("disc", "/media/ann/GAME", "iso9660", true, DriveKind::CdRom);
+    row("share", "/mnt/share", "cifs", true, DriveKind::Network);
+    row("sshfs", "/home/ann/remote", "fuse.sshfs", true, DriveKind::Network);
+    row("second disk", "/mnt/data", "xfs", true, DriveKind::Fixed);
+  }
+  void drivesAreClassifiedAsAPersonWouldBrowseThem() {
+    QFETCH(QString, mountPoint);
+    QFETCH(QByteArray, type);
+    QFETCH(bool, browsable);
+    QFETCH(int, kind);
+    QCOMPARE(IsBrowsableMount(mountPoint, type), browsable);
+    QCOMPARE(static_cast<int>(KindOfMount(mountPoint, type)), kind);
+  }
+
+  void machineDrivesStartWithRootAndLeaveOutPseudoFileSystems() {
+    const QList<Drive> drives = MountedDrives().Drives();
+    QVERIFY(!drives.isEmpty());
+    QCOMPARE(drives.front().mountPoint, QString("/"));
+    for (const Drive& drive : drives) {
+      QVERIFY2(!drive.mountPoint.startsWith("/proc") && !drive.mountPoint.startsWith("/sys") &&
+                   !drive.mountPoint.startsWith("/dev"),
+               qPrintable(drive.mountPoint));
+    }
+  }
+
+  void folderBelongsToTheDriveWithTheLongestMountPoint_data() {
+    QTest::addColumn<QStringList>("mounts");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("drive");
+    const QStringList mounts{"/", "/media/usb", "/media/usb2"};
+    QTest::newRow("inside the longer") << mounts << "/media/usb2/x" << 2;
+    QTest::newRow("the mount point itself") << mounts << "/media/usb" << 1;
+    QTest::newRow("name sharing the start") << mounts << "/media/usbx/y" << 0;
+    QTest::newRow("root") << mounts << "/" << 0;
+    QTest::newRow("no drive holds it") << QStringList{"/media/usb"} << "/home" << -1;
+  }
+  void folderBelongsToTheDriveWithTheLongestMountPoint() {
+    QFETCH(QStringList, mounts);
+    QFETCH(QString, folder);
+    QFETCH(int, drive);
+    QList<Drive> drives;
+    for (const QString& mount : mounts) drives.append(FakeDrive(mount));
+    QCOMPARE(DriveIndexForFolder(drives, folder), drive);
+  }
+
+  void startsAtTheCurrentFolderWithItsPathAndSortedFolders() {
+    MakeFolders(base_, {"dri", "drive/sub/deep/c", "drive/sub/deep/A2", "drive/sub/deep/b"});
+    const QString drive = base_ + "/drive";
+    auto chooser = MakeChooser({FakeDrive("/"), FakeDrive(base_ + "/dri"), FakeDrive(drive)},
+                               drive + "/sub/deep");
+    const DirectoryListBox& list = *chooser->DirectoryListBox1;
+
+    QCOMPARE(chooser->DriveComboBox1->currentIndex(), 2);
+    QCOMPARE(list.Directory(), drive + "/sub/deep");
+    QStringList texts;
+    QStringList folders;
+    for (int row = 0; row < list.count(); ++row) {
+      texts << list.item(row)->text();
+      folders << list.FolderAt(row);
+    }
+    QCOMPARE(texts, (QStringList{drive + "/", "sub", "deep", "A2", "b", "c"}));
+    QCOMPARE(folders,
+             (QStringList{drive + "/", drive + "/sub", drive + "/sub/deep", drive + "/sub/deep/A2",
+                          drive + "/sub/deep/b", drive + "/sub/deep/c"}));
+    QCOMPARE(list.CurrentFolderRow(), 2);
+    QCOMPARE(list.currentRow(), 2);
+  }
+
+  void failedDriveChangeKeepsTheListAndShowsTheNewDrive_data() {
+    QTest::addColumn<QString>("mountPoint");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("no such folder") << "missing"
+                                    << "File not found";
+    QTest::newRow("a file, not a folder") << "plain-file"
+                                          << "Invalid filename";
+  }
+  void failedDriveChangeKeepsTheListAndShowsTheNewDrive() {
+    QFETCH(QString, mountPoint);
+    QFETCH(QString, failure);
+    MakeFolders(base_, {"A/sub"});
+    QFile file(base_ + "/plain-file");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    auto chooser = MakeChooser({FakeDrive(base_ + "/A"), FakeDrive(base_ + "/" + mountPoint)},
+                               base_ + "/A/sub");
+
+    chooser->DriveComboBox1->setCurrentIndex(1);
+
+    QCOMPARE(dialogs_->errors, QStringList{"An error has raised! \n" + failure});
+    QCOMPARE(chooser->DriveComboBox1->currentIndex(), 1);
+    QCOMPARE(chooser->DirectoryListBox1->Directory(), base_ + "/A/sub");
+    QCOMPARE(QDir::currentPath(), base_ + "/A/sub");
+    const QString chosen = ChooseWith(*chooser, [&] { chooser->Button2->click(); });
+    QCOMPARE(chosen, base_ + "/A/sub");
+    QCOMPARE(ChosenFolder, base_ + "/A/sub");
+    QVERIFY(dialogs_->reports.isEmpty());
+  }
+
+  void driveChangeGoesToTheFolderLastCurrentOnThatDrive() {
+    MakeFolders(base_, {"A/sub", "B/x"});
+    const QString a = base_ + "/A";
+    const QString b = base_ + "/B";
+    auto chooser = MakeChooser({FakeDrive(a), FakeDrive(b)}, a + "/sub");
+    DirectoryListBox& list = *chooser->DirectoryListBox1;
+
+    chooser->DriveComboBox1->setCurrentIndex(1);
+    QCOMPARE(list.Directory(), b + "/");  // first visit: the drive's root
+    QCOMPARE(QDir::currentPath(), b);
+    list.OpenRow(RowOf(list, "x"));
+    QCOMPARE(list.Directory(), b + "/x");
+
+    chooser->DriveComboBox1->setCurrentIndex(0);
+    QCOMPARE(list.Directory(), a + "/sub");
+    QCOMPARE(QDir::currentPath(), a + "/sub");
+    chooser->DriveComboBox1->setCurrentIndex(1);
+    QCOMPARE(list.Directory(), b + "/x");
+    QVERIFY(dialogs_->errors.isEmpty());
+  }
+
+  void newFolderIsCreatedInsideTheCurrentOne_data() {
+    QTest::addColumn<QString>("start");  // relative to the drive's mount point
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::addColumn<QString>("created");  // empty when the creation is refused
+
+    const std::optional<QString> dismissed;
+    QTest::newRow("named") << "sub" << QStringList{} << std::optional<QString>("Maps") << "Maps";
+    QTest::newRow("prompt dismissed") << "sub" << QStringList{} << dismissed << "New Folder";
+    QTest::newRow("dismissed, New Folder exists")
+        << "sub" << QStringList{"New Folder"} << dismissed << "";
+    QTest::newRow("exists") << "sub" << QStringList{"maps"} << std::optional<QString>("maps") << "";
+    QTest::newRow("two levels") << "sub" << QStringList{"a"} << std::optional<QString>("a/b") << "";
+    QTest::newRow("empty") << "sub" << QStringList{} << std::optional<QString>("") << "";
+    QTest::newRow("dot") << "sub" << QStringList{} << std::optional<QString>(".") << "";
+    QTest::newRow("dot dot") << "sub" << QStringList{} << std::optional<QString>("..") << "";
+    QTest::newRow("at the root") << "" << QStringList{} << dismissed << "New Folder";
+  }
+  void newFolderIsCreatedInsideTheCurrentOne() {
+    QFETCH(QString, start);
+    QFETCH(QStringList, existing);
+    QFETCH(std::optional<QString>, answer);
+    QFETCH(QString, created);
+    const QString mount = base_ + "/drive";
+    const QString startFolder = start.isEmpty() ? mount + "/" : mount + "/" + start;
+    MakeFolders(mount, {"."});
+    if (!start.isEmpty()) MakeFolders(mount, {start});
+    MakeFolders(startFolder, existing);
+    auto chooser = MakeChooser({FakeDrive(mount)}, startFolder);
+    QCOMPARE(chooser->DirectoryListBox1->Directory(), startFolder);
+    dialogs_->names.push_back(answer);
+    const QStringList before = FolderNames(base_ + "/drive");
+    const QStringList beforeInside = FolderNames(startFolder);
+
+    chooser->Button1->click();
+
+    QCOMPARE(dialogs_->prompts, 1);
+    DirectoryListBox& list = *chooser->DirectoryListBox1;
+    if (created.isEmpty()) {
+      QCOMPARE(dialogs_->errors, QStringList{"Could not create folder!"});
+      QCOMPARE(list.Directory(), startFolder);
+      QCOMPARE(FolderNames(startFolder), beforeInside);
+      QCOMPARE(FolderNames(base_ + "/drive"), before);
+    } else {
+      // No second separator after a root folder that already ends with one.
+      const QString expected = startFolder + (start.isEmpty() ? "" : "/") + created;
+      QVERIFY(!expected.contains("//"));
+      QVERIFY(dialogs_->errors.isEmpty());
+      QVERIFY(QFileInfo(expected).isDir());
+      QCOMPARE(list.Directory(), expected);
+      QCOMPARE(QDir::currentPath(), expected);
+      QCOMPARE(list.item(list.CurrentFolderRow())->text(), created);
+      QCOMPARE(FolderNames(startFolder), QStringList(beforeInside) << created);
+    }
+    QVERIFY(dialogs_->reports.isEmpty());
+  }
+
+  void singleClickOnlyHighlightsAndSelectChoosesTheCurrentFolder() {
+    MakeFolders(base_, {"A/sub/one", "A/sub/two"});
+    auto chooser = MakeChooser({FakeDrive(base_ + "/A")}, base_ + "/A/sub");
+    DirectoryListBox& list = *chooser->DirectoryListBox1;
+
+    const QString chosen = ChooseWith(*chooser, [&] {
+      const int two = RowOf(list, "two");
+      QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, CentreOfRow(list, two));
+      QCOMPARE(list.currentRow(), two);
+      QCOMPARE(list.Directory(), base_ + "/A/sub");
+      QTest::mouseClick(chooser->Button2, Qt::LeftButton);
+    });
+    QCOMPARE(chosen, base_ + "/A/sub");
+
+    // The next time it opens on the folder chosen, with ChosenFolder empty.
+    ChooseWith(*chooser, [&] {
+      QVERIFY(ChosenFolder.isEmpty());
+      QCOMPARE(list.Directory(), base_ + "/A/sub");
+    });
+  }
+
+  void doubleClickOrEnterOpensTheHighlightedFolder() {
+    MakeFolders(base_, {"A/sub/one", "A/sub/two/deeper"});
+    auto chooser = MakeChooser({FakeDrive(base_ + "/A")}, base_ + "/A/sub");
+    DirectoryListBox& list = *chooser->DirectoryListBox1;
+
+    ChooseWith(*chooser, [&] {
+      QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
+                         CentreOfRow(list, RowOf(list, "two")));
+      QCOMPARE(list.Directory(), base_ + "/A/sub/two");
+      QCOMPARE(QDir::currentPath(), base_ + "/A/sub/two");
+      QCOMPARE(RowOf(list, "deeper"), 3);
+
+      list.setCurrentRow(0);  // the drive's root, an ancestor on the path
+      QTest::keyClick(&list, Qt::Key_Return);
+      QCOMPARE(list.Directory(), base_ + "/A/");
+      QCOMPARE(QDir::currentPath(), base_ + "/A");
+      QVERIFY(chooser->isVisible());
+    });
+    QVERIFY(dialogs_->reports.isEmpty());
+  }
+
+  void folderThatCannotBeEnteredGoesToTheErrorReport() {
+    MakeFolders(base_, {"A/sub/gone"});
+    auto chooser = MakeChooser({FakeDrive(base_ + "/A")}, base_ + "/A/sub");
+    DirectoryListBox& list = *chooser->DirectoryListBox1;
+    const int gone = RowOf(list, "gone");
+    QVERIFY(QDir(base_ + "/A/sub/gone").removeRecursively());
+
+    ChooseWith(*chooser, [&] {
+      QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, CentreOfRow(list, gone));
+      QCOMPARE(dialogs_->reports, QStringList{"File not found"});
+      QVERIFY(chooser->isVisible());
+      QCOMPARE(list.Directory(), base_ + "/A/sub");
+      QCOMPARE(QDir::currentPath(), base_ + "/A/sub");
+    });
+  }
+
+  void centredPlacement_data() {
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QPoint>("expected");
+    // The chooser's outer size is 260 x 196.
+    QTest::newRow("larger main window") << QRect(10, 20, 301, 201) << QPoint(30, 22);
+    QTest::newRow("halves rounded toward zero") << QRect(100, 5, 255, 191) << QPoint(98, 3);
+    QTest::newRow("raised to 0") << QRect(0, 0, 100, 150) << QPoint(0, 0);
+    QTest::newRow("raised to 0 on one side") << QRect(40, 300, 100, 100) << QPoint(0, 252);
+  }
+  void centredPlacement() {
+    QFETCH(QRect, main);
+    QFETCH(QPoint, expected);
+    QCOMPARE(CentredOver(main, QSize(260, 196)), expected);
+  }
+
+  void firstShowCentredThenReopensWhereItWasMoved() {
+    MakeFolders(base_, {"A"});
+    QWidget mainWindow;
+    mainWindow.setGeometry(100, 50, 401, 301);
+    auto chooser = MakeChooser({FakeDrive(base_ + "/A")}, base_ + "/A", &mainWindow);
+
+    QPoint first;
+    ChooseWith(*chooser, [&] {
+      first = chooser->frameGeometry().topLeft();
+      QCOMPARE(chooser->frameGeometry().size(), QSize(260, 196));
+      chooser->move(7, 9);  // the user drags it away
+    });
+    // 100 + (401 - 260) / 2 and 50 + (301 - 196) / 2, halves rounded toward zero.
+    QCOMPARE(first, QPoint(170, 102));
+
+    mainWindow.move(300, 200);
+    QPoint second;
+    ChooseWith(*chooser, [&] { second = chooser->frameGeometry().topLeft(); });
+    QCOMPARE(second, QPoint(7, 9));
+  }
+
+  void keysActOnlyOnTheFocusedControlAndCloseBoxChoosesNothing() {
+    MakeFolders(base_, {"A/sub"});
+    auto chooser = MakeChooser({FakeDrive(base_ + "/A")}, base_ + "/A/sub");
+
+    // Escape anywhere and Enter off a button leave the window open; the close
+    // box closes it with nothing chosen.
+    int result = -1;
+    QTimer::singleShot(0, chooser.get(), [&] {
+      for (QWidget* target : {static_cast<QWidget*>(chooser->DirectoryListBox1),
+                              static_cast<QWidget*>(chooser->DriveComboBox1),
+                              static_cast<QWidget*>(chooser->Button2)}) {
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY2(chooser->isVisible(), qPrintable(target->objectName()));
+      }
+      QTest::keyClick(chooser->DriveComboBox1, Qt::Key_Return);
+      QVERIFY(chooser->isVisible());
+      chooser->close();
+      if (chooser->isVisible()) chooser->reject();
+    });
+    result = chooser->exec();
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(ChosenFolder.isEmpty());
+
+    // Enter on a focused button presses it.
+    const QString chosen = ChooseWith(*chooser, [&] {
+      chooser->Button2->setFocus();
+      QTest::keyClick(chooser->Button2, Qt::Key_Return);
+    });
+    QCOMPARE(chosen, base_ + "/A/sub");
+    QCOMPARE(chooser->result(), int(QDialog::Accepted));
+
+    const QString cancelled = ChooseWith(*chooser, [&] {
+      chooser->Button3->setFocus();
+      QTest::keyClick(chooser->Button3, Qt::Key_Enter);
+    });
+    QVERIFY(cancelled.isEmpty());
+    QCOMPARE(chooser->result(), int(QDialog::Rejected));
+  }
+
+  void folderListHasTheFocusFirstAndTabFollowsTheOrder() {
+    MakeFolders(base_, {"A"});
+    auto chooser = MakeChooser({FakeDrive(base_ + "/A")}, base_ + "/A");
+    ChooseWith(*chooser, [&] {
+      QVERIFY(QTest::qWaitForWindowActive(chooser.get()));
+      QCOMPARE(QApplication::focusWidget(), chooser->DirectoryListBox1);
+      const QList<QWidget*> order{chooser->DriveComboBox1, chooser->Button1, chooser->Button2,
+                                  chooser->Button3, chooser->DirectoryListBox1};
+      for (QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+      }
+    });
+  }
+
+  void windowLayout() {
+    MakeFolders(base_, {"A/sub/Maps", "A/sub/saves", "A/sub/Sounds"});
+    auto chooser =
+        MakeChooser({FakeDrive(base_ + "/A"), {"/media/ann/STICK", "STICK", DriveKind::Removable}},
+                    base_ + "/A/sub");
+    QCOMPARE(chooser->windowTitle(), QString("Select da folda"));
+    const Qt::WindowFlags flags = chooser->windowFlags();
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(chooser->font().pixelSize(), 11);
+    QCOMPARE(chooser->DriveComboBox1->itemText(1), QString("/media/ann/STICK [STICK]"));
+    for (QPushButton* button : {chooser->Button1, chooser->Button2, chooser->Button3}) {
+      QVERIFY(!button->autoDefault());
+      QVERIFY(!button->isDefault());
+    }
+    QCOMPARE(chooser->Button1->text(), QString("New Folder"));
+    QCOMPARE(chooser->Button2->text(), QString("Select"));
+    QCOMPARE(chooser->Button3->text(), QString("Cancel"));
+    QCOMPARE(
+        chooser->DirectoryListBox1->visualItemRect(chooser->DirectoryListBox1->item(0)).height(),
+        16);
+
+    const QList<QPair<QWidget*, QRect>> places{{chooser->DriveComboBox1, QRect(4, 8, 145, 19)},
+                                               {chooser->DirectoryListBox1, QRect(4, 28, 145, 133)},
+                                               {chooser->Button1, QRect(164, 76, 75, 21)},
+                                               {chooser->Button2, QRect(164, 104, 75, 21)},
+                                               {chooser->Button3, QRect(164, 132, 75, 21)}};
+    ChooseWith(*chooser, [&] {
+      const QString png = QCoreApplication::applicationDirPath() + "/select-folder.png";
+      QVERIFY(chooser->grab().save(png));
+      chooser->resize(400, 300);
+      for (const auto& [control, place] : places) QCOMPARE(control->geometry(), place);
+    });
+  }
+
+  void realDialogsAreSetUpAsTheChooserNeedsThem() {
+    const auto prompt = MakeFolderNamePrompt(nullptr);
+    QCOMPARE(prompt->windowTitle(), QString("Create New Folder"));
+    QCOMPARE(prompt->labelText(), QString("Select folder's name"));
+    QCOMPARE(prompt->textValue(), QString("New Folder"));
+    auto* field = prompt->findChild<QLineEdit*>();
+    QVERIFY(field);
+    QCOMPARE(field->maxLength(), 255);
+    prompt->show();
+    QCOMPARE(field->selectedText(), QString("New Folder"));
+    prompt->hide();
+
+    const auto box = MakeErrorBox(nullptr, "Could not create folder!");
+    QCOMPARE(box->windowTitle(), QString("Error"));
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QCOMPARE(box->text(), QString("Could not create folder!"));
+    QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+
+    // The real prompt gives back the text on OK and nothing otherwise.
+    ChooserDialogs real;
+    QTimer::singleShot(0, [] {
+      auto* shown = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      QVERIFY(shown);
+      shown->setTextValue("Maps");
+      shown->accept();
+    });
+    QCOMPARE(real.AskFolderName(nullptr), std::optional<QString>("Maps"));
+    QTimer::singleShot(0, [] {
+      auto* shown = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      QVERIFY(shown);
+      shown->setTextValue("Maps");
+      shown->reject();
+    });
+    QCOMPARE(real.AskFolderName(nullptr), std::nullopt);
+  }
+
+  void errorReportAddsAFullStopUnlessThereIsOne_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Read beyond end of file"
+                            << "Read beyond end of file.";
+    QTest::newRow("full stop") << "Done."
+                               << "Done.";
+    QTest::newRow("sorts below the stop") << "Oops!"
+                                          << "Oops!";
+    QTest::newRow("digit") << "I/O error 123"
+                           << "I/O error 123.";
+    QTest::newRow("empty") << ""
+                           << "";
+  }
+  void errorReportAddsAFullStopUnlessThereIsOne() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorReportText(text), shown);
+  }
+};
+
+QTEST_MAIN(SelectFolderTest)
+#include "SelectFolderTest.moc"
