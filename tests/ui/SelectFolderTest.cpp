@@ -13,7 +13,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -22,6 +21,7 @@
 #include "DriveComboBox.h"
 #include "DriveList.h"
 #include "SelectFolderUnit.h"
+#include "UiTestSupport.h"
 
 namespace {
 
@@ -34,21 +34,18 @@ class FakeDrives : public DriveProvider {
   QList<Drive> drives_;
 };
 
-// Answers the name prompt from a queue (an empty answer is a dismissal) and
-// records every message box.
+// Answers the name prompt with `name` (nothing for a dismissal) and records
+// every message box.
 class FakeDialogs : public ChooserDialogs {
  public:
-  std::deque<std::optional<QString>> names;
+  std::optional<QString> name;
   int prompts = 0;
   QStringList errors;
   QStringList reports;
 
   std::optional<QString> AskFolderName(QWidget*) override {
     ++prompts;
-    if (names.empty()) return std::nullopt;
-    auto answer = names.front();
-    names.pop_front();
-    return answer;
+    return name;
   }
   void ShowError(QWidget*, const QString& text) override { errors << text; }
   void ReportError(QWidget*, const QString& text) override { reports << text; }
@@ -292,7 +289,7 @@ class SelectFolderTest : public QObject {
     MakeFolders(startFolder, existing);
     auto chooser = MakeChooser({FakeDrive(mount)}, startFolder);
     QCOMPARE(chooser->DirectoryListBox1->Directory(), startFolder);
-    dialogs_->names.push_back(answer);
+    dialogs_->name = answer;
     const QStringList before = FolderNames(base_ + "/drive");
     const QStringList beforeInside = FolderNames(startFolder);
 
@@ -497,8 +494,7 @@ class SelectFolderTest : public QObject {
                                                {chooser->Button2, QRect(164, 104, 75, 21)},
                                                {chooser->Button3, QRect(164, 132, 75, 21)}};
     ChooseWith(*chooser, [&] {
-      const QString png = QCoreApplication::applicationDirPath() + "/select-folder.png";
-      QVERIFY(chooser->grab().save(png));
+      uitest::SavePicture(*chooser, "select-folder.png");
       chooser->resize(400, 300);
       for (const auto& [control, place] : places) QCOMPARE(control->geometry(), place);
     });
