@@ -1,0 +1,185 @@
+// Extracting a directory's entries, flat, into one folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "ArchiveWriter.h"
+#include "Batch.h"
+#include "DirectoryIndex.h"
+#include "GaugeModel.h"
+
+namespace brindle {
+namespace {
+
+using testing::ArchiveWriter;
+using testing::Bytes;
+using testing::BytesOf;
+using testing::TestDirectory;
+using testing::TestEntry;
+namespace fs = std::filesystem;
+
+struct NoDirectories : DirectoryDisplay {
+  void AppendDirectory(const std::string&) override {}
+};
+
+std::string FailureText(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Failure& failure) {
+    return failure.what();
+  }
+  return "(no failure)";
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class BatchTest : public ::testing::Test {
+ protected:
+  void Load(const ArchiveWriter& writer) {
+    testing::WriteFile(archiveDir / "game.dat", writer.Build());
+    GaugeModel progress;
+    NoDirectories directories;
+    LoadIndex(state, (archiveDir / "game.dat").string(), progress, directories);
+  }
+  void Extract(std::int64_t directory, const EntryFilter& wanted) {
+    ExtractDirectory(state, directory, out.path().string(), progress, wanted, buffer);
+  }
+
+  testing::TempDir archiveDir;
+  testing::TempDir out;
+  ArchiveState state;
+  GaugeModel progress;
+  TransferBuffer buffer;
+};
+
+const EntryFilter kAll = [](std::int32_t, const EntryRecord&) { return true; };
+
+TEST_F(BatchTest, WritesEveryEntryWithItsBytesAndCountsProgress) {
+  Bytes big(70000);
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 31 + 7);
+  Bytes chunks = testing::StoredChunk(BytesOf("HEL"));
+  testing::PutBytes(chunks, testing::StoredChunk(BytesOf("LO")));
+  TestEntry other = TestEntry::Plain("OTHER.BIN", BytesOf("never read"));
+  other.type = 16;
+  ArchiveWriter w;
+  w.Add({"FIRST", {TestEntry::Plain("x", BytesOf("not this directory"))}});
+  w.Add({"DATA",
+         {TestEntry::Plain("BIG.RAW", big), TestEntry::Chunked("Hello.txt", chunks, 5), other,
+          TestEntry::Plain("EMPTY", {})}});
+  Load(w);
+
+  Extract(1, kAll);
+  EXPECT_EQ(FilesIn(out.path()),
+            (std::vector<std::string>{"BIG.RAW", "EMPTY", "Hello.txt", "OTHER.BIN"}));
+  EXPECT_EQ(testing::ReadFile(out / "BIG.RAW"), big);
+  EXPECT_EQ(testing::ReadFile(out / "Hello.txt"), BytesOf("HELLO"));
+  EXPECT_TRUE(testing::ReadFile(out / "OTHER.BIN").empty());
+  EXPECT_TRUE(testing::ReadFile(out / "EMPTY").empty());
+  EXPECT_EQ(progress.Max(), 4);
+  EXPECT_EQ(progress.Position(), 4);
+
+  // A second run replaces what the first wrote.
+  testing::WriteFile(out / "BIG.RAW", BytesOf("stale and much longer than nothing"));
+  Extract(1, [](std::int32_t k, const EntryRecord&) { return k == 1; });
+  EXPECT_EQ(testing::ReadFile(out / "BIG.RAW"), big);
+}
+
+TEST_F(BatchTest, FilterPicksEntriesByPositionWhileProgressCountsThemAll) {
+  ArchiveWriter w;
+  w.Add({"D",
+         {TestEntry::Plain("A", BytesOf("a")), TestEntry::Plain("B", BytesOf("bb")),
+          TestEntry::Plain("C", BytesOf("ccc"))}});
+  Load(w);
+  std::vector<std::int32_t> asked;
+  Extract(0, [&](std::int32_t k, const EntryRecord& r) {
+    asked.push_back(k);
+    return r.FileName != "B";
+  });
+  EXPECT_EQ(asked, (std::vector<std::int32_t>{1, 2, 3}));
+  EXPECT_EQ(FilesIn(out.path()), (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(testing::ReadFile(out / "C"), BytesOf("ccc"));
+  EXPECT_EQ(progress.Position(), 3);
+
+  fs::remove_all(out / "A");
+  fs::remove_all(out / "C");
+  Extract(0, [](std::int32_t, const EntryRecord&) { return false; });
+  EXPECT_TRUE(FilesIn(out.path()).empty());
+}
+
+class RefusedNameTest : public BatchTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(RefusedNameTest, EndsTheBatchBeforeWritingAnythingForIt) {
+  ArchiveWriter w;
+  w.Add({"D",
+         {TestEntry::Plain("BEFORE", BytesOf("kept")), TestEntry::Plain(GetParam(), BytesOf("x")),
+          TestEntry::Plain("AFTER", BytesOf("never"))}});
+  Load(w);
+  fs::path inner = out / "inner";
+  fs::create_directory(inner);
+  EXPECT_NE(
+      FailureText([&] { ExtractDirectory(state, 0, inner.string(), progress, kAll, buffer); }),
+      "(no failure)");
+  EXPECT_EQ(FilesIn(inner), std::vector<std::string>{"BEFORE"});
+  EXPECT_EQ(FilesIn(out.path()), std::vector<std::string>{"inner"});
+  EXPECT_EQ(testing::ReadFile(inner / "BEFORE"), BytesOf("kept"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RefusedNameTest,
+                         ::testing::Values("", ".", "..", "a/b", "../x", "..\\x", "C:X",
+                                           std::string("NUL\0X", 5)));
+
+TEST(BuildOutputPath, JoinsWithOneSeparatorAndKeepsTheLimit) {
+  EXPECT_EQ(BuildOutputPath("/tmp/out", "A.TXT"), "/tmp/out/A.TXT");
+  EXPECT_EQ(BuildOutputPath("/", "A.TXT"), "/A.TXT");
+  EXPECT_EQ(BuildOutputPath("/tmp/out/", "A.TXT"), "/tmp/out/A.TXT");
+  std::string folder = "/" + std::string(200, 'f');
+  std::string fits(MaxOutputPathLength - folder.size() - 1, 'n');
+  EXPECT_EQ(BuildOutputPath(folder, fits).size(), MaxOutputPathLength);
+  EXPECT_THROW(BuildOutputPath(folder, fits + "n"), RefusedNameFailure);
+}
+
+TEST_F(BatchTest, ReadsTheBlockHeadSoACutHeadFailsEvenWithoutEntries) {
+  ArchiveWriter w;
+  w.Add({"EMPTY", {}});
+  Bytes bytes = w.Build();
+  bytes.resize(bytes.size() - 4);  // the last of the three words is missing
+  testing::WriteFile(archiveDir / "cut.dat", bytes);
+  NoDirectories directories;
+  LoadIndex(state, (archiveDir / "cut.dat").string(), progress, directories);
+  EXPECT_EQ(FailureText([&] { Extract(0, kAll); }), "Read beyond end of file");
+}
+
+TEST_F(BatchTest, ArchiveCutInsideAnEntryKeepsTheFilesBefore) {
+  ArchiveWriter w;
+  w.Add({"D",
+         {TestEntry::Plain("ONE", BytesOf("first")), TestEntry::Plain("TWO", BytesOf("second"))}});
+  Bytes bytes = w.Build();
+  bytes.resize(bytes.size() - 3);  // "second" loses its last three bytes
+  testing::WriteFile(archiveDir / "cut.dat", bytes);
+  NoDirectories directories;
+  LoadIndex(state, (archiveDir / "cut.dat").string(), progress, directories);
+  EXPECT_EQ(FailureText([&] { Extract(0, kAll); }), "Read beyond end of file");
+  EXPECT_EQ(testing::ReadFile(out / "ONE"), BytesOf("first"));
+  EXPECT_EQ(testing::ReadFile(out / "TWO"), BytesOf("sec"));
+}
+
+TEST_F(BatchTest, RefusesNegativeCountsAndUnrecordedDirectories) {
+  ArchiveWriter w;
+  TestDirectory negative{"NEG", {}};
+  negative.entryCount = -1;
+  w.Add(negative);
+  Load(w);
+  EXPECT_EQ(FailureText([&] { Extract(0, kAll); }), "Value must be between 1 and 2147483647");
+  EXPECT_EQ(FailureText([&] { Extract(1, kAll); }),
+            "The directory index is incomplete; load the archive again");
+}
+
+}  // namespace
+}  // namespace brindle
