@@ -18,6 +18,7 @@ packages=(
   libclang-rt-14-dev
   clang-format
   fonts-dejavu-core
+  fonts-liberation2
   libcli11-dev
   nlohmann-json3-dev
 )

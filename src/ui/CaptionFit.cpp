@@ -1,0 +1,11 @@
+#include "CaptionFit.h"
+
+#include <QWidget>
+#include <algorithm>
+
+void WidenToFitCaption(QWidget* control, int rightLimit) {
+  const int needed = control->sizeHint().width();
+  if (needed <= control->width()) return;
+  const int room = rightLimit - control->x();
+  control->resize(std::max(control->width(), std::min(needed, room)), control->height());
+}

@@ -1,0 +1,89 @@
+#include "HotTrack.h"
+
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QPointer>
+
+HotTrack::HotTrack(QAbstractItemView* view) : QObject(view), view_(view) {
+  view_->setMouseTracking(true);
+  view_->viewport()->installEventFilter(this);
+  hoverTimer_.setSingleShot(true);
+  connect(&hoverTimer_, &QTimer::timeout, this, &HotTrack::SelectHotRow);
+
+  // Rows that go away take the hot row with them. A view's own model may go
+  // while the view is being destroyed, so only the viewport is touched here,
+  // and only while it exists.
+  QAbstractItemModel* model = view_->model();
+  auto forget = [this, viewport = QPointer<QWidget>(view_->viewport())] {
+    hoverTimer_.stop();
+    hotRow_ = -1;
+    if (viewport) viewport->unsetCursor();
+  };
+  connect(model, &QAbstractItemModel::modelReset, this, forget);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
+  connect(model, &QAbstractItemModel::layoutChanged, this, forget);
+}
+
+bool HotTrack::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != view_->viewport()) return false;
+  switch (event->type()) {
+    case QEvent::MouseMove: {
+      const auto* move = static_cast<QMouseEvent*>(event);
+      const QModelIndex index = view_->indexAt(move->position().toPoint());
+      const int row = index.isValid() && !index.parent().isValid() ? index.row() : -1;
+      SetHotRow(row);
+      // The pointer has moved: the rest starts again.
+      if (hoverTime_ > 0 && row >= 0) {
+        hoverTimer_.start(hoverTime_);
+      } else {
+        hoverTimer_.stop();
+      }
+      break;
+    }
+    case QEvent::Leave:
+      hoverTimer_.stop();
+      SetHotRow(-1);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void HotTrack::SetHotRow(int row) {
+  if (row == hotRow_) return;
+  const int before = hotRow_;
+  hotRow_ = row;
+  UpdateRow(before);
+  UpdateRow(row);
+  if (row >= 0) {
+    view_->viewport()->setCursor(Qt::PointingHandCursor);
+  } else {
+    view_->viewport()->unsetCursor();
+  }
+}
+
+void HotTrack::UpdateRow(int row) {
+  if (row < 0) return;
+  const QRect cell = view_->visualRect(view_->model()->index(row, 0, view_->rootIndex()));
+  view_->viewport()->update(QRect(0, cell.top(), view_->viewport()->width(), cell.height()));
+}
+
+void HotTrack::SelectHotRow() {
+  if (hotRow_ < 0) return;
+  const QModelIndex index = view_->model()->index(hotRow_, 0, view_->rootIndex());
+  view_->selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+HotTrackDelegate::HotTrackDelegate(const HotTrack& hotTrack, QObject* parent)
+    : QStyledItemDelegate(parent), hotTrack_(hotTrack) {}
+
+void HotTrackDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                       const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  if (index.row() == hotTrack_.HotRow() && !index.parent().isValid()) {
+    option->font.setUnderline(true);
+  }
+}

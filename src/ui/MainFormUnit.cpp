@@ -1,0 +1,229 @@
+#include "MainFormUnit.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidgetItem>
+
+#include "CaptionFit.h"
+#include "DialogSeam.h"
+#include "ErrorReport.h"
+#include "Gauge.h"
+#include "MouseClickTree.h"
+#include "ProgressUnit.h"
+#include "ReportListView.h"
+#include "SelectFolderUnit.h"
+#include "untAbout.h"
+
+namespace {
+
+// The load's directory display: each name becomes a new top-level node at the
+// end of the tree, so that node position i is directory i of the index. Names
+// are bytes, shown one character per byte.
+class TreeNodes final : public brindle::DirectoryDisplay {
+ public:
+  explicit TreeNodes(QTreeWidget& tree) : tree_(tree) {}
+
+  void AppendDirectory(const std::string& name) override {
+    const QString text = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    tree_.addTopLevelItem(new QTreeWidgetItem(QStringList{text}));
+  }
+
+ private:
+  QTreeWidget& tree_;
+};
+
+// Gauge1 during a listing. Once its range is set, before the first entry is
+// read, it is shown over Label1 and painted at once: the listing keeps the
+// event loop busy until it ends.
+class ListingProgress final : public brindle::ProgressHook {
+ public:
+  explicit ListingProgress(TGauge& gauge) : gauge_(gauge) {}
+
+  void SetMax(std::int32_t maximum) override { gauge_.SetMax(maximum); }
+
+  void SetPosition(std::int32_t position) override {
+    gauge_.SetPosition(position);
+    if (gauge_.isHidden()) {
+      gauge_.show();
+      gauge_.raise();
+      gauge_.repaint();
+    }
+  }
+
+  std::int32_t Position() const override { return gauge_.Position(); }
+
+ private:
+  TGauge& gauge_;
+};
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& place,
+                        const QString& text) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setGeometry(place);
+  return button;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      dialogs_(&RealDialogs()) {
+  setObjectName("Form1");
+  setWindowTitle("Starvane Brindle! - by Quillon @ Tinkerfold");
+  move(203, 144);
+  setFixedSize(481, 307);
+  CreateControls();
+  CreateOpenDialog();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+  Label1 = new QLabel(this);
+  Label1->setObjectName("Label1");
+  Label1->setGeometry(248, 260, 141, 13);
+  Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  Label1->setTextFormat(Qt::PlainText);
+
+  // Created after Label1, in the same place: it covers the label while shown.
+  Gauge1 = new TGauge(this);
+  Gauge1->setObjectName("Gauge1");
+  Gauge1->setGeometry(248, 260, 141, 16);
+  Gauge1->SetForeColor(Qt::blue);
+  Gauge1->hide();
+
+  ListView1 = new ReportListView(this);
+  ListView1->setObjectName("ListView1");
+  ListView1->setGeometry(204, 4, 269, 245);
+
+  TreeView1 = new MouseClickTree(this);
+  TreeView1->setObjectName("TreeView1");
+  TreeView1->setGeometry(8, 4, 189, 245);
+
+  Button2 = MakeButton(this, "Button2", {8, 256, 75, 25}, "Load DAT");
+  Button3 = MakeButton(this, "Button3", {396, 256, 75, 25}, "Exit");
+  Button4 = MakeButton(this, "Button4", {88, 256, 75, 25}, "Extract folder");
+  Button4->setEnabled(false);
+  Button5 = MakeButton(this, "Button5", {168, 256, 75, 25}, "Extract file(s)");
+  Button5->setEnabled(false);
+
+  CheckBox1 = new QCheckBox("Show extended information (slower navigation)", this);
+  CheckBox1->setObjectName("CheckBox1");
+  CheckBox1->setGeometry(88, 288, 241, 13);
+  CheckBox1->setChecked(true);
+  // Free space reaches to the "About..." button.
+  WidenToFitCaption(CheckBox1, 396 - 8);
+
+  Button1 = MakeButton(this, "Button1", {396, 288, 75, 17}, "About...");
+
+  QWidget* tabOrder[] = {ListView1, TreeView1, Button2,   Button3,
+                         Button4,   Button5,   CheckBox1, Button1};
+  for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(TreeView1, &MouseClickTree::MouseClicked, this, &TForm1::TreeView1Click);
+  connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+  connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+}
+
+void TForm1::CreateOpenDialog() {
+  OpenDialog1 = new QFileDialog(this, "Open Dunmarrow 1 DAT");
+  OpenDialog1->setObjectName("OpenDialog1");
+  // Qt's own dialog everywhere, so that the filters behave as tested: the
+  // archive filter finds GAME.DAT as well as game.dat. The filters show their
+  // names only; "All Files" is every file, with a dot in its name or not.
+  OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+  OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
+  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+  OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+  OpenDialog1->setNameFilters({"Dunmarrow 1 DAT Files (*.dat)", "All Files (*)"});
+  OpenDialog1->setDefaultSuffix("dat");
+  OpenDialog1->setSizeGripEnabled(true);
+}
+
+void TForm1::AttachWindows(TForm2* progress, TfrmSelectFolder* folderChooser, TfrmAbout* about) {
+  Form2 = progress;
+  frmSelectFolder = folderChooser;
+  frmAbout = about;
+}
+
+void TForm1::Button2Click() {
+  RunHandler(*dialogs_, this, [this] {
+    const QString path = dialogs_->RunOpenDialog(*OpenDialog1);
+    if (path.isEmpty()) return;
+
+    if (archive_.Loaded()) {
+      archive_.Close();
+      TreeView1->clear();
+      ListView1->Entries().Clear();
+    }
+
+    // A failure from here on leaves the progress window up and the tree as
+    // far as the load got; the extraction buttons keep their state.
+    Form2->ShowNow();
+    TreeNodes nodes(*TreeView1);
+    brindle::LoadIndex(archive_, QFile::encodeName(path).toStdString(), *Form2->Gauge1, nodes);
+    Form2->hide();
+
+    Button4->setEnabled(true);
+    Button5->setEnabled(true);
+  });
+}
+
+void TForm1::TreeView1Click() {
+  RunHandler(*dialogs_, this, [this] {
+    if (TreeView1->topLevelItemCount() == 0) return;
+
+    Label1->setText("Clearing list...");
+    Label1->repaint();
+    ListView1->Entries().Clear();
+
+    // A click on blank space before any node was chosen: nothing to list.
+    const int directory = TreeView1->SelectedPosition();
+    if (directory < 0) {
+      Label1->clear();
+      return;
+    }
+
+    // A failure leaves "Clearing list..." and perhaps the gauge on screen.
+    ListingProgress progress(*Gauge1);
+    brindle::ListDirectory(archive_, directory, CheckBox1->isChecked(), progress,
+                           ListView1->Entries());
+
+    Label1->setText(QString::number(archive_.EntryCount()) + " files in this folder");
+    Gauge1->hide();
+    Gauge1->SetPosition(0);
+  });
+}
+
+void TForm1::Button3Click() {
+  RunHandler(*dialogs_, this, [this] {
+    if (archive_.Loaded()) archive_.Close();
+    QCoreApplication::quit();
+  });
+}
+
+void TForm1::Button4Click() {
+  RunHandler(*dialogs_, this, [] {
+    // The "Extract folder" batch: every entry of the selected directory.
+  });
+}
+
+void TForm1::Button5Click() {
+  RunHandler(*dialogs_, this, [] {
+    // The "Extract file(s)" batch: the entries whose rows are selected.
+  });
+}
+
+void TForm1::Button1Click() {
+  RunHandler(*dialogs_, this, [this] { dialogs_->RunModal(*frmAbout); });
+}

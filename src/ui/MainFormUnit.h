@@ -1,0 +1,71 @@
+#pragma once
+
+// The main window Form1: it loads an archive, shows its directories in
+// TreeView1 and, for the directory clicked, its entries in ListView1. Its
+// extraction buttons start the batch commands.
+
+#include <QWidget>
+
+#include "DirectoryIndex.h"
+
+class DialogSeam;
+class QCheckBox;
+class QFileDialog;
+class QLabel;
+class QPushButton;
+class MouseClickTree;
+class ReportListView;
+class TForm2;
+class TGauge;
+class TfrmAbout;
+class TfrmSelectFolder;
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The secondary windows, created after this one at start-up.
+  void AttachWindows(TForm2* progress, TfrmSelectFolder* folderChooser, TfrmAbout* about);
+
+  // The dialogs are opened through this seam; the real Qt dialogs by default.
+  void SetDialogs(DialogSeam& dialogs) { dialogs_ = &dialogs; }
+  DialogSeam& Dialogs() const { return *dialogs_; }
+
+  // The open archive and its directory index.
+  brindle::ArchiveState& Archive() { return archive_; }
+
+  // The controls, in the order they are created.
+  QLabel* Label1;
+  TGauge* Gauge1;
+  ReportListView* ListView1;
+  MouseClickTree* TreeView1;
+  QPushButton* Button2;
+  QPushButton* Button3;
+  QPushButton* Button4;
+  QPushButton* Button5;
+  QCheckBox* CheckBox1;
+  QPushButton* Button1;
+  QFileDialog* OpenDialog1;
+
+  TForm2* Form2 = nullptr;
+  TfrmSelectFolder* frmSelectFolder = nullptr;
+  TfrmAbout* frmAbout = nullptr;
+
+ public slots:
+  void Button2Click();    // "Load DAT"
+  void TreeView1Click();  // a mouse click in the tree: list the selected directory
+  void Button3Click();    // "Exit"
+  void Button4Click();    // "Extract folder"
+  void Button5Click();    // "Extract file(s)"
+  void Button1Click();    // "About..."
+
+ private:
+  void CreateControls();
+  void CreateOpenDialog();
+
+  brindle::ArchiveState archive_;
+  DialogSeam* dialogs_;
+};

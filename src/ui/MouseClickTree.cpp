@@ -1,0 +1,46 @@
+#include "MouseClickTree.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+#include "ReportListView.h"
+
+MouseClickTree::MouseClickTree(QWidget* parent) : QTreeWidget(parent) {
+  setColumnCount(1);
+  setHeaderHidden(true);
+  // No expand buttons: the nodes have no children; the root's indent stays.
+  setIndentation(25);
+  setItemsExpandable(false);
+  setExpandsOnDoubleClick(false);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setUniformRowHeights(true);
+  KeepSelectionVisible(this);
+
+  hotTrack_ = new HotTrack(this);
+  setItemDelegate(new HotTrackDelegate(*hotTrack_, this));
+}
+
+int MouseClickTree::SelectedPosition() const {
+  const QList<QTreeWidgetItem*> selected = selectedItems();
+  return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.first());
+}
+
+void MouseClickTree::mousePressEvent(QMouseEvent* event) {
+  // Only the left button on a node selects it; blank space and the other
+  // buttons leave the selection as it is.
+  if (event->button() != Qt::LeftButton || !itemAt(event->position().toPoint())) {
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+    return;
+  }
+  QTreeWidget::mousePressEvent(event);
+}
+
+void MouseClickTree::mouseReleaseEvent(QMouseEvent* event) {
+  QTreeWidget::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton &&
+      viewport()->rect().contains(event->position().toPoint())) {
+    emit MouseClicked();
+  }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// The main window's directory tree: one top-level node per directory, with
+// hot tracking. It reports a click of the left mouse button anywhere in it,
+// on a node or on blank space, after the click has selected what it selects;
+// moving the selection with the keyboard is not a click. A click on blank
+// space keeps the node that is selected.
+
+#include <QTreeWidget>
+
+#include "HotTrack.h"
+
+class MouseClickTree : public QTreeWidget {
+  Q_OBJECT
+
+ public:
+  explicit MouseClickTree(QWidget* parent = nullptr);
+
+  // The position of the selected node, or -1 when none is selected.
+  int SelectedPosition() const;
+
+  HotTrack& HotTracking() { return *hotTrack_; }
+
+ signals:
+  void MouseClicked();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  HotTrack* hotTrack_;
+};

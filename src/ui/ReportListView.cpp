@@ -1,0 +1,56 @@
+#include "ReportListView.h"
+
+#include <QHeaderView>
+#include <QPainter>
+
+ReportListView::ReportListView(QWidget* parent) : QTreeView(parent) {
+  setModel(&model_);
+  setUniformRowHeights(true);
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setIndentation(0);
+  setAllColumnsShowFocus(true);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSortingEnabled(false);
+  KeepSelectionVisible(this);
+
+  QHeaderView* columns = header();
+  columns->setSectionsClickable(false);
+  columns->setSectionsMovable(false);
+  columns->setStretchLastSection(false);
+  columns->setHighlightSections(false);
+  static const int widths[EntryListModel::ColumnCount] = {100, 40, 60, 60};
+  for (int column = 0; column < EntryListModel::ColumnCount; ++column) {
+    columns->resizeSection(column, widths[column]);
+  }
+
+  hotTrack_ = new HotTrack(this);
+  hotTrack_->SetHoverTime(HoverSelectTime);
+  setItemDelegate(new HotTrackDelegate(*hotTrack_, this));
+}
+
+void ReportListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+  QTreeView::drawRow(painter, option, index);
+  // Grid lines: one under each row and one at the right of each column.
+  const QRect row = option.rect;
+  painter->save();
+  painter->setPen(palette().color(QPalette::Midlight));
+  painter->drawLine(row.left(), row.bottom(), row.right(), row.bottom());
+  const QHeaderView* columns = header();
+  for (int column = 0; column < columns->count(); ++column) {
+    const int right = columns->sectionViewportPosition(column) + columns->sectionSize(column) - 1;
+    painter->drawLine(right, row.top(), right, row.bottom());
+  }
+  painter->restore();
+}
+
+void KeepSelectionVisible(QAbstractItemView* view) {
+  QPalette palette = view->palette();
+  for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+    palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+  }
+  view->setPalette(palette);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// The main window's entry list: a report-style list of rows with the columns
+// FileName, Type, Offset and Size, grid lines, whole-row and multi-row
+// selection that stays visible without the focus, and hot tracking.
+//
+// A QTreeView over EntryListModel with uniform row heights: rows are appended
+// one at a time while a directory is read, and a listing may hold 100,000 of
+// them, so the view must not lay out or measure each row as it arrives.
+
+#include <QTreeView>
+
+#include "EntryListModel.h"
+#include "HotTrack.h"
+
+class ReportListView : public QTreeView {
+  Q_OBJECT
+
+ public:
+  // The time the pointer must rest on a row before that row is selected.
+  static constexpr int HoverSelectTime = 120000;
+
+  explicit ReportListView(QWidget* parent = nullptr);
+
+  EntryListModel& Entries() { return model_; }
+  HotTrack& HotTracking() { return *hotTrack_; }
+
+ protected:
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+ private:
+  EntryListModel model_;
+  HotTrack* hotTrack_;
+};
+
+// Makes a view's selection look the same with and without the focus.
+void KeepSelectionVisible(QAbstractItemView* view);

@@ -1,0 +1,79 @@
+#include "untAbout.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "CaptionFit.h"
+#include "DialogSeam.h"
+#include "ErrorReport.h"
+
+namespace {
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& place, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setGeometry(place);
+  return label;
+}
+
+void MakeRed(QLabel* label) {
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, Qt::red);
+  label->setPalette(palette);
+}
+
+}  // namespace
+
+TfrmAbout::TfrmAbout(QWidget* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName("frmAbout");
+  setWindowTitle("About...");
+  move(192, 107);
+  setFixedSize(245, 198);
+
+  // The addresses are plain text, not links.
+  Label1 = MakeLabel(this, "Label1", {16, 12, 160, 13}, "This program was made by Quillon");
+  Label2 = MakeLabel(this, "Label2", {84, 28, 102, 13}, "quillon@tinkerfold.example");
+  MakeRed(Label2);
+  Label3 = MakeLabel(this, "Label3", {16, 48, 160, 13}, "Proud member of Tinkerfold");
+  Label4 = MakeLabel(this, "Label4", {52, 64, 166, 13}, "www.tinkerfold.example");
+  MakeRed(Label4);
+  Label5 = MakeLabel(this, "Label5", {20, 88, 213, 45},
+                     "We're about to change hosting, we will be moving to Mirewatch @ Hostwell "
+                     "but we don't know when, so stay tuned at:");
+  Label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  Label5->setWordWrap(true);
+  Label6 = MakeLabel(this, "Label6", {60, 136, 138, 13}, "tinkerfold.hostwell.example");
+  for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6}) {
+    label->setTextFormat(Qt::PlainText);
+  }
+  // Label5 keeps its size and wraps; the others are as wide as their text.
+  for (QLabel* label : {Label1, Label2, Label3, Label4, Label6}) {
+    WidenToFitCaption(label, width() - 4);
+  }
+
+  Button1 = new QPushButton("Big deal...", this);
+  Button1->setObjectName("Button1");
+  Button1->setGeometry(156, 164, 75, 25);
+  Button1->setDefault(true);
+  connect(Button1, &QPushButton::clicked, this, &TfrmAbout::Button1Click);
+}
+
+void TfrmAbout::Button1Click() {
+  RunHandler(RealDialogs(), this, [this] { accept(); });
+}
+
+void TfrmAbout::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  Button1->setFocus();
+}
+
+void TfrmAbout::keyPressEvent(QKeyEvent* event) {
+  // QDialog closes on Escape; this box closes only through its button.
+  if (event->matches(QKeySequence::Cancel)) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,95 @@
+// The application's error report: its text rule, and the handler helper that
+// turns a failure escaping an event handler into the report.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <stdexcept>
+
+#include "ErrorReport.h"
+#include "Failures.h"
+#include "Startup.h"
+#include "UiTestSupport.h"
+
+class ErrorReportTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { SetUpApplication(); }
+
+  void textGetsAFullStopUnlessItEndsAtOrBelowIt_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Read beyond end of file"
+                            << "Read beyond end of file.";
+    QTest::newRow("digit") << "Value must be between 1 and 2147483647"
+                           << "Value must be between 1 and 2147483647.";
+    QTest::newRow("full stop") << "Done."
+                               << "Done.";
+    QTest::newRow("exclamation mark") << "Done!"
+                                      << "Done!";
+    QTest::newRow("hyphen") << "I/O error -"
+                            << "I/O error -";
+    QTest::newRow("comma") << "a,"
+                           << "a,";
+    QTest::newRow("slash sorts above") << "a/"
+                                       << "a/.";
+    QTest::newRow("byte above 127")
+        << QString::fromLatin1("caf\xE9") << QString::fromLatin1("caf\xE9.");
+    QTest::newRow("empty") << ""
+                           << "";
+  }
+  void textGetsAFullStopUnlessItEndsAtOrBelowIt() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorReport::Text(message), shown);
+  }
+
+  void handlerShowsAFailureWithStopIconAndApplicationTitle() {
+    uitest::FakeDialogs dialogs;
+    RunHandler(dialogs, nullptr, [] { throw brindle::IoFailure::ReadBeyondEnd(); });
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages[0].title, QString("Dunmarrow 1 Brindle!"));
+    QCOMPARE(dialogs.messages[0].text, QString("Read beyond end of file."));
+    QCOMPARE(dialogs.messages[0].icon, QMessageBox::Critical);
+
+    // Not only the program's own failures: anything from the standard library.
+    RunHandler(dialogs, nullptr, [] { throw std::out_of_range("Index out of range"); });
+    QCOMPARE(dialogs.messages.size(), 2);
+    QCOMPARE(dialogs.messages[1].text, QString("Index out of range."));
+
+    RunHandler(dialogs, nullptr, [] {});
+    QCOMPARE(dialogs.messages.size(), 2);
+  }
+
+  void realMessageBoxHasTheTitleTextIconAndOneOkButton() {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    QString okText;
+    uitest::WhenModalShows([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box) return modal->close(), void();
+      title = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      buttons = box->buttons().size();
+      if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+        okText = ok->text();
+        ok->click();
+      } else {
+        box->close();
+      }
+    });
+    ErrorReport::Show(RealDialogs(), nullptr, "File not found");
+    QCOMPARE(title, QString("Dunmarrow 1 Brindle!"));
+    QCOMPARE(text, QString("File not found."));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons, 1);
+    QVERIFY(!okText.isEmpty());
+  }
+};
+
+QTEST_MAIN(ErrorReportTest)
+#include "ErrorReportTest.moc"

@@ -1,0 +1,679 @@
+// The main window, driven through its real controls with test archives on
+// disk and a dialog seam that answers in place of a person.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "ArchiveWriter.h"
+#include "Gauge.h"
+#include "MainFormUnit.h"
+#include "MouseClickTree.h"
+#include "ProgressUnit.h"
+#include "ReportListView.h"
+#include "Startup.h"
+#include "UiTestSupport.h"
+#include "untAbout.h"
+
+using brindle::testing::ArchiveWriter;
+using brindle::testing::Bytes;
+using brindle::testing::BytesOf;
+using brindle::testing::TempDir;
+using brindle::testing::TestDirectory;
+using brindle::testing::TestEntry;
+
+namespace {
+
+TestEntry At(TestEntry entry, std::int32_t offset, std::int32_t size) {
+  entry.offset = offset;
+  entry.size = size;
+  return entry;
+}
+
+TestEntry OfType(std::string name, std::int32_t type, std::int32_t offset, std::int32_t size) {
+  TestEntry entry = TestEntry::Plain(std::move(name), {});
+  entry.type = type;
+  return At(std::move(entry), offset, size);
+}
+
+// Directories whose tree texts and rows the tests know exactly.
+ArchiveWriter Listed() {
+  ArchiveWriter archive;
+  archive.Add({"ABC\\XYZ1",
+               {
+                   At(TestEntry::Plain("Mixed.Case", BytesOf("0123456789")), 255, 10),
+                   OfType("LZ.BIN", 64, 65536, 300),
+                   OfType("\xC9T\xC9.TXT", 48, -1, -5),
+               }});
+  archive.Add({"Data", {TestEntry::Plain("ONE", BytesOf("1")), TestEntry::Plain("TWO", {})}});
+  archive.Add({"EMPTY", {}});
+  archive.Add({"\xC9T\xC9", {TestEntry::Plain("x", {})}});
+  return archive;
+}
+
+const QStringList ListedTree = {"abc\\xyz1", "data", "empty", QString::fromLatin1("\xC9t\xC9")};
+const QStringList ListedRows = {"Mixed.Case|Plain|00FF|10", "LZ.BIN|LZSS|10000|300",
+                                QString::fromLatin1("\xC9T\xC9.TXT|LZSS|FFFFFFFF|-5")};
+
+// An archive of three directories that ends inside the third name.
+Bytes EndsInsideTheNames() {
+  ArchiveWriter archive;
+  archive.Add({"FIRST", {}}).Add({"SECOND", {}}).Add({"THIRD", {}});
+  Bytes bytes = archive.Build();
+  bytes.resize(archive.LayoutOf().blocksStart - 2);
+  return bytes;
+}
+
+Bytes WithDirectoryCount(std::int32_t count) {
+  ArchiveWriter archive;
+  archive.DirectoryCount(count);
+  return archive.Build();
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  ApplicationWindows windows_;
+  TForm1* form_ = nullptr;
+  uitest::FakeDialogs dialogs_;
+  std::unique_ptr<TempDir> folder_;
+
+  QString Write(const std::string& name, const Bytes& bytes) {
+    return uitest::WriteArchive(*folder_, name, bytes);
+  }
+
+  // Presses "Load DAT" and answers the file-open dialog with path.
+  void Load(const QString& path) {
+    dialogs_.openAnswers.push_back(path);
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+  }
+
+  QStringList TreeTexts() const {
+    QStringList texts;
+    for (int i = 0; i < form_->TreeView1->topLevelItemCount(); ++i) {
+      texts << form_->TreeView1->topLevelItem(i)->text(0);
+    }
+    return texts;
+  }
+
+  QStringList Rows() const {
+    QStringList rows;
+    const QAbstractItemModel& model = form_->ListView1->Entries();
+    for (int row = 0; row < model.rowCount(); ++row) {
+      QStringList cells;
+      for (int column = 0; column < model.columnCount(); ++column) {
+        cells << model.index(row, column).data().toString();
+      }
+      while (cells.size() > 1 && cells.back().isEmpty()) cells.removeLast();
+      rows << cells.join('|');
+    }
+    return rows;
+  }
+
+  void ClickNode(int position) {
+    MouseClickTree* tree = form_->TreeView1;
+    const QRect node = tree->visualItemRect(tree->topLevelItem(position));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, node.center());
+  }
+
+  void ClickBlankSpace() {
+    QWidget* viewport = form_->TreeView1->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, {5, viewport->height() - 5});
+  }
+
+  QStringList Messages() const {
+    QStringList texts;
+    for (const auto& message : dialogs_.messages) texts << message.text;
+    return texts;
+  }
+
+  void MoveMouse(QWidget* viewport, const QPoint& at) {
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+  }
+
+ private slots:
+  void initTestCase() { SetUpApplication(); }
+
+  void init() {
+    folder_ = std::make_unique<TempDir>();
+    dialogs_ = {};
+    windows_ = CreateWindows();
+    form_ = windows_.Form1.get();
+    form_->SetDialogs(dialogs_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
+  }
+
+  void cleanup() {
+    windows_ = {};
+    form_ = nullptr;
+    folder_.reset();
+  }
+
+  void windowAndControlsAsLaidOut() {
+    QCOMPARE(form_->windowTitle(), QString("Starvane Brindle! - by Quillon @ Tinkerfold"));
+    QCOMPARE(form_->pos(), QPoint(203, 144));
+    QCOMPARE(form_->size(), QSize(481, 307));
+    QCOMPARE(form_->minimumSize(), form_->maximumSize());
+    const Qt::WindowFlags flags = form_->windowFlags();
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+
+    struct Control {
+      const char* name;
+      QRect place;
+      const char* text;
+      bool enabled;
+      bool shown;
+    };
+    const Control controls[] = {
+        {"Label1", {248, 260, 141, 13}, "", true, true},
+        {"Gauge1", {248, 260, 141, 16}, nullptr, true, false},
+        {"ListView1", {204, 4, 269, 245}, nullptr, true, true},
+        {"TreeView1", {8, 4, 189, 245}, nullptr, true, true},
+        {"Button2", {8, 256, 75, 25}, "Load DAT", true, true},
+        {"Button3", {396, 256, 75, 25}, "Exit", true, true},
+        {"Button4", {88, 256, 75, 25}, "Extract folder", false, true},
+        {"Button5", {168, 256, 75, 25}, "Extract file(s)", false, true},
+        {"Button1", {396, 288, 75, 17}, "About...", true, true},
+    };
+    for (const Control& expected : controls) {
+      auto* control = form_->findChild<QWidget*>(expected.name);
+      QVERIFY2(control, expected.name);
+      QVERIFY2(control->parentWidget() == form_, expected.name);
+      QCOMPARE(control->geometry(), expected.place);
+      QVERIFY2(control->isEnabled() == expected.enabled, expected.name);
+      QVERIFY2(control->isVisible() == expected.shown, expected.name);
+      if (!expected.text) continue;
+      const QString text = qobject_cast<QLabel*>(control)
+                               ? qobject_cast<QLabel*>(control)->text()
+                               : qobject_cast<QAbstractButton*>(control)->text();
+      QCOMPARE(text, QString(expected.text));
+    }
+    // The check box's caption is never cut: a stand-in font wider than the
+    // original widens the box into the free space before "About...".
+    QCheckBox* box = form_->findChild<QCheckBox*>("CheckBox1");
+    QVERIFY(box);
+    QCOMPARE(box->text(), QString("Show extended information (slower navigation)"));
+    QCOMPARE(box->pos(), QPoint(88, 288));
+    QCOMPARE(box->height(), 13);
+    QVERIFY(box->width() >= 241);
+    QVERIFY(box->width() >= box->sizeHint().width());
+    QVERIFY(box->geometry().right() < form_->Button1->x());
+    QVERIFY(box->isChecked());
+    QVERIFY(form_->Label1->alignment() & Qt::AlignHCenter);
+    QCOMPARE(form_->Gauge1->ForeColor(), QColor(Qt::blue));
+    QCOMPARE(form_->Gauge1->Position(), 0);
+
+    // The gauge covers the label: it lies above it.
+    const QObjectList children = form_->children();
+    QVERIFY(children.indexOf(form_->Gauge1) > children.indexOf(form_->Label1));
+
+    ReportListView* list = form_->ListView1;
+    QStringList captions;
+    QList<int> widths;
+    for (int column = 0; column < list->model()->columnCount(); ++column) {
+      captions << list->model()->headerData(column, Qt::Horizontal).toString();
+      widths << list->columnWidth(column);
+    }
+    QCOMPARE(captions, QStringList({"FileName", "Type", "Offset", "Size"}));
+    QCOMPARE(widths, QList<int>({100, 40, 60, 60}));
+    QVERIFY(!list->header()->sectionsClickable());
+    QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(list->HotTracking().HoverTime(), 120000);
+
+    MouseClickTree* tree = form_->TreeView1;
+    QCOMPARE(tree->indentation(), 25);
+    QCOMPARE(tree->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(!tree->itemsExpandable());
+    QCOMPARE(tree->selectionMode(), QAbstractItemView::SingleSelection);
+
+    // The selection stays visible without the focus.
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(list), static_cast<QAbstractItemView*>(tree)}) {
+      const QPalette palette = view->palette();
+      QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight),
+               palette.color(QPalette::Active, QPalette::Highlight));
+    }
+  }
+
+  void tabOrder() {
+    const QStringList expected = {"ListView1", "TreeView1", "Button2",   "Button3",
+                                  "Button4",   "Button5",   "CheckBox1", "Button1"};
+    // Disabled buttons take no focus; enable them to see their place.
+    form_->Button4->setEnabled(true);
+    form_->Button5->setEnabled(true);
+    QStringList order;
+    QWidget* widget = form_->ListView1;
+    do {
+      if (widget->focusPolicy() & Qt::TabFocus && widget->parentWidget() == form_) {
+        order << widget->objectName();
+      }
+      widget = widget->nextInFocusChain();
+    } while (widget != form_->ListView1);
+    QCOMPARE(order, expected);
+  }
+
+  void realOpenDialog() {
+    QFileDialog* dialog = form_->findChild<QFileDialog*>("OpenDialog1");
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QString("Open Dunmarrow 1 DAT"));
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(dialog->defaultSuffix(), QString("dat"));
+    QVERIFY(dialog->isSizeGripEnabled());
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+
+    // Two filters, shown by their names only.
+    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    QVERIFY(types);
+    QCOMPARE(types->count(), 2);
+    QCOMPARE(types->itemText(0), QString("Dunmarrow 1 DAT Files"));
+    QCOMPARE(types->itemText(1), QString("All Files"));
+
+    // The first filter finds archives whatever the case of their extension.
+    const QString archive = Write("GAME.DAT", Listed().Build());
+    Write("game.dat", Listed().Build());
+    Write("notes.txt", {});
+    Write("README", {});
+    dialog->setDirectory(QString::fromStdString(folder_->path().string()));
+    auto* files = dialog->findChild<QFileSystemModel*>();
+    QVERIFY(files);
+    auto shown = [&] {
+      QStringList names;
+      const QModelIndex root = files->index(dialog->directory().absolutePath());
+      for (int row = 0; row < files->rowCount(root); ++row) {
+        const QModelIndex index = files->index(row, 0, root);
+        names << index.data().toString();
+      }
+      names.sort();
+      return names;
+    };
+    dialog->selectNameFilter(dialog->nameFilters().at(0));
+    QTRY_COMPARE(shown(), QStringList({"GAME.DAT", "game.dat"}));
+    dialog->selectNameFilter(dialog->nameFilters().at(1));
+    QTRY_COMPARE(shown(), QStringList({"GAME.DAT", "README", "game.dat", "notes.txt"}));
+    dialog->selectNameFilter(dialog->nameFilters().at(0));
+
+    // Run for real: confirming a file returns it; cancelling returns nothing.
+    uitest::WhenModalShows([&](QWidget*) {
+      if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText(archive);
+      static_cast<QDialog*>(dialog)->accept();
+      if (dialog->isVisible()) dialog->reject();
+    });
+    QCOMPARE(RealDialogs().RunOpenDialog(*dialog), archive);
+    uitest::WhenModalShows([&](QWidget*) { dialog->reject(); });
+    QCOMPARE(RealDialogs().RunOpenDialog(*dialog), QString());
+  }
+
+  void loadShowsTheDirectoriesWhileTheProgressWindowIsUp() {
+    struct Seen {
+      bool progressShown;
+      int maximum;
+    };
+    QList<Seen> seen;
+    connect(form_->TreeView1->model(), &QAbstractItemModel::rowsInserted, this, [&] {
+      seen.append({form_->Form2->isVisible(), form_->Form2->Gauge1->Max()});
+    });
+
+    Load(Write("listed.dat", Listed().Build()));
+    QCOMPARE(dialogs_.openDialogRuns, 1);
+    QCOMPARE(Messages(), QStringList());
+    QCOMPARE(TreeTexts(), ListedTree);
+    QCOMPARE(seen.size(), 4);
+    for (const Seen& node : seen) {
+      QVERIFY(node.progressShown);
+      QCOMPARE(node.maximum, 8);  // one step per name and one per block
+    }
+    QVERIFY(!form_->Form2->isVisible());
+    QCOMPARE(form_->Form2->Gauge1->Position(), 8);
+    QVERIFY(form_->Button4->isEnabled());
+    QVERIFY(form_->Button5->isEnabled());
+    QVERIFY(form_->Archive().Loaded());
+    QCOMPARE(form_->TreeView1->SelectedPosition(), -1);
+    QVERIFY(form_->ListView1->Entries().rowCount() == 0);
+  }
+
+  void clickListsTheDirectoryWithTheGaugeOverTheLabel() {
+    Load(Write("listed.dat", Listed().Build()));
+    struct Seen {
+      QString label;
+      bool gaugeShown;
+      int maximum;
+      int position;
+    };
+    QList<Seen> seen;
+    connect(&form_->ListView1->Entries(), &QAbstractItemModel::rowsInserted, this, [&] {
+      seen.append({form_->Label1->text(), form_->Gauge1->isVisible(), form_->Gauge1->Max(),
+                   form_->Gauge1->Position()});
+    });
+
+    ClickNode(0);
+    QCOMPARE(Rows(), ListedRows);
+    QCOMPARE(seen.size(), 3);
+    for (int k = 0; k < seen.size(); ++k) {
+      QCOMPARE(seen[k].label, QString("Clearing list..."));
+      QVERIFY(seen[k].gaugeShown);
+      QCOMPARE(seen[k].maximum, 3);
+      QCOMPARE(seen[k].position, k + 1);
+    }
+    QCOMPARE(form_->Label1->text(), QString("3 files in this folder"));
+    QVERIFY(!form_->Gauge1->isVisible());
+    QCOMPARE(form_->Gauge1->Position(), 0);
+
+    ClickNode(1);
+    // ONE and TWO follow the 10 bytes of Mixed.Case in the data.
+    const auto data = static_cast<qulonglong>(Listed().LayoutOf().dataStart);
+    auto offset = [](qulonglong at) {
+      return QString::number(at, 16).toUpper().rightJustified(4, '0');
+    };
+    QCOMPARE(Rows(), QStringList({"ONE|Plain|" + offset(data + 10) + "|1",
+                                  "TWO|Plain|" + offset(data + 11) + "|0"}));
+    QCOMPARE(form_->Label1->text(), QString("2 files in this folder"));
+
+    ClickNode(2);
+    QCOMPARE(Rows(), QStringList());
+    QCOMPARE(form_->Label1->text(), QString("0 files in this folder"));
+    QCOMPARE(Messages(), QStringList());
+  }
+
+  void extendedInformationIsReadAtEachClick() {
+    Load(Write("listed.dat", Listed().Build()));
+    ClickNode(0);
+    form_->CheckBox1->click();
+    QVERIFY(!form_->CheckBox1->isChecked());
+    QCOMPARE(Rows(), ListedRows);  // not at once
+
+    ClickNode(0);
+    QCOMPARE(Rows(), QStringList({"Mixed.Case", "LZ.BIN", QString::fromLatin1("\xC9T\xC9.TXT")}));
+    QCOMPARE(form_->Label1->text(), QString("3 files in this folder"));
+
+    form_->CheckBox1->click();
+    ClickNode(0);
+    QCOMPARE(Rows(), ListedRows);
+  }
+
+  void onlyAMouseClickLists() {
+    Load(Write("listed.dat", Listed().Build()));
+    ClickNode(1);
+    const QStringList dataRows = Rows();
+
+    // The keyboard moves the selection, and the list stays as it is.
+    form_->TreeView1->setFocus();
+    QTest::keyClick(form_->TreeView1, Qt::Key_Up);
+    QCOMPARE(form_->TreeView1->SelectedPosition(), 0);
+    QCOMPARE(Rows(), dataRows);
+
+    // A click on blank space lists the node selected at that moment.
+    ClickBlankSpace();
+    QCOMPARE(form_->TreeView1->SelectedPosition(), 0);
+    QCOMPARE(Rows(), ListedRows);
+
+    // Other buttons do not list.
+    ClickNode(1);
+    QTest::mouseClick(form_->TreeView1->viewport(), Qt::RightButton, {},
+                      form_->TreeView1->visualItemRect(form_->TreeView1->topLevelItem(0)).center());
+    QCOMPARE(form_->TreeView1->SelectedPosition(), 1);
+    QCOMPARE(Rows(), dataRows);
+  }
+
+  void clickWithNoNodeSelectedEmptiesTheLabel() {
+    // Before any load the tree is empty and a click does nothing at all.
+    form_->Label1->setText("untouched");
+    ClickBlankSpace();
+    QCOMPARE(form_->Label1->text(), QString("untouched"));
+
+    Load(Write("listed.dat", Listed().Build()));
+    ClickNode(0);
+    Load(Write("second.dat", Listed().Build()));
+    QCOMPARE(form_->TreeView1->SelectedPosition(), -1);
+    QCOMPARE(form_->Label1->text(), QString("3 files in this folder"));
+
+    ClickBlankSpace();
+    QCOMPARE(Rows(), QStringList());
+    QCOMPARE(form_->Label1->text(), QString());
+    QVERIFY(!form_->Gauge1->isVisible());
+    QCOMPARE(Messages(), QStringList());
+  }
+
+  void secondLoadReplacesTheTreeAndEmptiesTheList() {
+    Load(Write("listed.dat", Listed().Build()));
+    ClickNode(0);
+    ArchiveWriter other;
+    other.Add({"OTHER", {At(TestEntry::Plain("A", {}), 7, 0)}});
+    Load(Write("other.dat", other.Build()));
+    QCOMPARE(TreeTexts(), QStringList({"other"}));
+    QCOMPARE(Rows(), QStringList());
+    QCOMPARE(form_->Label1->text(), QString("3 files in this folder"));
+    ClickNode(0);
+    QCOMPARE(Rows(), QStringList({"A|Plain|0007|0"}));
+  }
+
+  void cancellingTheDialogChangesNothing() {
+    Load(Write("listed.dat", Listed().Build()));
+    ClickNode(0);
+    Load(QString());
+    QCOMPARE(dialogs_.openDialogRuns, 2);
+    QCOMPARE(TreeTexts(), ListedTree);
+    QCOMPARE(Rows(), ListedRows);
+    QCOMPARE(form_->Label1->text(), QString("3 files in this folder"));
+    QVERIFY(form_->Archive().Loaded());
+    QVERIFY(!form_->Form2->isVisible());
+    QCOMPARE(Messages(), QStringList());
+    // The archive is still there to list.
+    ClickNode(1);
+    QCOMPARE(Rows().size(), 2);
+  }
+
+  void archiveWithoutDirectoriesLoads() {
+    Load(Write("none.dat", WithDirectoryCount(0)));
+    QCOMPARE(TreeTexts(), QStringList());
+    QVERIFY(form_->Button4->isEnabled());
+    QVERIFY(form_->Button5->isEnabled());
+    QVERIFY(!form_->Form2->isVisible());
+    QCOMPARE(form_->Form2->Gauge1->Max(), 0);
+    QCOMPARE(form_->Form2->Gauge1->PercentText(), QString("0%"));
+  }
+
+  void failedLoadGoesToTheErrorReport_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QStringList>("tree");
+    QTest::addColumn<bool>("loaded");
+    auto bytes = [](const Bytes& b) {
+      return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+    };
+    QTest::newRow("missing file") << "missing.dat" << QByteArray() << "File not found."
+                                  << QStringList() << false;
+    QTest::newRow("ends inside the names")
+        << "short.dat" << bytes(EndsInsideTheNames()) << "Read beyond end of file."
+        << QStringList({"first", "second"}) << true;
+    QTest::newRow("refused range")
+        << "range.dat" << bytes(WithDirectoryCount(1073741824))
+        << "Value must be between 1 and 2147483647." << QStringList() << true;
+    QTest::newRow("too many directories")
+        << "many.dat" << bytes(WithDirectoryCount(10001))
+        << "Too many directories: 10001 (at most 10000)" << QStringList() << true;
+  }
+  void failedLoadGoesToTheErrorReport() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, report);
+    QFETCH(QStringList, tree);
+    QFETCH(bool, loaded);
+    QString path = QString::fromStdString((folder_->path() / file.toStdString()).string());
+    if (!bytes.isEmpty()) path = Write(file.toStdString(), Bytes(bytes.begin(), bytes.end()));
+
+    Load(path);
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QCOMPARE(dialogs_.messages[0].title, QString("Dunmarrow 1 Brindle!"));
+    QCOMPARE(dialogs_.messages[0].text, report);
+    QCOMPARE(dialogs_.messages[0].icon, QMessageBox::Critical);
+    // Things stay as the failure left them.
+    QCOMPARE(TreeTexts(), tree);
+    QCOMPARE(form_->Archive().Loaded(), loaded);
+    QVERIFY(form_->Form2->isVisible());
+    QVERIFY(!form_->Button4->isEnabled());
+    QVERIFY(!form_->Button5->isEnabled());
+
+    // The next load starts afresh and closes the progress window.
+    Load(Write("listed.dat", Listed().Build()));
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QCOMPARE(TreeTexts(), ListedTree);
+    QVERIFY(!form_->Form2->isVisible());
+    QVERIFY(form_->Button4->isEnabled());
+  }
+
+  void failedLoadKeepsTheExtractionButtonsEnabled() {
+    Load(Write("listed.dat", Listed().Build()));
+    ClickNode(0);
+    Load(Write("short.dat", EndsInsideTheNames()));
+    QCOMPARE(Messages(), QStringList({"Read beyond end of file."}));
+    QVERIFY(form_->Button4->isEnabled());
+    QVERIFY(form_->Button5->isEnabled());
+    QCOMPARE(Rows(), QStringList());
+    QCOMPARE(TreeTexts(), QStringList({"first", "second"}));
+
+    // Its directories have no block position: listing one fails, and the
+    // label says what it said when the listing began.
+    ClickNode(0);
+    QCOMPARE(Messages(), QStringList({"Read beyond end of file.",
+                                      "The directory index is incomplete; load the archive "
+                                      "again."}));
+    QCOMPARE(form_->Label1->text(), QString("Clearing list..."));
+    QCOMPARE(Rows(), QStringList());
+  }
+
+  void failedListingLeavesClearingListOnTheLabel() {
+    ArchiveWriter archive;
+    TestDirectory negative{"NEGATIVE", {}};
+    negative.entryCount = -1;
+    archive.Add({"FINE", {TestEntry::Plain("A", {})}}).Add(negative);
+    Load(Write("negative.dat", archive.Build()));
+    QCOMPARE(Messages(), QStringList());
+    ClickNode(0);
+    QCOMPARE(form_->Label1->text(), QString("1 files in this folder"));
+
+    ClickNode(1);
+    QCOMPARE(Messages(), QStringList({"Value must be between 1 and 2147483647."}));
+    QCOMPARE(form_->Label1->text(), QString("Clearing list..."));
+    QCOMPARE(Rows(), QStringList());
+
+    // The program goes on: the next click lists again.
+    ClickNode(0);
+    QCOMPARE(Rows().size(), 1);
+    QCOMPARE(form_->Label1->text(), QString("1 files in this folder"));
+  }
+
+  void aboutShowsTheAboutBoxModally() {
+    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QCOMPARE(dialogs_.modals, QList<QDialog*>({form_->frmAbout}));
+  }
+
+  void exitClosesTheArchiveAndEndsTheProgram() {
+    Load(Write("listed.dat", Listed().Build()));
+    QVERIFY(form_->Archive().Loaded());
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+    QTimer::singleShot(0, form_->Button3, [this] { form_->Button3->click(); });
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!form_->Archive().Loaded());
+    QCOMPARE(Messages(), QStringList());
+  }
+
+  void closingTheMainWindowEndsTheProgramEvenWithTheProgressWindowUp() {
+    Load(Write("short.dat", EndsInsideTheNames()));
+    QVERIFY(form_->Form2->isVisible());
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+    QTimer::singleShot(0, form_, [this] { form_->close(); });
+    QCOMPARE(QApplication::exec(), 0);
+  }
+
+  void hotTracking() {
+    Load(Write("listed.dat", Listed().Build()));
+    ClickNode(0);
+    ReportListView* list = form_->ListView1;
+    QWidget* viewport = list->viewport();
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+
+    MoveMouse(viewport, second.center());
+    QCOMPARE(list->HotTracking().HotRow(), 1);
+    QCOMPARE(viewport->cursor().shape(), Qt::PointingHandCursor);
+    struct Probe : HotTrackDelegate {
+      using HotTrackDelegate::HotTrackDelegate;
+      using HotTrackDelegate::initStyleOption;
+    } probe(list->HotTracking(), nullptr);
+    QStyleOptionViewItem option;
+    probe.initStyleOption(&option, list->model()->index(1, 2));
+    QVERIFY(option.font.underline());
+    option = {};
+    probe.initStyleOption(&option, list->model()->index(0, 0));
+    QVERIFY(!option.font.underline());
+
+    // Resting on the row selects it once the hover time has passed.
+    QVERIFY(!list->selectionModel()->isRowSelected(1, {}));
+    list->HotTracking().SetHoverTime(20);
+    MoveMouse(viewport, second.center() + QPoint(1, 0));
+    QTRY_VERIFY(list->selectionModel()->isRowSelected(1, {}));
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(viewport, &leave);
+    QCOMPARE(list->HotTracking().HotRow(), -1);
+    QCOMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
+
+    // The tree tracks too, without selecting.
+    MouseClickTree* tree = form_->TreeView1;
+    MoveMouse(tree->viewport(), tree->visualItemRect(tree->topLevelItem(2)).center());
+    QCOMPARE(tree->HotTracking().HotRow(), 2);
+    QCOMPARE(tree->HotTracking().HoverTime(), 0);
+    QCOMPARE(tree->viewport()->cursor().shape(), Qt::PointingHandCursor);
+  }
+
+  void sampleArchiveAndPicture() {
+    Load(BRINDLE_SAMPLE_ARCHIVE);
+    QCOMPARE(Messages(), QStringList());
+    QCOMPARE(TreeTexts(), QStringList({"docs", "levels\\forest", "sounds", "empty"}));
+    ClickNode(0);
+    QStringList kinds;
+    for (const QString& row : Rows()) kinds << row.section('|', 0, 1);
+    QCOMPARE(kinds, QStringList({"README.TXT|Plain", "CHRONICLE.TXT|LZSS", "NOTES.TXT|LZSS",
+                                 "MIXED.TXT|LZSS"}));
+    ClickNode(2);
+    QCOMPARE(form_->Label1->text(), QString("40 files in this folder"));
+
+    // Two rows selected, the pointer resting on a third.
+    ReportListView* list = form_->ListView1;
+    list->selectionModel()->select(list->model()->index(1, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->selectionModel()->select(list->model()->index(3, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    MoveMouse(list->viewport(), list->visualRect(list->model()->index(5, 0)).center());
+    uitest::SavePicture(*form_, "main-window.png");
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
