@@ -1,0 +1,181 @@
+// Listing one directory of 100,000 entries with extended information, into
+// the real ListView1 of a shown main window, and the parts of that cost:
+// reading the records, filling the row model, the view taking the rows one at
+// a time, and the view's first layout and paint after the command returns.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTreeWidget>
+#include <memory>
+
+#include "ArchiveWriter.h"
+#include "DialogSeam.h"
+#include "DirectoryIndex.h"
+#include "EntryListModel.h"
+#include "Gauge.h"
+#include "GaugeModel.h"
+#include "MainFormUnit.h"
+#include "MouseClickTree.h"
+#include "ReportListView.h"
+#include "Startup.h"
+
+using namespace brindle::testing;
+
+namespace {
+
+constexpr int kEntries = 100000;
+
+// One directory of kEntries records; the data they point at is not needed
+// for a listing, so the offsets and sizes are made up.
+const TempDir& ArchiveFolder() {
+  static TempDir folder;
+  static bool written = [] {
+    TestDirectory directory{"BIG", {}};
+    directory.entries.reserve(kEntries);
+    for (int i = 0; i < kEntries; ++i) {
+      TestEntry entry = TestEntry::Plain("FILE" + std::to_string(100000 + i) + ".BIN", {});
+      entry.type = i % 3 ? 32 : 64;
+      entry.offset = 0x10000 + 37 * i;
+      entry.size = 1000 + i;
+      directory.entries.push_back(std::move(entry));
+    }
+    ArchiveWriter archive;
+    archive.Add(std::move(directory));
+    WriteFile(folder / "big.dat", archive.Build());
+    return true;
+  }();
+  (void)written;
+  return folder;
+}
+
+std::string ArchivePath() {
+  return (ArchiveFolder() / "big.dat").string();
+}
+
+class NoEntries final : public brindle::EntryDisplay {
+ public:
+  void AppendEntry(const std::string& fileName) override { benchmark::DoNotOptimize(fileName); }
+  void AddDetails(const std::string& type, const std::string& offset,
+                  const std::string& size) override {
+    benchmark::DoNotOptimize(type);
+    benchmark::DoNotOptimize(offset);
+    benchmark::DoNotOptimize(size);
+  }
+};
+
+class NoDirectories final : public brindle::DirectoryDisplay {
+ public:
+  void AppendDirectory(const std::string&) override {}
+};
+
+// The core alone: reading the block and making the texts.
+void BM_ReadRecords(benchmark::State& state) {
+  brindle::ArchiveState archive;
+  brindle::GaugeModel progress;
+  NoDirectories directories;
+  archive.Load(ArchivePath(), progress, directories);
+  NoEntries entries;
+  for (auto _ : state) archive.ListDirectory(0, true, progress, entries);
+  state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond);
+
+// The core filling the row model, with no view attached.
+void BM_FillRowModel(benchmark::State& state) {
+  brindle::ArchiveState archive;
+  brindle::GaugeModel progress;
+  NoDirectories directories;
+  archive.Load(ArchivePath(), progress, directories);
+  EntryListModel model;
+  for (auto _ : state) {
+    model.Clear();
+    archive.ListDirectory(0, true, progress, model);
+  }
+  state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_FillRowModel)->Unit(benchmark::kMillisecond);
+
+// Answers "Load DAT" with the benchmark's archive.
+class BenchDialogs final : public DialogSeam {
+ public:
+  QString RunOpenDialog(QFileDialog&) override { return QString::fromStdString(ArchivePath()); }
+  void ShowMessage(QWidget*, const QString&, const QString& text, QMessageBox::Icon) override {
+    qFatal("unexpected message: %s", qPrintable(text));
+  }
+  int RunModal(QDialog&) override { return 0; }
+};
+
+struct ShownMainWindow {
+  ApplicationWindows windows = CreateWindows();
+  BenchDialogs dialogs;
+  TForm1& form = *windows.Form1;
+
+  ShownMainWindow() {
+    form.SetDialogs(dialogs);
+    form.show();
+    QApplication::processEvents();
+    form.Button2Click();
+    form.TreeView1->topLevelItem(0)->setSelected(true);
+    QApplication::processEvents();
+  }
+};
+
+// The whole command as the user starts it with a click in the tree (extended
+// information on): the label, clearing the list, 100,000 rows appended one at
+// a time into the shown ListView1 with Gauge1 repainting, and the count.
+void BM_ListIntoListView1(benchmark::State& state) {
+  ShownMainWindow window;
+  window.form.CheckBox1->setChecked(state.range(0) != 0);
+  for (auto _ : state) {
+    window.form.TreeView1Click();
+    state.PauseTiming();
+    if (window.form.ListView1->model()->rowCount() != kEntries) state.SkipWithError("not listed");
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_ListIntoListView1)->Arg(1)->Arg(0)->ArgName("extended")->Unit(benchmark::kMillisecond);
+
+// The same, and then what follows when the command returns to the event loop:
+// the view's deferred layout of the rows and its first paint.
+void BM_ListIntoListView1AndPaint(benchmark::State& state) {
+  ShownMainWindow window;
+  for (auto _ : state) {
+    window.form.TreeView1Click();
+    QApplication::processEvents();
+    window.form.repaint();
+  }
+  state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_ListIntoListView1AndPaint)->Unit(benchmark::kMillisecond);
+
+// Gauge1 on its own: 100,000 position steps of which 100 change the percent
+// and repaint at once.
+void BM_GaugeSteps(benchmark::State& state) {
+  ShownMainWindow window;
+  TGauge& gauge = *window.form.Gauge1;
+  gauge.show();
+  for (auto _ : state) {
+    gauge.SetMax(kEntries);
+    gauge.SetPosition(0);
+    for (int k = 1; k <= kEntries; ++k) gauge.SetPosition(k);
+  }
+  gauge.hide();
+}
+BENCHMARK(BM_GaugeSteps)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  SetUpApplication();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
