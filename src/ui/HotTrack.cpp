@@ -3,22 +3,20 @@
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
-#include <QPointer>
 
-HotTrack::HotTrack(QAbstractItemView* view) : QObject(view), view_(view) {
+HotTrack::HotTrack(QAbstractItemView* view)
+    : QObject(view), view_(view), viewport_(view->viewport()) {
   view_->setMouseTracking(true);
-  view_->viewport()->installEventFilter(this);
+  viewport_->installEventFilter(this);
   hoverTimer_.setSingleShot(true);
   connect(&hoverTimer_, &QTimer::timeout, this, &HotTrack::SelectHotRow);
 
-  // Rows that go away take the hot row with them. A view's own model may go
-  // while the view is being destroyed, so only the viewport is touched here,
-  // and only while it exists.
+  // Rows that go away take the hot row with them.
   QAbstractItemModel* model = view_->model();
-  auto forget = [this, viewport = QPointer<QWidget>(view_->viewport())] {
+  auto forget = [this] {
     hoverTimer_.stop();
     hotRow_ = -1;
-    if (viewport) viewport->unsetCursor();
+    viewport_->unsetCursor();
   };
   connect(model, &QAbstractItemModel::modelReset, this, forget);
   connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
@@ -26,7 +24,7 @@ HotTrack::HotTrack(QAbstractItemView* view) : QObject(view), view_(view) {
 }
 
 bool HotTrack::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != view_->viewport()) return false;
+  if (watched != viewport_) return false;
   switch (event->type()) {
     case QEvent::MouseMove: {
       const auto* move = static_cast<QMouseEvent*>(event);
@@ -58,16 +56,16 @@ void HotTrack::SetHotRow(int row) {
   UpdateRow(before);
   UpdateRow(row);
   if (row >= 0) {
-    view_->viewport()->setCursor(Qt::PointingHandCursor);
+    viewport_->setCursor(Qt::PointingHandCursor);
   } else {
-    view_->viewport()->unsetCursor();
+    viewport_->unsetCursor();
   }
 }
 
 void HotTrack::UpdateRow(int row) {
   if (row < 0) return;
   const QRect cell = view_->visualRect(view_->model()->index(row, 0, view_->rootIndex()));
-  view_->viewport()->update(QRect(0, cell.top(), view_->viewport()->width(), cell.height()));
+  viewport_->update(QRect(0, cell.top(), viewport_->width(), cell.height()));
 }
 
 void HotTrack::SelectHotRow() {
@@ -78,12 +76,12 @@ void HotTrack::SelectHotRow() {
 }
 
 HotTrackDelegate::HotTrackDelegate(const HotTrack& hotTrack, QObject* parent)
-    : QStyledItemDelegate(parent), hotTrack_(hotTrack) {}
+    : QStyledItemDelegate(parent), hotTrack_(&hotTrack) {}
 
 void HotTrackDelegate::initStyleOption(QStyleOptionViewItem* option,
                                        const QModelIndex& index) const {
   QStyledItemDelegate::initStyleOption(option, index);
-  if (index.row() == hotTrack_.HotRow() && !index.parent().isValid()) {
+  if (hotTrack_ && index.row() == hotTrack_->HotRow() && !index.parent().isValid()) {
     option->font.setUnderline(true);
   }
 }

@@ -7,9 +7,12 @@
 
 #include <QAbstractItemView>
 #include <QObject>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+// A view that owns a HotTrack deletes it first thing in its destructor: the
+// tracker reads the view, which must not happen while it is half destroyed.
 class HotTrack : public QObject {
   Q_OBJECT
 
@@ -33,12 +36,13 @@ class HotTrack : public QObject {
   void SelectHotRow();
 
   QAbstractItemView* view_;
+  QWidget* viewport_;
   int hotRow_ = -1;
   int hoverTime_ = 0;
   QTimer hoverTimer_;
 };
 
-// Paints the hot row underlined.
+// Paints the hot row underlined, while there is a tracker.
 class HotTrackDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
@@ -49,5 +53,5 @@ class HotTrackDelegate : public QStyledItemDelegate {
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
  private:
-  const HotTrack& hotTrack_;
+  QPointer<const HotTrack> hotTrack_;
 };

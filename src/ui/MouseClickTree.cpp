@@ -21,6 +21,10 @@ MouseClickTree::MouseClickTree(QWidget* parent) : QTreeWidget(parent) {
   setItemDelegate(new HotTrackDelegate(*hotTrack_, this));
 }
 
+MouseClickTree::~MouseClickTree() {
+  delete hotTrack_;
+}
+
 int MouseClickTree::SelectedPosition() const {
   const QList<QTreeWidgetItem*> selected = selectedItems();
   return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.first());

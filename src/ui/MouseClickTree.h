@@ -15,6 +15,7 @@ class MouseClickTree : public QTreeWidget {
 
  public:
   explicit MouseClickTree(QWidget* parent = nullptr);
+  ~MouseClickTree() override;
 
   // The position of the selected node, or -1 when none is selected.
   int SelectedPosition() const;

@@ -31,6 +31,10 @@ ReportListView::ReportListView(QWidget* parent) : QTreeView(parent) {
   setItemDelegate(new HotTrackDelegate(*hotTrack_, this));
 }
 
+ReportListView::~ReportListView() {
+  delete hotTrack_;
+}
+
 void ReportListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
   QTreeView::drawRow(painter, option, index);

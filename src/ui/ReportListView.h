@@ -21,6 +21,7 @@ class ReportListView : public QTreeView {
   static constexpr int HoverSelectTime = 120000;
 
   explicit ReportListView(QWidget* parent = nullptr);
+  ~ReportListView() override;
 
   EntryListModel& Entries() { return model_; }
   HotTrack& HotTracking() { return *hotTrack_; }
