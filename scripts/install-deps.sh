@@ -21,6 +21,7 @@ packages=(
   fonts-liberation2
   libcli11-dev
   nlohmann-json3-dev
+  hyperfine
 )
 
 missing=()

@@ -1,0 +1,146 @@
+#include "EntryVerification.h"
+
+#include <optional>
+#include <vector>
+
+#include "Failures.h"
+
+namespace brindle {
+namespace {
+
+// Records read ahead of their entries' data by VerifyDirectory.
+constexpr std::size_t kVerifyRecordGroup = 1024;
+
+// A sink that keeps nothing and counts what it is given.
+class CountingSink : public ByteSink {
+ public:
+  void Write(const std::uint8_t*, std::size_t count) override {
+    count_ += static_cast<std::int64_t>(count);
+  }
+  std::int64_t Count() const { return count_; }
+
+ private:
+  std::int64_t count_ = 0;
+};
+
+EntryDamage LengthDamage(std::int64_t produced, std::int32_t size) {
+  if (produced < size) return EntryDamage::ShorterThanSize;
+  if (produced > size) return EntryDamage::LongerThanSize;
+  return EntryDamage::None;
+}
+
+}  // namespace
+
+std::size_t EndWatchingSource::Read(std::uint8_t* destination, std::size_t count) {
+  std::size_t received = inner_->Read(destination, count);
+  if (received == 0 && count > 0) endMet_ = true;
+  return received;
+}
+
+EndWatchingSource& LoadWatched(ArchiveState& state, const std::string& path, ProgressHook& progress,
+                               DirectoryDisplay& directories) {
+  // Close first so that a failed open leaves no earlier archive behind.
+  state.Close();
+  auto source = std::make_unique<EndWatchingSource>(FileSource::Open(path));
+  EndWatchingSource& watch = *source;
+  state.Load(std::move(source), progress, directories);
+  return watch;
+}
+
+std::string DamageText(const EntryVerdict& verdict, std::int32_t size) {
+  std::string produced = std::to_string(verdict.produced);
+  std::string sized = " (Size " + std::to_string(size) + ")";
+  switch (verdict.damage) {
+    case EntryDamage::None:
+      return "sound, " + produced + " bytes";
+    case EntryDamage::OffsetOutside:
+      return "its Offset lies before the start of the archive";
+    case EntryDamage::CutShort:
+      return "data cut short by the end of the archive after " + produced + " bytes" + sized;
+    case EntryDamage::CorruptChunk:
+      return "corrupt compressed chunk after " + produced + " bytes" + sized;
+    case EntryDamage::ShorterThanSize:
+      return "output of " + produced + " bytes is shorter than its Size of " + std::to_string(size);
+    case EntryDamage::LongerThanSize:
+      return "output of " + produced + " bytes is longer than its Size of " + std::to_string(size);
+  }
+  return "unknown damage";
+}
+
+EntryVerdict VerifyEntry(ArchiveStream& archive, EndWatchingSource& watch,
+                         const EntryRecord& record, TransferBuffer& buffer) {
+  EntryVerdict verdict;
+  // Extraction fails on a negative Offset whatever the Type, since it
+  // repositions before it looks at the Type.
+  if (record.Offset < 0) {
+    verdict.damage = EntryDamage::OffsetOutside;
+    return verdict;
+  }
+  CountingSink sink;
+  watch.Rearm();
+  try {
+    archive.Seek(record.Offset);
+    ExtractEntryTo(archive, sink, record.Size, record.Type, buffer);
+  } catch (const CorruptChunkFailure&) {
+    verdict.produced = sink.Count();
+    verdict.damage = EntryDamage::CorruptChunk;
+    return verdict;
+  } catch (const IoFailure&) {
+    // Only the end of the archive is the entry's damage; any other failure
+    // to read is the archive file's own and goes to the caller.
+    if (!watch.EndMet()) throw;
+  }
+  verdict.produced = sink.Count();
+  // A chunk cut short can still bring the output up to Size; it is damage
+  // all the same, since the data the headers promise is not there.
+  verdict.damage =
+      watch.EndMet() ? EntryDamage::CutShort : LengthDamage(verdict.produced, record.Size);
+  return verdict;
+}
+
+void VerifyDirectory(ArchiveState& state, EndWatchingSource& watch, std::int64_t directory,
+                     ProgressHook& progress, const VerdictHook& report, TransferBuffer& buffer) {
+  std::int64_t blockPosition = state.Index().BlockPosition(directory);
+  ArchiveStream& archive = state.Archive();
+  archive.Seek(blockPosition);
+  std::int32_t count = ReadBE32(archive);
+  state.SetEntryCount(count);
+  // Read, not skipped, as the extraction batch does, so that both refuse the
+  // same block heads.
+  for (int word = 0; word < 3; ++word) ReadBE32(archive);
+
+  progress.SetMax(count);
+  progress.SetPosition(0);
+  // Records are read a group at a time and their entries checked after.
+  // Going back to the records after every entry would drop the buffered
+  // entry data and refill the buffer at the records, reading a whole
+  // buffer for each record used. A record that cannot be read ends the walk
+  // once the entries before it have been checked, as it would one by one.
+  std::vector<EntryRecord> group;
+  group.reserve(kVerifyRecordGroup);
+  std::int32_t k = 0;
+  while (k < count) {
+    group.clear();
+    std::optional<IoFailure> recordFailure;
+    try {
+      while (group.size() < kVerifyRecordGroup &&
+             k + static_cast<std::int32_t>(group.size()) < count) {
+        group.push_back(ReadEntryRecord(archive));
+      }
+    } catch (const IoFailure& failure) {
+      recordFailure = failure;
+    }
+    std::int64_t next = archive.Tell();
+    for (const EntryRecord& record : group) {
+      progress.SetPosition(++k);
+      report(k, record, VerifyEntry(archive, watch, record, buffer));
+    }
+    if (recordFailure) {
+      progress.SetPosition(k + 1);
+      throw *recordFailure;
+    }
+    archive.Seek(next);
+  }
+}
+
+}  // namespace brindle

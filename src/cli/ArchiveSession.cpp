@@ -1,0 +1,103 @@
+#include "ArchiveSession.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "GaugeModel.h"
+#include "Hooks.h"
+
+namespace brindle::cli {
+namespace {
+
+class IgnoredDirectories : public DirectoryDisplay {
+ public:
+  void AppendDirectory(const std::string&) override {}
+};
+
+bool IsNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Whereabouts::EnterDirectory(std::int64_t number, std::string shownName) {
+  directory_ = number;
+  directoryName_ = std::move(shownName);
+  EnterEntry(0);
+}
+
+void Whereabouts::LeaveDirectory() {
+  directory_.reset();
+  directoryName_.clear();
+  EnterEntry(0);
+}
+
+void Whereabouts::EnterEntry(std::int32_t k) {
+  entry_ = k;
+  entryName_.reset();
+}
+
+void Whereabouts::NameEntry(std::string fileName) {
+  entryName_ = std::move(fileName);
+}
+
+std::string Whereabouts::Place() const {
+  if (!directory_) return "";
+  std::string place = "directory " + std::to_string(*directory_) + " \"" + directoryName_ + "\"";
+  if (entry_ > 0) {
+    place += ", entry " + std::to_string(entry_);
+    if (entryName_) place += " \"" + *entryName_ + "\"";
+  }
+  return place;
+}
+
+std::string Whereabouts::FailureLine(const std::string& text) const {
+  std::string line = "brindle-cli: " + archive_ + ": ";
+  std::string place = Place();
+  if (!place.empty()) line += place + ": ";
+  return line + text;
+}
+
+void LoadArchive(ArchiveState& state, const std::string& path) {
+  GaugeModel progress;  // keeps the gauge's refusal of a negative range
+  IgnoredDirectories directories;
+  LoadIndex(state, path, progress, directories);
+}
+
+std::string ShownName(const DirectoryIndex& index, std::int64_t i) {
+  return LowerCaseName(index.Name(static_cast<std::size_t>(i)));
+}
+
+std::int64_t ResolveDirectory(const DirectoryIndex& index, const std::string& selector) {
+  std::int64_t count = static_cast<std::int64_t>(index.NameCount());
+  if (IsNumber(selector)) {
+    std::int64_t number = std::stoll(selector);
+    if (number < count) return number;
+    throw CommandFailure("no directory number " + selector + " (the archive has " +
+                         std::to_string(count) + (count == 1 ? " directory" : " directories") +
+                         ")");
+  }
+  std::string wanted = LowerCaseName(selector);
+  std::vector<std::int64_t> matches;
+  for (std::int64_t i = 0; i < count; ++i) {
+    if (ShownName(index, i) == wanted) matches.push_back(i);
+  }
+  if (matches.empty()) throw CommandFailure("no directory named \"" + selector + "\"");
+  if (matches.size() > 1) {
+    std::string numbers;
+    for (std::int64_t i : matches) numbers += (numbers.empty() ? "" : ", ") + std::to_string(i);
+    throw CommandFailure("several directories are named \"" + wanted + "\" (numbers " + numbers +
+                         "); give the number instead");
+  }
+  return matches.front();
+}
+
+void Print(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+}  // namespace brindle::cli

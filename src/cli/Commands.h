@@ -1,0 +1,46 @@
+#pragma once
+
+// The four commands of brindle-cli. Each returns the program's exit status
+// and throws brindle::Failure for anything that ends it early; the caller
+// reports the failure with the place it happened (see Whereabouts).
+
+#include <string>
+#include <vector>
+
+#include "ArchiveSession.h"
+
+namespace brindle::cli {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;  // a failure, or a damaged archive for verify
+inline constexpr int kExitUsage = 2;
+
+struct DirsOptions {
+  std::string archive;
+  bool json = false;
+};
+
+struct ListOptions {
+  std::string archive;
+  std::string directory;  // empty: every directory
+  bool json = false;
+};
+
+struct ExtractOptions {
+  std::string archive;
+  std::string directory;           // empty with all
+  std::vector<std::string> names;  // empty: every entry
+  bool all = false;
+  std::string folder;
+};
+
+struct VerifyOptions {
+  std::string archive;
+};
+
+int RunDirs(const DirsOptions& options, Whereabouts& where);
+int RunList(const ListOptions& options, Whereabouts& where);
+int RunExtract(const ExtractOptions& options, Whereabouts& where);
+int RunVerify(const VerifyOptions& options, Whereabouts& where);
+
+}  // namespace brindle::cli

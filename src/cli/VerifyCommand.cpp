@@ -1,0 +1,90 @@
+// verify: decodes every entry of every directory without writing anything,
+// reports each damaged entry and each directory that cannot be read to its
+// end, and ends with a line of totals. The exit status is 0 only when every
+// entry is sound.
+
+#include <algorithm>
+
+#include "Commands.h"
+#include "EntryVerification.h"
+#include "GaugeModel.h"
+#include "ProgressBar.h"
+
+namespace brindle::cli {
+namespace {
+
+struct Totals {
+  std::int64_t directories = 0;
+  std::int64_t unreadableDirectories = 0;
+  std::int64_t entries = 0;
+  std::int64_t damaged = 0;
+  std::int64_t bytes = 0;
+};
+
+class IgnoredDirectories : public DirectoryDisplay {
+ public:
+  void AppendDirectory(const std::string&) override {}
+};
+
+}  // namespace
+
+int RunVerify(const VerifyOptions& options, Whereabouts& where) {
+  ArchiveState state;
+  GaugeModel loadProgress;
+  IgnoredDirectories ignored;
+  EndWatchingSource& watch = LoadWatched(state, options.archive, loadProgress, ignored);
+  const DirectoryIndex& index = state.Index();
+  const auto count = static_cast<std::int64_t>(index.NameCount());
+
+  ProgressBar bar;
+  if (bar.Shown()) {
+    std::int64_t total = 0;
+    for (std::int64_t i = 0; i < count; ++i) {
+      try {
+        total += std::max(state.OpenDirectory(i), 0);
+      } catch (const Failure&) {
+        // Reported by the walk below.
+      }
+    }
+    bar.SetTotalEntries(total);
+  }
+
+  Totals totals;
+  TransferBuffer buffer;
+  for (std::int64_t i = 0; i < count; ++i) {
+    where.EnterDirectory(i, ShownName(index, i));
+    ++totals.directories;
+    DirectoryProgress progress(bar, where, totals.entries);
+    auto report = [&](std::int32_t, const EntryRecord& record, const EntryVerdict& verdict) {
+      ++totals.entries;
+      totals.bytes += verdict.produced;
+      bar.AddBytes(verdict.produced);
+      if (verdict.Sound()) return;
+      ++totals.damaged;
+      where.NameEntry(record.FileName);
+      bar.Clear();
+      Print(where.Place() + ": " + DamageText(verdict, record.Size) + "\n");
+    };
+    try {
+      VerifyDirectory(state, watch, i, progress, report, buffer);
+    } catch (const Failure& failure) {
+      // The records behind a failure cannot be found; the other
+      // directories, whose blocks the index knows, are still checked.
+      ++totals.unreadableDirectories;
+      bar.Clear();
+      Print(where.Place() + ": " + failure.what() + "; the rest of the directory is not checked\n");
+    }
+  }
+  where.LeaveDirectory();
+  bar.Clear();
+
+  Print(std::to_string(totals.directories) + " directories, " + std::to_string(totals.entries) +
+        " entries: " + std::to_string(totals.entries - totals.damaged) + " sound, " +
+        std::to_string(totals.damaged) + " damaged, " +
+        std::to_string(totals.unreadableDirectories) + " directories unreadable; " +
+        std::to_string(totals.bytes) + " bytes decoded\n");
+  bool sound = totals.damaged == 0 && totals.unreadableDirectories == 0;
+  return sound ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace brindle::cli
