@@ -1,9 +1,11 @@
 #include "ChooserDialogs.h"
 
-#include <QCoreApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+
+#include "DialogSeam.h"
+#include "ErrorReport.h"
 
 std::unique_ptr<QInputDialog> MakeFolderNamePrompt(QWidget* parent) {
   auto prompt = std::make_unique<QInputDialog>(parent);
@@ -21,11 +23,6 @@ std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* parent, const QString& text) 
   return box;
 }
 
-QString ErrorReportText(const QString& failureText) {
-  if (!failureText.isEmpty() && failureText.back() > QChar('.')) return failureText + '.';
-  return failureText;
-}
-
 std::optional<QString> ChooserDialogs::AskFolderName(QWidget* parent) {
   const auto prompt = MakeFolderNamePrompt(parent);
   if (prompt->exec() != QDialog::Accepted) return std::nullopt;
@@ -37,7 +34,5 @@ void ChooserDialogs::ShowError(QWidget* parent, const QString& text) {
 }
 
 void ChooserDialogs::ReportError(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), ErrorReportText(text),
-                  QMessageBox::Ok, parent);
-  box.exec();
+  ErrorReport::Show(RealDialogs(), parent, text);
 }

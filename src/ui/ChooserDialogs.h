@@ -36,9 +36,5 @@ std::unique_ptr<QInputDialog> MakeFolderNamePrompt(QWidget* parent);
 // The "Error" message box with `text`.
 std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* parent, const QString& text);
 
-// The error report's text: the failure's text with a full stop added unless
-// it already ends in a character that sorts at or below ".".
-QString ErrorReportText(const QString& failureText);
-
 // The preset of the name prompt, also the name used when it is dismissed.
 inline const QString kNewFolderPreset = QStringLiteral("New Folder");

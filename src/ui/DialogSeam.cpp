@@ -3,6 +3,12 @@
 #include <QDialog>
 #include <QFileDialog>
 
+#include "SelectFolderUnit.h"
+
+QString DialogSeam::ChooseFolder(TfrmSelectFolder& chooser) {
+  return chooser.Choose();
+}
+
 QString QtDialogs::RunOpenDialog(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList files = dialog.selectedFiles();

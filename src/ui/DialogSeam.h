@@ -10,6 +10,7 @@
 class QDialog;
 class QFileDialog;
 class QWidget;
+class TfrmSelectFolder;
 
 class DialogSeam {
  public:
@@ -26,6 +27,10 @@ class DialogSeam {
 
   // Shows one of the program's own windows modally and returns its result.
   virtual int RunModal(QDialog& dialog) = 0;
+
+  // Asks the folder chooser for the destination of a batch: the chosen
+  // folder, or empty when none was chosen. The real chooser by default.
+  virtual QString ChooseFolder(TfrmSelectFolder& chooser);
 };
 
 // The real dialogs.

@@ -4,10 +4,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidgetItem>
 
+#include "Batch.h"
 #include "CaptionFit.h"
 #include "DialogSeam.h"
 #include "ErrorReport.h"
@@ -213,15 +215,55 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::Button4Click() {
-  RunHandler(*dialogs_, this, [] {
-    // The "Extract folder" batch: every entry of the selected directory.
-  });
+  RunHandler(*dialogs_, this, [this] { RunBatch(EveryEntry); });
 }
 
 void TForm1::Button5Click() {
-  RunHandler(*dialogs_, this, [] {
-    // The "Extract file(s)" batch: the entries whose rows are selected.
-  });
+  RunHandler(*dialogs_, this, [this] { RunBatch(SelectedRows); });
+}
+
+bool TForm1::WantsEntry(BatchSelection selection, std::int32_t k) const {
+  if (selection == EveryEntry) return true;
+  // Rows and entries are paired by position only: entry k goes with the k-th
+  // row from the top, whatever the list happens to show.
+  const QAbstractItemModel* rows = ListView1->model();
+  const int row = k - 1;
+  if (row >= rows->rowCount()) {
+    throw brindle::Failure("The list has no row for entry " + std::to_string(k));
+  }
+  return ListView1->selectionModel()->isSelected(rows->index(row, 0));
+}
+
+void TForm1::RunBatch(BatchSelection selection) {
+  ChosenFolder = dialogs_->ChooseFolder(*frmSelectFolder);
+  if (ChosenFolder.isEmpty()) return;
+
+  Form2->ShowNow();
+  try {
+    {
+      // The block every extracted byte passes through, for this batch only.
+      brindle::TransferBuffer buffer;
+      const int directory = TreeView1->SelectedPosition();
+      if (directory < 0) throw brindle::Failure("No directory is selected");
+      const brindle::EntryFilter wanted = [this, selection](std::int32_t k,
+                                                            const brindle::EntryRecord&) {
+        return WantsEntry(selection, k);
+      };
+      // Output names are the entries' bytes, so the folder goes to the core
+      // in the file system's encoding too.
+      brindle::ExtractDirectory(archive_, directory, QFile::encodeName(ChosenFolder).toStdString(),
+                                *Form2->Gauge1, wanted, buffer);
+    }
+    // Shown while the progress window is still up.
+    dialogs_->ShowMessage(this, "Information", "Done extracting files!", QMessageBox::Information);
+  } catch (const std::exception&) {
+    // Files written before the failure stay; the one being written keeps
+    // what it received.
+    dialogs_->ShowMessage(this, "Error", "Could not extract the file!", QMessageBox::Critical);
+  }
+  Form2->Gauge1->SetPosition(0);
+  Form2->hide();
+  ChosenFolder.clear();
 }
 
 void TForm1::Button1Click() {

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <cstdint>
+
 #include "DirectoryIndex.h"
 
 class DialogSeam;
@@ -63,8 +65,22 @@ class TForm1 : public QWidget {
   void Button1Click();    // "About..."
 
  private:
+  // The two extraction commands run the same batch and differ only in which
+  // entries they write.
+  enum BatchSelection { EveryEntry, SelectedRows };
+
   void CreateControls();
   void CreateOpenDialog();
+
+  // The batch: asks the folder chooser for ChosenFolder, then writes the
+  // entries of the directory selected in the tree into it under the progress
+  // window. It reports "Done extracting files!" or, for any failure, "Could
+  // not extract the file!"; either way it ends with the progress window
+  // closed and ChosenFolder empty.
+  void RunBatch(BatchSelection selection);
+  // Whether entry k (counting from 1) is written. "Extract file(s)" fails for
+  // an entry that has no row in the list.
+  bool WantsEntry(BatchSelection selection, std::int32_t k) const;
 
   brindle::ArchiveState archive_;
   DialogSeam* dialogs_;

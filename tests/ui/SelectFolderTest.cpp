@@ -536,24 +536,27 @@ class SelectFolderTest : public QObject {
     QCOMPARE(real.AskFolderName(nullptr), std::nullopt);
   }
 
-  void errorReportAddsAFullStopUnlessThereIsOne_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "Read beyond end of file"
-                            << "Read beyond end of file.";
-    QTest::newRow("full stop") << "Done."
-                               << "Done.";
-    QTest::newRow("sorts below the stop") << "Oops!"
-                                          << "Oops!";
-    QTest::newRow("digit") << "I/O error 123"
-                           << "I/O error 123.";
-    QTest::newRow("empty") << ""
-                           << "";
-  }
-  void errorReportAddsAFullStopUnlessThereIsOne() {
-    QFETCH(QString, text);
-    QFETCH(QString, shown);
-    QCOMPARE(ErrorReportText(text), shown);
+  // A failure no handler of the chooser catches goes to the application's
+  // own error report: its title, its text rule, the stop icon, one OK button.
+  void realReportIsTheApplicationsErrorReport() {
+    QCoreApplication::setApplicationName("Dunmarrow 1 Brindle!");
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QTimer::singleShot(0, [&] {
+      auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(shown);
+      title = shown->windowTitle();
+      text = shown->text();
+      icon = shown->icon();
+      buttons = shown->standardButtons();
+      shown->accept();
+    });
+    ChooserDialogs().ReportError(nullptr, "I/O error 123");
+    QCOMPARE(title, QString("Dunmarrow 1 Brindle!"));
+    QCOMPARE(text, QString("I/O error 123."));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   }
 };
 

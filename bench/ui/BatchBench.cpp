@@ -1,0 +1,210 @@
+// "Extract folder" on a directory of 1,000 entries, 64 MiB in all, half of
+// them stored plain and half in LZSS chunks made by the test encoder from
+// text-like data: the whole command as the button starts it (chooser
+// answered, progress window up, the final message box answered), and beside
+// it the same work without windows, and `cp -r` of the files it writes, the
+// floor that any extraction into the same folder has to pay.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ArchiveWriter.h"
+#include "Batch.h"
+#include "DialogSeam.h"
+#include "DirectoryIndex.h"
+#include "GaugeModel.h"
+#include "LzssEncoder.h"
+#include "MainFormUnit.h"
+#include "MouseClickTree.h"
+#include "Startup.h"
+
+using namespace brindle::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kEntries = 1000;
+// 1,000 entries of this size make 64 MiB.
+constexpr std::size_t kEntrySize = (64u << 20) / kEntries;
+constexpr std::int64_t kTotalBytes = static_cast<std::int64_t>(kEntrySize) * kEntries;
+
+// Prose-like text from a few hundred made-up words, the common ones more
+// often, with punctuation and line breaks: LZSS packs it to about half.
+Bytes TextLike(std::size_t size, unsigned seed) {
+  static const std::vector<std::string> words = [] {
+    std::mt19937 random(42);
+    static const char* const kSyllables[] = {"ka",  "lo",  "ri",  "mend", "tor", "a",  "sel",
+                                             "dun", "mar", "row", "e",    "ith", "on", "ver",
+                                             "gal", "thi", "u",   "bra",  "nos", "qua"};
+    std::vector<std::string> made;
+    for (int w = 0; w < 400; ++w) {
+      std::string word;
+      const int syllables = 1 + static_cast<int>(random() % 3);
+      for (int s = 0; s < syllables; ++s) word += kSyllables[random() % std::size(kSyllables)];
+      made.push_back(word);
+    }
+    return made;
+  }();
+  std::mt19937 random(seed);
+  Bytes out;
+  out.reserve(size + 32);
+  while (out.size() < size) {
+    const double u = static_cast<double>(random()) / 4294967296.0;
+    const std::string& word = words[static_cast<std::size_t>(u * u * words.size())];
+    out.insert(out.end(), word.begin(), word.end());
+    const std::uint32_t end = random() % 16;
+    if (end == 0) out.push_back('.');
+    if (end == 1) out.push_back(',');
+    out.push_back(end == 0 && random() % 4 == 0 ? '\n' : ' ');
+  }
+  out.resize(size);
+  return out;
+}
+
+// The archive, written once: one directory, plain and LZSS entries by turns,
+// each with its own data.
+struct BenchArchive {
+  TempDir folder;
+  std::string path = (folder / "batch.dat").string();
+
+  BenchArchive() {
+    TestDirectory directory{"BATCH", {}};
+    for (int i = 0; i < kEntries; ++i) {
+      const std::string name = "FILE" + std::to_string(1000 + i) + (i % 2 ? ".LZ" : ".TXT");
+      Bytes data = TextLike(kEntrySize, static_cast<unsigned>(i));
+      if (i % 2) {
+        directory.entries.push_back(
+            TestEntry::Chunked(name, LzssChunks(data), static_cast<std::int32_t>(kEntrySize)));
+      } else {
+        directory.entries.push_back(TestEntry::Plain(name, std::move(data)));
+      }
+    }
+    ArchiveWriter archive;
+    archive.Add(std::move(directory));
+    WriteFile(path, archive.Build());
+  }
+};
+
+const BenchArchive& Archive() {
+  static const BenchArchive archive;
+  return archive;
+}
+
+// Checks what a batch wrote: every file there, each of its full size.
+bool WroteEverything(const fs::path& folder) {
+  int files = 0;
+  for (const auto& item : fs::directory_iterator(folder)) {
+    if (item.file_size() != kEntrySize) return false;
+    ++files;
+  }
+  return files == kEntries;
+}
+
+void EmptyFolder(const fs::path& folder) {
+  fs::remove_all(folder);
+  fs::create_directory(folder);
+}
+
+// Answers "Load DAT" with the benchmark's archive and the folder chooser with
+// the output folder; the only message box expected is the one at the end.
+class BenchDialogs final : public DialogSeam {
+ public:
+  QString folder;
+  bool done = false;
+
+  QString RunOpenDialog(QFileDialog&) override { return QString::fromStdString(Archive().path); }
+  QString ChooseFolder(TfrmSelectFolder&) override { return folder; }
+  void ShowMessage(QWidget*, const QString&, const QString& text, QMessageBox::Icon) override {
+    done = text == "Done extracting files!";
+  }
+  int RunModal(QDialog&) override { return 0; }
+};
+
+// The whole "Extract folder" command into an empty folder each time.
+void BM_ExtractFolderCommand(benchmark::State& state) {
+  TempDir out;
+  ApplicationWindows windows = CreateWindows();
+  BenchDialogs dialogs;
+  dialogs.folder = QString::fromStdString(out.path().string());
+  TForm1& form = *windows.Form1;
+  form.SetDialogs(dialogs);
+  form.show();
+  QApplication::processEvents();
+  form.Button2Click();
+  form.TreeView1->topLevelItem(0)->setSelected(true);
+  QApplication::processEvents();
+
+  for (auto _ : state) {
+    state.PauseTiming();
+    EmptyFolder(out.path());
+    dialogs.done = false;
+    state.ResumeTiming();
+    form.Button4Click();
+  }
+  if (!dialogs.done || !WroteEverything(out.path())) state.SkipWithError("not extracted");
+  state.SetBytesProcessed(state.iterations() * kTotalBytes);
+}
+BENCHMARK(BM_ExtractFolderCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class NoDirectories final : public brindle::DirectoryDisplay {
+ public:
+  void AppendDirectory(const std::string&) override {}
+};
+
+// The core's batch alone, with no windows.
+void BM_ExtractDirectoryCore(benchmark::State& state) {
+  TempDir out;
+  brindle::ArchiveState archive;
+  brindle::GaugeModel progress;
+  NoDirectories directories;
+  archive.Load(Archive().path, progress, directories);
+  brindle::TransferBuffer buffer;
+  const brindle::EntryFilter all = [](std::int32_t, const brindle::EntryRecord&) { return true; };
+  for (auto _ : state) {
+    state.PauseTiming();
+    EmptyFolder(out.path());
+    state.ResumeTiming();
+    brindle::ExtractDirectory(archive, 0, out.path().string(), progress, all, buffer);
+  }
+  if (!WroteEverything(out.path())) state.SkipWithError("not extracted");
+  state.SetBytesProcessed(state.iterations() * kTotalBytes);
+}
+BENCHMARK(BM_ExtractDirectoryCore)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// `cp -r` of the files the batch writes, into a folder that does not exist
+// yet, as the batch's target is empty.
+void BM_CopyOutputWithCp(benchmark::State& state) {
+  TempDir work;
+  const fs::path source = work / "source";
+  const fs::path copy = work / "copy";
+  {
+    brindle::ArchiveState archive;
+    brindle::GaugeModel progress;
+    NoDirectories directories;
+    archive.Load(Archive().path, progress, directories);
+    brindle::TransferBuffer buffer;
+    fs::create_directory(source);
+    brindle::ExtractDirectory(
+        archive, 0, source.string(), progress,
+        [](std::int32_t, const brindle::EntryRecord&) { return true; }, buffer);
+  }
+  const std::string command = "cp -r '" + source.string() + "' '" + copy.string() + "'";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(copy);
+    state.ResumeTiming();
+    if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
+  }
+  if (!WroteEverything(copy)) state.SkipWithError("not copied");
+  state.SetBytesProcessed(state.iterations() * kTotalBytes);
+}
+BENCHMARK(BM_CopyOutputWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,571 @@
+// "Extract folder" and "Extract file(s)" end to end: an archive made by the
+// tests' writer is loaded through the main window, a directory is clicked in
+// the tree, the folder chooser is answered (the real one where it matters)
+// and the files that come out are compared byte for byte with what went into
+// the archive.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "ArchiveWriter.h"
+#include "DirectoryListBox.h"
+#include "DriveList.h"
+#include "Gauge.h"
+#include "LzssEncoder.h"
+#include "MainFormUnit.h"
+#include "MouseClickTree.h"
+#include "ProgressUnit.h"
+#include "ReportListView.h"
+#include "SelectFolderUnit.h"
+#include "Startup.h"
+#include "UiTestSupport.h"
+
+using brindle::testing::ArchiveWriter;
+using brindle::testing::Bytes;
+using brindle::testing::BytesOf;
+using brindle::testing::TempDir;
+using brindle::testing::TestDirectory;
+using brindle::testing::TestEntry;
+
+namespace {
+
+using Files = QMap<QString, QByteArray>;
+
+QByteArray ToQt(const Bytes& bytes) {
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<qsizetype>(bytes.size()));
+}
+
+QString PathOf(const TempDir& folder) {
+  return QString::fromStdString(folder.path().string());
+}
+
+// Every file below folder, by its path relative to it, with its bytes.
+Files FilesBelow(const QString& folder) {
+  Files files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(path));
+    files.insert(QDir(folder).relativeFilePath(path), file.readAll());
+  }
+  return files;
+}
+
+// Prose-like bytes: LZSS finds matches in them, as in the game's texts.
+Bytes Text(std::size_t size, unsigned seed) {
+  static const char* const kWords[] = {"the ",   "dun ",    "marrow ", "gate ",  "of ",
+                                       "stone ", "river, ", "and ",    "torch ", "keep.\n"};
+  Bytes out;
+  unsigned state = seed;
+  while (out.size() < size) {
+    state = state * 1103515245u + 12345u;
+    const char* word = kWords[(state >> 16) % std::size(kWords)];
+    out.insert(out.end(), word, word + std::strlen(word));
+  }
+  out.resize(size);
+  return out;
+}
+
+Bytes Pattern(std::size_t size) {
+  Bytes out(size);
+  for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<std::uint8_t>(i * 131 + i / 256);
+  return out;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+// The entries of every storage kind, and the bytes each one must yield.
+struct Contents {
+  TestDirectory directory{"DATA", {}};
+  Files expected;
+
+  Contents() {
+    const Bytes plain = Pattern(70000);  // more than one pass of the transfer buffer
+    Add(TestEntry::Plain("PLAIN.BIN", plain), plain);
+
+    const Bytes text = Text(150000, 1);  // several LZSS chunks
+    Add(TestEntry::Chunked("LZSS.TXT", brindle::testing::LzssChunks(text),
+                           static_cast<std::int32_t>(text.size())),
+        text);
+
+    const Bytes first = Pattern(32767), second = BytesOf("and the rest");
+    Add(TestEntry::Chunked(
+            "STORED.BIN",
+            Join({brindle::testing::StoredChunk(first), brindle::testing::StoredChunk(second)}),
+            static_cast<std::int32_t>(first.size() + second.size())),
+        Join({first, second}));
+
+    const Bytes head = BytesOf("Stored head. "), body = Text(20000, 2), tail = BytesOf(" Tail");
+    Add(TestEntry::Chunked("Mixed.Txt",
+                           Join({brindle::testing::StoredChunk(head),
+                                 brindle::testing::LzssChunk(brindle::testing::LzssEncode(body)),
+                                 brindle::testing::StoredChunk(tail)}),
+                           static_cast<std::int32_t>(head.size() + body.size() + tail.size())),
+        Join({head, body, tail}));
+
+    Add(TestEntry::Plain("EMPTY", {}), {});
+
+    // Neither plain nor chunked: the file is made, and stays empty.
+    TestEntry other = TestEntry::Plain("TYPE48.DAT", BytesOf("not copied"));
+    other.type = 48;
+    Add(other, {});
+  }
+
+  void Add(TestEntry entry, const Bytes& yields) {
+    expected.insert(QString::fromStdString(entry.name), ToQt(yields));
+    directory.entries.push_back(std::move(entry));
+  }
+
+  // Another directory first, so that the one extracted is not the first.
+  ArchiveWriter Archive() const {
+    ArchiveWriter archive;
+    archive.Add({"OTHER", {TestEntry::Plain("NOT.THIS", BytesOf("wrong directory"))}});
+    archive.Add(directory);
+    return archive;
+  }
+};
+
+class FakeDrives final : public DriveProvider {
+ public:
+  explicit FakeDrives(QList<Drive> drives) : drives_(std::move(drives)) {}
+  QList<Drive> Drives() const override { return drives_; }
+
+ private:
+  QList<Drive> drives_;
+};
+
+// Answers the folder chooser with a folder, or lets the real chooser run, and
+// notes, for each message box, how the batch stood when it was shown.
+class BatchDialogs final : public uitest::FakeDialogs {
+ public:
+  struct Moment {
+    bool progressShown;
+    std::int32_t gaugeMax;
+    std::int32_t gaugePosition;
+    QString chosenFolder;
+  };
+
+  std::optional<QString> folderAnswer;  // nothing: the real chooser runs
+  int chooserRuns = 0;
+  TForm2* progress = nullptr;
+  QList<Moment> moments;
+
+  QString ChooseFolder(TfrmSelectFolder& chooser) override {
+    ++chooserRuns;
+    return folderAnswer ? *folderAnswer : DialogSeam::ChooseFolder(chooser);
+  }
+
+  void ShowMessage(QWidget* parent, const QString& title, const QString& text,
+                   QMessageBox::Icon icon) override {
+    moments.append({progress->isVisible(), progress->Gauge1->Max(), progress->Gauge1->Position(),
+                    ChosenFolder});
+    FakeDialogs::ShowMessage(parent, title, text, icon);
+  }
+};
+
+// Counts how often a window is shown.
+class ShowCounter final : public QObject {
+ public:
+  int shows = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) ++shows;
+    return false;
+  }
+};
+
+}  // namespace
+
+class BatchExtractionTest : public QObject {
+  Q_OBJECT
+
+ private:
+  ApplicationWindows windows_;
+  TForm1* form_ = nullptr;
+  BatchDialogs dialogs_;
+  std::unique_ptr<TempDir> archives_;
+  std::unique_ptr<TempDir> out_;
+  QString startedIn_;
+
+  void Load(const ArchiveWriter& archive) { LoadBytes(archive.Build()); }
+
+  void LoadBytes(const Bytes& bytes) {
+    dialogs_.openAnswers.push_back(uitest::WriteArchive(*archives_, "game.dat", bytes));
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    QVERIFY(dialogs_.messages.isEmpty());
+  }
+
+  void ClickNode(int position) {
+    MouseClickTree* tree = form_->TreeView1;
+    const QRect node = tree->visualItemRect(tree->topLevelItem(position));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, node.center());
+  }
+
+  // Control-clicks each row, as a person picks several entries.
+  void SelectRows(const QList<int>& rows) {
+    ReportListView* list = form_->ListView1;
+    for (int row : rows) {
+      const QRect place = list->visualRect(list->model()->index(row, 0));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, place.center());
+    }
+  }
+
+  // Presses an extraction button with the chooser answering `folder`.
+  void Extract(QPushButton* button, const QString& folder) {
+    dialogs_.folderAnswer = folder;
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  // Presses an extraction button; once the real chooser is up, does `answer`.
+  void ExtractWithChooser(QPushButton* button,
+                          const std::function<void(TfrmSelectFolder&)>& answer) {
+    dialogs_.folderAnswer.reset();
+    TfrmSelectFolder* chooser = form_->frmSelectFolder;
+    QTimer::singleShot(0, chooser, [chooser, answer] {
+      QVERIFY(chooser->isVisible());
+      answer(*chooser);
+      if (chooser->isVisible()) chooser->Button3->click();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  QStringList MessageTexts() const {
+    QStringList texts;
+    for (const auto& message : dialogs_.messages) texts << message.text;
+    return texts;
+  }
+
+  // The batch said it failed, and closed as it should.
+  void VerifyReportedFailure() {
+    QCOMPARE(MessageTexts(), QStringList{"Could not extract the file!"});
+    QCOMPARE(dialogs_.messages[0].title, QString("Error"));
+    QCOMPARE(dialogs_.messages[0].icon, QMessageBox::Critical);
+    QVERIFY(dialogs_.moments[0].progressShown);
+    VerifyClosed();
+  }
+
+  void VerifyDone(std::int32_t entryCount) {
+    QCOMPARE(MessageTexts(), QStringList{"Done extracting files!"});
+    QCOMPARE(dialogs_.messages[0].title, QString("Information"));
+    QCOMPARE(dialogs_.messages[0].icon, QMessageBox::Information);
+    // Shown while the progress window is still up, with every entry counted.
+    QVERIFY(dialogs_.moments[0].progressShown);
+    QCOMPARE(dialogs_.moments[0].gaugeMax, entryCount);
+    QCOMPARE(dialogs_.moments[0].gaugePosition, entryCount);
+    VerifyClosed();
+  }
+
+  void VerifyClosed() {
+    QVERIFY(!windows_.Form2->isVisible());
+    QCOMPARE(windows_.Form2->Gauge1->Position(), 0);
+    QVERIFY(ChosenFolder.isEmpty());
+  }
+
+ private slots:
+  void initTestCase() {
+    SetUpApplication();
+    startedIn_ = QDir::currentPath();
+  }
+
+  void init() {
+    archives_ = std::make_unique<TempDir>();
+    out_ = std::make_unique<TempDir>();
+    // The chooser starts at the process's current folder: the output folder.
+    QVERIFY(QDir::setCurrent(PathOf(*out_)));
+    dialogs_ = {};
+    windows_ = CreateWindows();
+    form_ = windows_.Form1.get();
+    dialogs_.progress = windows_.Form2;
+    form_->SetDialogs(dialogs_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
+  }
+
+  void cleanup() {
+    windows_ = {};
+    form_ = nullptr;
+    QDir::setCurrent(startedIn_);
+    ChosenFolder.clear();
+    out_.reset();
+    archives_.reset();
+  }
+
+  void extractFolderWritesEveryEntryByteForByte() {
+    const Contents contents;
+    Load(contents.Archive());
+    ClickNode(1);
+
+    bool progressUpWithChooser = true;
+    ExtractWithChooser(form_->Button4, [&](TfrmSelectFolder& chooser) {
+      progressUpWithChooser = windows_.Form2->isVisible();
+      uitest::SavePicture(chooser, "batch-chooser.png");
+      chooser.Button2->click();  // "Select": the folder the list is at
+    });
+    QCOMPARE(dialogs_.chooserRuns, 1);
+    QVERIFY(!progressUpWithChooser);
+    QCOMPARE(FilesBelow(PathOf(*out_)), contents.expected);
+    QCOMPARE(QDir(dialogs_.moments.value(0).chosenFolder).canonicalPath(),
+             QDir(PathOf(*out_)).canonicalPath());
+    VerifyDone(6);
+    uitest::SavePicture(*form_, "batch-main-window.png");
+  }
+
+  void extractFilesWritesTheSelectedRows_data() {
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QStringList>("written");
+    QTest::newRow("none") << QList<int>{} << QStringList{};
+    QTest::newRow("two apart") << QList<int>{1, 4} << QStringList{"EMPTY", "LZSS.TXT"};
+    QTest::newRow("all") << QList<int>{0, 1, 2, 3, 4, 5} << Contents().expected.keys();
+  }
+  void extractFilesWritesTheSelectedRows() {
+    QFETCH(QList<int>, rows);
+    QFETCH(QStringList, written);
+    const Contents contents;
+    Load(contents.Archive());
+    ClickNode(1);
+    SelectRows(rows);
+
+    Extract(form_->Button5, PathOf(*out_));
+    Files expected;
+    for (const QString& name : written) expected.insert(name, contents.expected[name]);
+    QCOMPARE(FilesBelow(PathOf(*out_)), expected);
+    // Every record is read, selected or not.
+    VerifyDone(6);
+  }
+
+  void aSecondExtractionReplacesTheFirst() {
+    const Contents contents;
+    Load(contents.Archive());
+    ClickNode(1);
+    Extract(form_->Button4, PathOf(*out_));
+    // Change what the first one wrote: longer, shorter, different.
+    for (const QString& name : contents.expected.keys()) {
+      QFile file(QDir(PathOf(*out_)).filePath(name));
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append));
+      file.write("stale bytes that the second extraction must not keep");
+    }
+    dialogs_.messages.clear();
+    dialogs_.moments.clear();
+
+    Extract(form_->Button4, PathOf(*out_));
+    QCOMPARE(FilesBelow(PathOf(*out_)), contents.expected);
+    VerifyDone(6);
+  }
+
+  // At a drive's root the chosen folder already ends with "/". The path limit
+  // shows that no second one is added: a name that fills the path to exactly
+  // 254 bytes with one separator is written, one byte more is refused.
+  void folderAtADriveRootGetsNoSecondSeparator_data() {
+    QTest::addColumn<int>("beyondTheLimit");
+    QTest::newRow("exactly at the limit") << 0;
+    QTest::newRow("one byte over") << 1;
+  }
+  void folderAtADriveRootGetsNoSecondSeparator() {
+    QFETCH(int, beyondTheLimit);
+    auto* chooser = new TfrmSelectFolder(
+        form_, std::make_unique<FakeDrives>(QList<Drive>{{PathOf(*out_), {}, DriveKind::Fixed}}),
+        std::make_unique<ChooserDialogs>());
+    form_->AttachWindows(windows_.Form2, chooser, windows_.frmAbout);
+    const QString root = chooser->DirectoryListBox1->Directory();
+    QVERIFY2(root.endsWith('/'), qPrintable(root));
+
+    const int nameLength = 254 - static_cast<int>(QFile::encodeName(root).size()) + beyondTheLimit;
+    QVERIFY(nameLength > 0 && nameLength <= 255);
+    const std::string name(static_cast<std::size_t>(nameLength), 'N');
+    ArchiveWriter archive;
+    archive.Add({"ROOT", {TestEntry::Plain(name, BytesOf("at the root"))}});
+    Load(archive);
+    ClickNode(0);
+
+    ExtractWithChooser(form_->Button4, [](TfrmSelectFolder& shown) { shown.Button2->click(); });
+    QCOMPARE(dialogs_.moments.value(0).chosenFolder, root);
+    const Files written = FilesBelow(PathOf(*out_));
+    if (beyondTheLimit == 0) {
+      QCOMPARE(written, (Files{{QString::fromStdString(name), "at the root"}}));
+      VerifyDone(1);
+    } else {
+      QVERIFY(written.isEmpty());
+      VerifyReportedFailure();
+    }
+  }
+
+  // A name that would leave the chosen folder, or name something else than a
+  // file directly inside it, ends the batch before anything is written for
+  // it. The folder holds a subfolder "a", so "a/b" could be written if it
+  // were let through, and the folder's parent is watched too.
+  void refusedNamesEndTheBatchWithNothingOutside_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("dot dot") << QByteArray("..");
+    QTest::newRow("slash") << QByteArray("a/b");
+    QTest::newRow("backslash") << QByteArray("..\\x");
+    QTest::newRow("up and out") << QByteArray("../OUTSIDE.TXT");
+    QTest::newRow("colon") << QByteArray("C:X");
+  }
+  void refusedNamesEndTheBatchWithNothingOutside() {
+    QFETCH(QByteArray, name);
+    const QString inner = QDir(PathOf(*out_)).filePath("inner");
+    QVERIFY(QDir().mkpath(inner + "/a"));
+    ArchiveWriter archive;
+    archive.Add({"D",
+                 {TestEntry::Plain("BEFORE.TXT", BytesOf("kept")),
+                  TestEntry::Plain(name.toStdString(), BytesOf("refused")),
+                  TestEntry::Plain("AFTER.TXT", BytesOf("never reached"))}});
+    Load(archive);
+    ClickNode(0);
+
+    Extract(form_->Button4, inner);
+    QCOMPARE(FilesBelow(PathOf(*out_)), (Files{{"inner/BEFORE.TXT", "kept"}}));
+    VerifyReportedFailure();
+  }
+
+  void archiveCutInsideAnEntryKeepsWhatWasWritten() {
+    const Bytes first = Text(5000, 3), second = Pattern(100000);
+    ArchiveWriter archive;
+    archive.Add({"D", {TestEntry::Plain("ONE.TXT", first), TestEntry::Plain("TWO.BIN", second)}});
+    Bytes bytes = archive.Build();
+    bytes.resize(bytes.size() - 30000);  // TWO.BIN's data is last
+    LoadBytes(bytes);
+    ClickNode(0);
+
+    Extract(form_->Button4, PathOf(*out_));
+    const Bytes received(second.begin(), second.end() - 30000);
+    QCOMPARE(FilesBelow(PathOf(*out_)),
+             (Files{{"ONE.TXT", ToQt(first)}, {"TWO.BIN", ToQt(received)}}));
+    VerifyReportedFailure();
+  }
+
+  void otherFailuresEndTheBatch_data() {
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<bool>("clickNode");
+
+    ArchiveWriter withEntry;
+    withEntry.Add({"D", {TestEntry::Plain("A.TXT", BytesOf("a"))}});
+    const Bytes plain = withEntry.Build();
+    QTest::newRow("no node selected") << ToQt(plain) << false;
+
+    // The three words behind the count are read, so a block head cut by the
+    // end of the archive fails although the directory has no entries.
+    ArchiveWriter empty;
+    empty.Add({"EMPTY", {}});
+    Bytes cut = empty.Build();
+    cut.resize(cut.size() - 4);
+    QTest::newRow("block head cut") << ToQt(cut) << true;
+
+    ArchiveWriter negative;
+    TestDirectory directory{"NEG", {}};
+    directory.entryCount = -1;
+    negative.Add(directory);
+    QTest::newRow("negative entry count") << ToQt(negative.Build()) << true;
+  }
+  void otherFailuresEndTheBatch() {
+    QFETCH(QByteArray, archive);
+    QFETCH(bool, clickNode);
+    LoadBytes(Bytes(archive.begin(), archive.end()));
+    if (clickNode) {
+      // Listing a directory with a negative count fails on its own; that
+      // report is the listing's, not the batch's.
+      ClickNode(0);
+      dialogs_.messages.clear();
+      dialogs_.moments.clear();
+    }
+
+    Extract(form_->Button4, PathOf(*out_));
+    QVERIFY(FilesBelow(PathOf(*out_)).isEmpty());
+    VerifyReportedFailure();
+  }
+
+  void anEmptyDirectoryIsDoneWithNothingWritten() {
+    ArchiveWriter archive;
+    archive.Add({"EMPTY", {}});
+    Load(archive);
+    ClickNode(0);
+    Extract(form_->Button4, PathOf(*out_));
+    QVERIFY(FilesBelow(PathOf(*out_)).isEmpty());
+    VerifyDone(0);
+  }
+
+  void cancellingTheChooserShowsNothing_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Extract folder, Cancel") << "Button4" << false;
+    QTest::newRow("Extract folder, close box") << "Button4" << true;
+    QTest::newRow("Extract file(s), Cancel") << "Button5" << false;
+    QTest::newRow("Extract file(s), close box") << "Button5" << true;
+  }
+  void cancellingTheChooserShowsNothing() {
+    QFETCH(QString, button);
+    QFETCH(bool, closeBox);
+    const Contents contents;
+    Load(contents.Archive());
+    ClickNode(1);
+    SelectRows({0, 1});
+    ShowCounter progressShows;
+    windows_.Form2->installEventFilter(&progressShows);
+
+    ExtractWithChooser(form_->findChild<QPushButton*>(button), [&](TfrmSelectFolder& chooser) {
+      if (closeBox) {
+        chooser.close();
+      } else {
+        chooser.Button3->click();
+      }
+    });
+    QCOMPARE(dialogs_.chooserRuns, 1);
+    QCOMPARE(progressShows.shows, 0);
+    QVERIFY(dialogs_.messages.isEmpty());
+    QVERIFY(FilesBelow(PathOf(*out_)).isEmpty());
+    QVERIFY(ChosenFolder.isEmpty());
+  }
+
+  // The batch takes the directory selected in the tree; the list keeps what
+  // the last click showed, and "Extract file(s)" pairs its rows with the
+  // tree's directory's entries by position.
+  void theTreesDirectoryIsExtractedNotTheListedOne() {
+    ArchiveWriter archive;
+    archive.Add({"LISTED", {TestEntry::Plain("L1", BytesOf("l1")), TestEntry::Plain("L2", {})}});
+    archive.Add({"CHOSEN",
+                 {TestEntry::Plain("C1", BytesOf("c1")), TestEntry::Plain("C2", BytesOf("c2")),
+                  TestEntry::Plain("C3", BytesOf("c3"))}});
+    Load(archive);
+    ClickNode(0);
+    // Moving the selection with the keyboard does not list the directory.
+    form_->TreeView1->setFocus();
+    QTest::keyClick(form_->TreeView1, Qt::Key_Down);
+    QCOMPARE(form_->TreeView1->SelectedPosition(), 1);
+    QCOMPARE(form_->ListView1->model()->rowCount(), 2);
+
+    Extract(form_->Button4, PathOf(*out_));
+    QCOMPARE(FilesBelow(PathOf(*out_)), (Files{{"C1", "c1"}, {"C2", "c2"}, {"C3", "c3"}}));
+    VerifyDone(3);
+
+    // Row 2 of the list goes with the second entry, C2; the third entry has
+    // no row, which ends the batch as a failure after C2 is written.
+    for (const char* name : {"C1", "C2", "C3"}) QVERIFY(QDir(PathOf(*out_)).remove(name));
+    dialogs_.messages.clear();
+    dialogs_.moments.clear();
+    SelectRows({1});
+    Extract(form_->Button5, PathOf(*out_));
+    QCOMPARE(FilesBelow(PathOf(*out_)), (Files{{"C2", "c2"}}));
+    VerifyReportedFailure();
+  }
+};
+
+QTEST_MAIN(BatchExtractionTest)
+#include "BatchExtractionTest.moc"
