@@ -1,0 +1,210 @@
+// The LZSS chunk decoder against a textbook decoder of the same format, on
+// chunks made by the test encoder. Both read the chunk from an archive in
+// memory and write into a TransferBuffer-sized block; the figure is decoded
+// bytes per second.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ArchiveWriter.h"
+#include "EntryExtraction.h"
+#include "LzssEncoder.h"
+#include "Unlzss32.h"
+
+namespace {
+
+using brindle::testing::Bytes;
+
+// The decoder as it is usually written: the compressed bytes are fetched one
+// call at a time from a 32000-byte input buffer, every decoded byte goes
+// through a 4096-byte ring, and a flag register with a marker in its high
+// byte says when the next flag byte is due.
+class TextbookDecoder {
+ public:
+  std::size_t Decode(brindle::ArchiveStream& archive, std::uint8_t* destination,
+                     std::size_t capacity, std::int32_t compressedLength) {
+    archive_ = &archive;
+    unread_ = compressedLength;
+    inputPosition_ = inputLength_ = sizeof input_;
+    std::memset(ring_, ' ', sizeof ring_);
+    unsigned r = 4078;
+    unsigned flags = 0;
+    std::size_t produced = 0;
+    auto put = [&](std::uint8_t c) {
+      if (produced == capacity) throw brindle::CorruptChunkFailure();
+      destination[produced++] = c;
+      ring_[r] = c;
+      r = (r + 1) & 0xFFF;
+    };
+    while (true) {
+      if (((flags >>= 1) & 0x100) == 0) {
+        int c = GetByte();
+        if (c < 0) break;
+        flags = static_cast<unsigned>(c) | 0xFF00;
+      }
+      int c = GetByte();
+      if (c < 0) break;
+      if (flags & 1) {
+        put(static_cast<std::uint8_t>(c));
+      } else {
+        int j = GetByte();
+        if (j < 0) break;
+        unsigned p = static_cast<unsigned>(c) | static_cast<unsigned>(j & 0xF0) << 4;
+        int length = (j & 0x0F) + 3;
+        for (int k = 0; k < length; ++k) put(ring_[(p + static_cast<unsigned>(k)) & 0xFFF]);
+      }
+    }
+    return produced;
+  }
+
+ private:
+  int GetByte() {
+    if (inputPosition_ >= inputLength_) {
+      std::size_t request = unread_ > 32000 ? 32000 : static_cast<std::size_t>(unread_);
+      inputLength_ = request == 0 ? 0 : archive_->ReadSome(input_, request);
+      unread_ -= static_cast<std::int32_t>(request);
+      if (inputLength_ == 0) return -1;
+      inputPosition_ = 0;
+    }
+    return input_[inputPosition_++];
+  }
+
+  brindle::ArchiveStream* archive_ = nullptr;
+  std::int32_t unread_ = 0;
+  std::size_t inputPosition_ = 0;
+  std::size_t inputLength_ = 0;
+  std::uint8_t input_[32000];
+  std::uint8_t ring_[4096];
+};
+
+// Prose-like text: sentences of words drawn, more often the common ones,
+// from a vocabulary of a few hundred made-up words, with punctuation and
+// line breaks. It compresses to about half, as English prose does with this
+// scheme.
+Bytes TextLike(std::size_t size) {
+  std::mt19937 random(42);
+  static const char* const kSyllables[] = {"ka",  "lo",  "ri",  "mend", "tor", "a",  "sel",
+                                           "dun", "mar", "row", "e",    "ith", "on", "ver",
+                                           "gal", "thi", "u",   "bra",  "nos", "qua"};
+  std::vector<std::string> words;
+  for (int w = 0; w < 400; ++w) {
+    std::string word;
+    int syllables = 1 + static_cast<int>(random() % 3);
+    for (int s = 0; s < syllables; ++s) word += kSyllables[random() % std::size(kSyllables)];
+    words.push_back(word);
+  }
+  Bytes out;
+  bool sentenceStart = true;
+  while (out.size() < size) {
+    // Squaring a uniform pick favours the first words, as word use does.
+    double u = static_cast<double>(random()) / 4294967296.0;
+    std::string word = words[static_cast<std::size_t>(u * u * static_cast<double>(words.size()))];
+    if (sentenceStart) word[0] = static_cast<char>(word[0] - 'a' + 'A');
+    sentenceStart = false;
+    out.insert(out.end(), word.begin(), word.end());
+    std::uint32_t end = random() % 16;
+    if (end == 0) {
+      out.push_back('.');
+      sentenceStart = true;
+    } else if (end == 1) {
+      out.push_back(',');
+    }
+    out.push_back(end == 0 && random() % 4 == 0 ? '\n' : ' ');
+  }
+  out.resize(size);
+  return out;
+}
+
+// Binary-like data: records of small integers, offsets and flags with noise
+// between them, as tables, sprites and sound headers look; it compresses to
+// about two thirds, with many literals and short matches.
+Bytes BinaryLike(std::size_t size) {
+  std::mt19937 random(7);
+  Bytes out;
+  std::uint32_t offset = 0;
+  while (out.size() < size) {
+    switch (random() % 4) {
+      case 0:  // a record header
+        brindle::testing::PutBE32(out, static_cast<std::int32_t>(offset += random() % 4096));
+        out.push_back(static_cast<std::uint8_t>(random() % 8));
+        out.push_back(0);
+        break;
+      case 1:  // pixels of a few colours
+        for (int i = 0; i < 12; ++i) out.push_back(static_cast<std::uint8_t>(random() % 6));
+        break;
+      case 2:  // noise
+        for (int i = 0; i < 6; ++i) out.push_back(static_cast<std::uint8_t>(random()));
+        break;
+      default:  // little-endian samples that change slowly
+        for (int i = 0; i < 4; ++i) {
+          out.push_back(static_cast<std::uint8_t>(random() % 3));
+          out.push_back(0x80);
+        }
+        break;
+    }
+  }
+  out.resize(size);
+  return out;
+}
+
+// One chunk's compressed bytes and what they decode to.
+struct Chunk {
+  Bytes compressed;
+  std::size_t decodedSize = 0;
+};
+
+Chunk MakeChunk(const Bytes& data) {
+  Chunk chunk{brindle::testing::LzssEncode(data), data.size()};
+  if (chunk.compressed.size() > 0x7FFF) throw std::runtime_error("chunk too large");
+  if (brindle::testing::ReferenceLzssDecode(chunk.compressed) != data) {
+    throw std::runtime_error("encoder round trip failed");
+  }
+  return chunk;
+}
+
+const Chunk& TextChunk() {
+  static const Chunk chunk = MakeChunk(TextLike(65536));
+  return chunk;
+}
+
+const Chunk& BinaryChunk() {
+  static const Chunk chunk = MakeChunk(BinaryLike(40000));
+  return chunk;
+}
+
+template <typename Decode>
+void RunDecoder(benchmark::State& state, const Chunk& chunk, Decode decode) {
+  brindle::ArchiveStream archive(std::make_unique<brindle::MemorySource>(chunk.compressed));
+  brindle::TransferBuffer buffer;
+  auto length = static_cast<std::int32_t>(chunk.compressed.size());
+  for (auto _ : state) {
+    archive.Seek(0);
+    std::size_t produced = decode(archive, buffer.data(), buffer.size(), length);
+    if (produced != chunk.decodedSize) state.SkipWithError("wrong decoded size");
+    benchmark::DoNotOptimize(buffer.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(chunk.decodedSize) * state.iterations());
+  state.counters["ratio"] =
+      static_cast<double>(chunk.compressed.size()) / static_cast<double>(chunk.decodedSize);
+}
+
+void BM_UnLzssChunk(benchmark::State& state, const Chunk& (*chunk)()) {
+  RunDecoder(state, chunk(), brindle::UnLzssChunk);
+}
+
+void BM_TextbookUnLzss(benchmark::State& state, const Chunk& (*chunk)()) {
+  TextbookDecoder decoder;
+  RunDecoder(state, chunk(), [&](auto&&... args) { return decoder.Decode(args...); });
+}
+
+BENCHMARK_CAPTURE(BM_UnLzssChunk, text, TextChunk);
+BENCHMARK_CAPTURE(BM_TextbookUnLzss, text, TextChunk);
+BENCHMARK_CAPTURE(BM_UnLzssChunk, binary, BinaryChunk);
+BENCHMARK_CAPTURE(BM_TextbookUnLzss, binary, BinaryChunk);
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include "EntryExtraction.h"
+
+#include <algorithm>
+
+#include "ArchiveFormat.h"
+#include "Failures.h"
+#include "OutputFile.h"
+#include "Unlzss32.h"
+
+namespace brindle {
+namespace {
+
+constexpr std::uint16_t kStoredChunkBit = 0x8000;
+constexpr std::uint16_t kChunkLengthMask = 0x7FFF;
+
+// Type 32: size raw bytes, in pieces of at most one buffer. Reads come back
+// short only at the end of the archive; data that ends while bytes are still
+// owed fails, after what was received has been written.
+std::int64_t CopyPlain(ArchiveStream& archive, ByteSink& sink, std::int32_t size,
+                       TransferBuffer& buffer) {
+  std::int64_t remaining = size;  // a negative Size copies nothing
+  std::int64_t produced = 0;
+  while (remaining > 0) {
+    std::size_t piece = static_cast<std::size_t>(
+        std::min<std::int64_t>(remaining, static_cast<std::int64_t>(buffer.size())));
+    std::size_t received = archive.ReadSome(buffer.data(), piece);
+    if (received == 0) throw IoFailure::ReadBeyondEnd();
+    sink.Write(buffer.data(), received);
+    remaining -= static_cast<std::int64_t>(received);
+    produced += static_cast<std::int64_t>(received);
+  }
+  return produced;
+}
+
+std::uint16_t ReadChunkHeader(ArchiveStream& archive) {
+  std::uint8_t header[2];
+  archive.ReadExact(header, 2);
+  return static_cast<std::uint16_t>(header[0] << 8 | header[1]);
+}
+
+}  // namespace
+
+std::int64_t ExtractChunks(ArchiveStream& archive, ByteSink& sink, std::int32_t size,
+                           TransferBuffer& buffer) {
+  std::int64_t remaining = size;
+  std::int64_t produced = 0;
+  while (remaining > 0) {
+    std::uint16_t header = ReadChunkHeader(archive);
+    std::size_t length = header & kChunkLengthMask;
+    std::size_t chunkBytes;
+    if (header & kStoredChunkBit) {
+      // A stored chunk always fits: 32767 bytes at most. One cut short by
+      // the end of the archive yields what is there.
+      chunkBytes = archive.ReadSome(buffer.data(), length);
+    } else {
+      chunkBytes =
+          UnLzssChunk(archive, buffer.data(), buffer.size(), static_cast<std::int32_t>(length));
+    }
+    // Every byte produced is written, also past size: the run ends only at a
+    // chunk boundary.
+    sink.Write(buffer.data(), chunkBytes);
+    remaining -= static_cast<std::int64_t>(chunkBytes);
+    produced += static_cast<std::int64_t>(chunkBytes);
+  }
+  return produced;
+}
+
+std::int64_t ExtractEntryTo(ArchiveStream& archive, ByteSink& sink, std::int32_t size,
+                            std::int32_t type, TransferBuffer& buffer) {
+  switch (type) {
+    case EntryTypePlain:
+      return CopyPlain(archive, sink, size, buffer);
+    case EntryTypeLzss:
+      return ExtractChunks(archive, sink, size, buffer);
+    default:
+      return 0;  // any other Type: an empty file, and nothing is read
+  }
+}
+
+void ExtractEntry(ArchiveStream& archive, const std::string& outputPath, std::int32_t size,
+                  std::int32_t type, TransferBuffer& buffer) {
+  OutputFile output(outputPath);
+  ExtractEntryTo(archive, output, size, type, buffer);
+  output.Close();
+}
+
+}  // namespace brindle
