@@ -1,0 +1,97 @@
+// Arbitrary bytes as an archive: load it, list every directory, and extract
+// every entry of every directory into one folder. Failures (brindle::Failure)
+// are expected; anything else escaping is a finding, and so is any file or
+// folder that appears anywhere but directly inside the output folder.
+//
+// The output folder lives inside a private sandbox folder; after each input
+// the sandbox must hold nothing but the output folder, and the output folder
+// nothing but plain files, which are then removed.
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ArchiveWriter.h"
+#include "Batch.h"
+#include "DirectoryIndex.h"
+#include "EntryExtraction.h"
+#include "Failures.h"
+#include "FuzzInput.h"
+#include "GaugeModel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+struct NullDirectories : brindle::DirectoryDisplay {
+  void AppendDirectory(const std::string&) override {}
+};
+
+struct NullEntries : brindle::EntryDisplay {
+  void AppendEntry(const std::string&) override {}
+  void AddDetails(const std::string&, const std::string&, const std::string&) override {}
+};
+
+const brindle::testing::TempDir& Sandbox() {
+  static const brindle::testing::TempDir sandbox;
+  return sandbox;
+}
+
+// Checks that everything written lies directly inside out, then empties it.
+void CheckAndEmpty(const fs::path& sandbox, const fs::path& out) {
+  for (const auto& entry : fs::directory_iterator(sandbox)) Check(entry.path() == out);
+  std::vector<fs::path> written;
+  for (const auto& entry : fs::directory_iterator(out)) {
+    Check(entry.is_regular_file() && !entry.is_symlink());
+    written.push_back(entry.path());
+  }
+  for (const auto& path : written) fs::remove(path);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fs::path sandbox = Sandbox().path();
+  const fs::path out = sandbox / "out";
+  fs::create_directory(out);
+
+  brindle::ArchiveState state;
+  brindle::GaugeModel progress;
+  NullDirectories directories;
+  try {
+    state.Load(
+        std::make_unique<brindle::MemorySource>(std::vector<std::uint8_t>(data, data + size)),
+        progress, directories);
+  } catch (const brindle::Failure&) {
+    // A load that fails part-way keeps what it read; the directories it
+    // recorded can still be listed and extracted, the others must refuse.
+  }
+  if (!state.Loaded()) return 0;
+
+  // Every named directory, and one past them, which must be refused.
+  auto count = static_cast<std::int64_t>(state.Index().NameCount());
+  brindle::TransferBuffer buffer;
+  for (std::int64_t i = 0; i <= count; ++i) {
+    for (bool extended : {false, true}) {
+      NullEntries entries;
+      try {
+        state.ListDirectory(i, extended, progress, entries);
+      } catch (const brindle::Failure&) {
+      }
+    }
+    try {
+      brindle::ExtractDirectory(
+          state, i, out.string(), progress,
+          [](std::int32_t, const brindle::EntryRecord&) { return true; }, buffer);
+    } catch (const brindle::Failure&) {
+    }
+  }
+  CheckAndEmpty(sandbox, out);
+  return 0;
+}

@@ -1,0 +1,174 @@
+// Writes the checked-in seed corpus of both fuzz targets:
+//   fuzz_make_corpus fuzz/corpus
+// creates fuzz/corpus/unlzss and fuzz/corpus/archive (files of the same name
+// are replaced). Sound archives have every kind of entry; damaged ones are
+// cut, patched or name things they must not.
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "ArchiveWriter.h"
+#include "LzssEncoder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using brindle::testing::ArchiveWriter;
+using brindle::testing::Bytes;
+using brindle::testing::BytesOf;
+using brindle::testing::LzssChunk;
+using brindle::testing::LzssEncode;
+using brindle::testing::PutBytes;
+using brindle::testing::StoredChunk;
+using brindle::testing::TestDirectory;
+using brindle::testing::TestEntry;
+
+Bytes Text(std::size_t size) {
+  static const char* const kWords[] = {"the ", "door ",  "of ",     "stone ", "opens.\n",
+                                       "A ",   "torch ", "falls; ", "rats ",  "wait "};
+  std::mt19937 random(5);
+  Bytes out;
+  while (out.size() < size) {
+    const char* word = kWords[random() % std::size(kWords)];
+    out.insert(out.end(), word, word + std::char_traits<char>::length(word));
+  }
+  out.resize(size);
+  return out;
+}
+
+Bytes Noise(std::size_t size, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  Bytes out(size);
+  for (auto& b : out) b = static_cast<std::uint8_t>(random());
+  return out;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const auto& p : parts) PutBytes(out, p);
+  return out;
+}
+
+// An unlzss input: settings (capacity index, bytes per read, length mode),
+// then the archive bytes.
+Bytes Chunk(std::uint8_t capacity, std::uint8_t perRead, std::uint8_t lengthMode,
+            const Bytes& archive) {
+  return Concat({Bytes{capacity, perRead, lengthMode}, archive});
+}
+
+void Write(const fs::path& folder, const std::string& name, const Bytes& bytes) {
+  brindle::testing::WriteFile(folder / name, bytes);
+}
+
+void MakeUnLzssCorpus(const fs::path& folder) {
+  fs::create_directories(folder);
+  Write(folder, "eight-literals", Chunk(0, 0, 0, {0xFF, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}));
+  Write(folder, "fresh-window-spaces", Chunk(0, 0, 0, {0x00, 0xEE, 0xF0}));
+  Write(folder, "self-overlapping-match", Chunk(0, 1, 0, {0x01, 'A', 0xEE, 0xF0}));
+  Write(folder, "cut-after-match-first-byte", Chunk(0, 0, 0, {0x03, 'A', 'B', 0xEE}));
+  Write(folder, "length-zero", Chunk(0, 0, 4, {0xFF, 'A', 'B', 'C'}));
+  Write(folder, "text", Chunk(0, 0, 0, LzssEncode(Text(3000))));
+  Write(folder, "text-trickled-with-trailer",
+        Chunk(1, 7, 5, Concat({LzssEncode(Text(2000)), BytesOf("AFTER")})));
+  Write(folder, "runs", Chunk(0, 0, 0, LzssEncode(Concat({Bytes(3000, 0), Bytes(500, 'x')}))));
+  Write(folder, "noise-as-stream", Chunk(7, 0, 0, Noise(1500, 1)));
+  Write(folder, "archive-ends-early", Chunk(0, 3, 0x90, LzssEncode(Text(800))));
+  Write(folder, "over-small-destination", Chunk(5, 0, 0, LzssEncode(Bytes(400, 'r'))));
+  Write(folder, "zero-destination", Chunk(2, 0, 0, {0xFF, 'A'}));
+  Write(folder, "exactly-full-destination", Chunk(4, 0, 0, LzssEncode(Text(17))));
+}
+
+void MakeArchiveCorpus(const fs::path& folder) {
+  fs::create_directories(folder);
+  Bytes text = Text(5000);
+  Bytes mixedChunks = Concat({StoredChunk(BytesOf("HELLO")), brindle::testing::LzssChunks(text),
+                              Bytes{0x00, 0x00}, StoredChunk(BytesOf(" END"))});
+
+  ArchiveWriter sound;
+  sound.Add({"ART\\SPRITES",
+             {TestEntry::Plain("A.TXT", BytesOf("plain bytes")),
+              TestEntry::Chunked("PACKED.TXT", mixedChunks, 5 + 5000 + 4),
+              TestEntry::Plain("EMPTY.BIN", {})}});
+  sound.Add({"Empty", {}});
+  TestEntry other = TestEntry::Plain("OTHER.DAT", BytesOf("never read"));
+  other.type = 16;
+  TestEntry pastSize = TestEntry::Chunked(
+      "PAST.BIN", Concat({StoredChunk(BytesOf("abcdef")), StoredChunk(BytesOf("ghijkl"))}), 10);
+  TestEntry negative = TestEntry::Plain("NEGATIVE.BIN", BytesOf("xyz"));
+  negative.size = -5;
+  sound.Add({"sounds", {other, pastSize, negative, TestEntry::Plain("A.TXT", BytesOf("again"))}});
+  Bytes soundBytes = sound.Build();
+  Write(folder, "sound-every-kind", soundBytes);
+
+  // Cut at places inside each part of the archive.
+  auto layout = sound.LayoutOf();
+  for (std::size_t at :
+       {std::size_t{0}, std::size_t{10}, layout.namesStart + 3, layout.blocksStart + 5,
+        layout.blockPositions[0] + 20, layout.dataStart + 20, soundBytes.size() - 3}) {
+    Write(folder, "cut-at-" + std::to_string(at),
+          Bytes(soundBytes.begin(), soundBytes.begin() + static_cast<std::ptrdiff_t>(at)));
+  }
+
+  ArchiveWriter names;
+  names.Add({"bad names",
+             {TestEntry::Plain("..", BytesOf("up")), TestEntry::Plain("a/b", BytesOf("slash")),
+              TestEntry::Plain("", BytesOf("empty")), TestEntry::Plain("C:X", BytesOf("drive")),
+              TestEntry::Plain("dir\\x", BytesOf("back"))}});
+  Write(folder, "refused-names", names.Build());
+  ArchiveWriter longName;
+  longName.Add({"long", {TestEntry::Plain(std::string(255, 'L'), BytesOf("long"))}});
+  Write(folder, "name-too-long-for-a-path", longName.Build());
+  ArchiveWriter dotFirst;
+  dotFirst.Add(
+      {"dots", {TestEntry::Plain(".", BytesOf("dot")), TestEntry::Plain("ok", BytesOf("ok"))}});
+  Write(folder, "single-dot-name", dotFirst.Build());
+
+  ArchiveWriter offsets;
+  TestEntry beyond = TestEntry::Plain("BEYOND.BIN", BytesOf("data"));
+  beyond.offset = 1000000;
+  TestEntry minusOne = TestEntry::Plain("MINUS.BIN", BytesOf("data"));
+  minusOne.offset = -1;
+  TestEntry huge = TestEntry::Plain("HUGE.BIN", BytesOf("short"));
+  huge.size = 2147483647;
+  offsets.Add({"offsets", {beyond, minusOne, huge}});
+  Write(folder, "bad-offsets-and-sizes", offsets.Build());
+
+  ArchiveWriter chunks;
+  chunks.Add({"chunks",
+              {TestEntry::Chunked(
+                   "OVERFLOW.BIN",
+                   Concat({StoredChunk(BytesOf("kept")), LzssChunk(LzssEncode(Bytes(70000, 'o')))}),
+                   100000),
+               TestEntry::Chunked("HEADER-CUT.BIN", Bytes{0x80}, 5),
+               TestEntry::Chunked("PAYLOAD-CUT.BIN", Bytes{0x80, 0x10, 'a', 'b'}, 16)}});
+  Write(folder, "damaged-chunks", chunks.Build());
+
+  ArchiveWriter counts;
+  counts.Add({"minus one", {}, -1});
+  counts.Add({"too many", {TestEntry::Plain("ONE", BytesOf("1"))}, 5});
+  Write(folder, "bad-entry-counts", counts.Build());
+  ArchiveWriter tooMany;
+  tooMany.DirectoryCount(10001);
+  Write(folder, "too-many-directories", tooMany.Build());
+  ArchiveWriter refused;
+  refused.DirectoryCount(1073741824);
+  Write(folder, "directory-count-out-of-range", refused.Build());
+  ArchiveWriter negativeCount;
+  negativeCount.DirectoryCount(-2147483647 - 1);
+  Write(folder, "negative-directory-count", negativeCount.Build());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s CORPUS-FOLDER\n", argv[0]);
+    return 2;
+  }
+  fs::path root = argv[1];
+  MakeUnLzssCorpus(root / "unlzss");
+  MakeArchiveCorpus(root / "archive");
+  return 0;
+}
