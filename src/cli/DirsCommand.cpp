@@ -1,8 +1,6 @@
 // dirs: one line per directory with its number, its name as the tree shows
 // it and its entry count.
 
-#include <iostream>
-
 #include "Commands.h"
 #include "JsonNames.h"
 
