@@ -25,7 +25,8 @@ bool ArchiveStream::Refill() {
   bufferStart_ = logical;
   cursor_ = 0;
   filled_ = 0;
-  std::size_t received = source_->Read(buffer_.get(), kBufferSize);
+  std::size_t received = source_->Read(buffer_.get(), readAhead_);
+  readAhead_ = std::min(readAhead_ * 2, kBufferSize);
   sourcePosition_ += static_cast<std::int64_t>(received);
   filled_ = received;
   return received > 0;
@@ -41,6 +42,7 @@ std::size_t ArchiveStream::ReadDirect(std::uint8_t* destination, std::size_t cou
     total += received;
   }
   sourcePosition_ += static_cast<std::int64_t>(total);
+  readAhead_ = std::min(std::max(readAhead_ * 2, total), kBufferSize);
   // The buffer now lies behind the logical position: start afresh there.
   bufferStart_ = logical + static_cast<std::int64_t>(total);
   cursor_ = 0;
@@ -61,7 +63,7 @@ std::size_t ArchiveStream::ReadSome(void* destination, std::size_t count) {
       continue;
     }
     // Large reads bypass the buffer: copying them twice gains nothing.
-    if (count - total >= kBufferSize) return total + ReadDirect(out + total, count - total);
+    if (count - total >= readAhead_) return total + ReadDirect(out + total, count - total);
     if (!Refill()) break;
   }
   return total;
@@ -73,6 +75,12 @@ void ArchiveStream::ReadExactSlow(void* destination, std::size_t count) {
 
 void ArchiveStream::SeekSlow(std::int64_t position) {
   if (position < 0) throw IoFailure::FromErrno(EINVAL);
+  // A short skip forward past the buffered bytes is still reading on; any
+  // other jump starts the read-ahead afresh.
+  std::int64_t bufferEnd = bufferStart_ + static_cast<std::int64_t>(filled_);
+  bool readingOn =
+      position > bufferEnd && position - bufferEnd < static_cast<std::int64_t>(kBufferSize);
+  if (!readingOn) readAhead_ = kFirstReadAhead;
   bufferStart_ = position;
   cursor_ = 0;
   filled_ = 0;

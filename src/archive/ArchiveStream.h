@@ -18,9 +18,16 @@ namespace brindle {
 // buffered bytes only moves the cursor; elsewhere the buffer is dropped and the
 // source is repositioned lazily, at the next read. Tell() is always the
 // logical position.
+//
+// After a reposition outside the buffer the read-ahead starts small and
+// doubles with each refill that follows on: a batch that jumps between an
+// entry record and the entry's data would otherwise read a whole buffer at
+// the record for every entry. Reads at least as large as the read-ahead go
+// straight to the caller's memory.
 class ArchiveStream {
  public:
   static constexpr std::size_t kBufferSize = 256 * 1024;
+  static constexpr std::size_t kFirstReadAhead = 4 * 1024;
 
   explicit ArchiveStream(std::unique_ptr<ByteSource> source);
   static ArchiveStream OpenFile(const std::string& path);
@@ -91,6 +98,7 @@ class ArchiveStream {
   std::size_t cursor_ = 0;        // next byte to hand out
   std::size_t filled_ = 0;        // valid bytes in the buffer
   std::int64_t sourcePosition_ = 0;
+  std::size_t readAhead_ = kBufferSize;  // bytes the next refill asks for
 };
 
 }  // namespace brindle

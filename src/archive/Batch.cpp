@@ -25,14 +25,8 @@ std::string BuildOutputPath(const std::string& folder, const std::string& fileNa
 
 void ExtractDirectory(ArchiveState& state, std::int64_t directory, const std::string& folder,
                       ProgressHook& progress, const EntryFilter& wanted, TransferBuffer& buffer) {
-  std::int64_t blockPosition = state.Index().BlockPosition(directory);
+  std::int32_t count = state.ReadBlockHead(directory);
   ArchiveStream& archive = state.Archive();
-  archive.Seek(blockPosition);
-  std::int32_t count = ReadBE32(archive);
-  state.SetEntryCount(count);
-  // The three words behind the count are read, not skipped: a block head cut
-  // by the end of the archive fails here even when the directory is empty.
-  for (int word = 0; word < 3; ++word) ReadBE32(archive);
 
   progress.SetMax(count);
   progress.SetPosition(0);

@@ -51,12 +51,14 @@ class MemorySource : public ByteSource {
   std::size_t Read(std::uint8_t* destination, std::size_t count) override;
   void Seek(std::int64_t position) override;
   std::size_t ReadCalls() const { return readCalls_; }
+  std::uint64_t BytesHandedOut() const { return bytesHandedOut_; }
 
  private:
   std::vector<std::uint8_t> bytes_;
   std::size_t maxPerRead_;
   std::uint64_t position_ = 0;
   std::size_t readCalls_ = 0;
+  std::uint64_t bytesHandedOut_ = 0;
 };
 
 }  // namespace brindle

@@ -88,6 +88,15 @@ std::int32_t ArchiveState::OpenDirectory(std::int64_t i) {
   return entryCount_;
 }
 
+std::int32_t ArchiveState::ReadBlockHead(std::int64_t i) {
+  std::int64_t position = index_.BlockPosition(i);
+  ArchiveStream& archive = Archive();
+  archive.Seek(position);
+  entryCount_ = ReadBE32(archive);
+  for (int word = 0; word < 3; ++word) ReadBE32(archive);
+  return entryCount_;
+}
+
 void ArchiveState::ListDirectory(std::int64_t i, bool extended, ProgressHook& progress,
                                  EntryDisplay& entries) {
   std::int32_t count = OpenDirectory(i);

@@ -57,6 +57,12 @@ class ArchiveState {
   // EntryCount.
   std::int32_t OpenDirectory(std::int64_t i);
 
+  // Positions the archive at directory i's first EntryRecord the way the
+  // batches do: the three words behind EntryCount are read, not skipped, so
+  // a block head cut by the end of the archive fails even when the directory
+  // is empty. Returns EntryCount.
+  std::int32_t ReadBlockHead(std::int64_t i);
+
   // Reads directory i's block again and shows its entries.
   void ListDirectory(std::int64_t i, bool extended, ProgressHook& progress, EntryDisplay& entries);
 

@@ -100,14 +100,10 @@ EntryVerdict VerifyEntry(ArchiveStream& archive, EndWatchingSource& watch,
 
 void VerifyDirectory(ArchiveState& state, EndWatchingSource& watch, std::int64_t directory,
                      ProgressHook& progress, const VerdictHook& report, TransferBuffer& buffer) {
-  std::int64_t blockPosition = state.Index().BlockPosition(directory);
+  // The block head is read as the extraction batch reads it, so that both
+  // refuse the same heads.
+  std::int32_t count = state.ReadBlockHead(directory);
   ArchiveStream& archive = state.Archive();
-  archive.Seek(blockPosition);
-  std::int32_t count = ReadBE32(archive);
-  state.SetEntryCount(count);
-  // Read, not skipped, as the extraction batch does, so that both refuse the
-  // same block heads.
-  for (int word = 0; word < 3; ++word) ReadBE32(archive);
 
   progress.SetMax(count);
   progress.SetPosition(0);

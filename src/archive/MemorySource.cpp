@@ -14,6 +14,7 @@ std::size_t MemorySource::Read(std::uint8_t* destination, std::size_t count) {
   std::size_t n = std::min({count, available, maxPerRead_});
   std::memcpy(destination, bytes_.data() + position_, n);
   position_ += n;
+  bytesHandedOut_ += n;
   return n;
 }
 

@@ -171,6 +171,32 @@ TEST(ArchiveStream, ParsesFieldsWithoutAReadPerField) {
   EXPECT_LE(raw->ReadCalls(), 2u);
 }
 
+// A batch goes back and forth between an entry's record and its data; each
+// jump must not cost a whole buffer's worth of reading.
+TEST(ArchiveStream, ReadsLittleAfterEachJump) {
+  Bytes bytes(8 * ArchiveStream::kBufferSize, 0x5A);
+  auto source = std::make_unique<MemorySource>(bytes);
+  MemorySource* raw = source.get();
+  ArchiveStream stream(std::move(source));
+  Bytes piece(100);
+  for (int i = 0; i < 100; ++i) {
+    stream.Seek(i * 40);
+    ReadBE32(stream);
+    stream.Seek(static_cast<std::int64_t>(bytes.size() / 2) + i * 5000);
+    ASSERT_EQ(stream.ReadSome(piece.data(), piece.size()), piece.size());
+  }
+  // The first read of a fresh stream fills a whole buffer: it is parsed on.
+  EXPECT_LE(raw->BytesHandedOut(),
+            ArchiveStream::kBufferSize + 200u * ArchiveStream::kFirstReadAhead);
+
+  // Reading on from one place still ramps up to whole buffers.
+  stream.Seek(0);
+  std::size_t callsBefore = raw->ReadCalls();
+  while (stream.ReadSome(piece.data(), piece.size()) > 0) {
+  }
+  EXPECT_LE(raw->ReadCalls() - callsBefore, 8u + 8u + 1u);
+}
+
 TEST(FileSource, OpensAndReadsARealFile) {
   testing::TempDir dir;
   testing::WriteFile(dir / "a.dat", {0, 0, 0, 42, 3, 'a', 'b', 'c'});
