@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 using brindle::testing::ArchiveWriter;
 using brindle::testing::Bytes;
 using brindle::testing::BytesOf;
+using brindle::testing::Concat;
 using brindle::testing::LzssChunk;
 using brindle::testing::LzssEncode;
 using brindle::testing::PutBytes;
@@ -42,12 +43,6 @@ Bytes Noise(std::size_t size, std::uint32_t seed) {
   std::mt19937 random(seed);
   Bytes out(size);
   for (auto& b : out) b = static_cast<std::uint8_t>(random());
-  return out;
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const auto& p : parts) PutBytes(out, p);
   return out;
 }
 

@@ -25,20 +25,6 @@ Bytes Concat(Bytes first, const Bytes& second) {
   return first;
 }
 
-// An LZSS chunk of the longest matches only, which decodes to far more than
-// one chunk may produce.
-Bytes ExpandingChunk() {
-  Bytes stream;
-  while (stream.size() + 17 <= 0x7FFF) {
-    stream.push_back(0x00);
-    for (int item = 0; item < 8; ++item) {
-      stream.push_back(0xEE);
-      stream.push_back(0xFF);
-    }
-  }
-  return LzssChunk(stream);
-}
-
 TEST(Verify, PassesASoundArchive) {
   Bytes text = Repeated("a line of text that repeats itself\n", 3000);
   TestEntry other = TestEntry::Plain("Other", {});
@@ -101,8 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"CutChunkHeader",
                    TestEntry::Chunked("Cut.lzs", Concat(StoredChunk(BytesOf("abcd")), {0x80}), 9),
                    0, "data cut short by the end of the archive after 4 bytes (Size 9)"},
-        DamageCase{"CorruptChunk", TestEntry::Chunked("Bad.lzs", ExpandingChunk(), 100000), 0,
-                   "corrupt compressed chunk after 0 bytes (Size 100000)"},
+        DamageCase{"CorruptChunk",
+                   TestEntry::Chunked("Bad.lzs", LzssChunk(brindle::testing::ExpandingLzssStream()),
+                                      100000),
+                   0, "corrupt compressed chunk after 0 bytes (Size 100000)"},
         DamageCase{"ShorterThanSize", OfType(TestEntry::Plain("Odd.bin", BytesOf("12345")), 16), 0,
                    "output of 0 bytes is shorter than its Size of 5"},
         DamageCase{"LongerThanSize",

@@ -7,24 +7,17 @@
 
 #include "ArchiveFormat.h"
 #include "ArchiveWriter.h"
+#include "FailureText.h"
 #include "Failures.h"
 
 namespace brindle {
 namespace {
 
 using testing::Bytes;
+using testing::FailureText;
 
 ArchiveStream StreamOf(Bytes bytes, std::size_t maxPerRead = SIZE_MAX) {
   return ArchiveStream(std::make_unique<MemorySource>(std::move(bytes), maxPerRead));
-}
-
-std::string FailureText(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.what();
-  }
-  return "(no failure)";
 }
 
 struct Be32Case {

@@ -8,6 +8,7 @@
 #include "ArchiveWriter.h"
 #include "Batch.h"
 #include "DirectoryIndex.h"
+#include "FailureText.h"
 #include "GaugeModel.h"
 
 namespace brindle {
@@ -16,6 +17,7 @@ namespace {
 using testing::ArchiveWriter;
 using testing::Bytes;
 using testing::BytesOf;
+using testing::FailureText;
 using testing::TestDirectory;
 using testing::TestEntry;
 namespace fs = std::filesystem;
@@ -23,15 +25,6 @@ namespace fs = std::filesystem;
 struct NoDirectories : DirectoryDisplay {
   void AppendDirectory(const std::string&) override {}
 };
-
-std::string FailureText(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.what();
-  }
-  return "(no failure)";
-}
 
 std::vector<std::string> FilesIn(const fs::path& folder) {
   std::vector<std::string> names;

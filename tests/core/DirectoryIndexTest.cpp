@@ -6,6 +6,7 @@
 
 #include "ArchiveWriter.h"
 #include "DirectoryIndex.h"
+#include "FailureText.h"
 #include "Failures.h"
 #include "GaugeModel.h"
 #include "Recorders.h"
@@ -16,6 +17,7 @@ namespace {
 using testing::ArchiveWriter;
 using testing::Bytes;
 using testing::BytesOf;
+using testing::FailureText;
 using testing::RecordedDirectories;
 using testing::RecordedEntries;
 using testing::RecordedRow;
@@ -44,15 +46,6 @@ ArchiveWriter SmallArchive() {
   w.Add({"Empty", {}});
   w.Add({"sounds", {TestEntry::Plain("Boom.WAV", BytesOf("0123456789"))}});
   return w;
-}
-
-std::string FailureText(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.what();
-  }
-  return "(no failure)";
 }
 
 void LoadBytes(ArchiveState& state, Bytes bytes, ProgressHook& progress,

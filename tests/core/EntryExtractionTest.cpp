@@ -11,6 +11,7 @@
 #include "ArchiveFormat.h"
 #include "ArchiveWriter.h"
 #include "EntryExtraction.h"
+#include "FailureText.h"
 #include "Failures.h"
 #include "LzssEncoder.h"
 
@@ -19,6 +20,8 @@ namespace {
 
 using testing::Bytes;
 using testing::BytesOf;
+using testing::Concat;
+using testing::FailureText;
 using testing::LzssChunk;
 using testing::StoredChunk;
 
@@ -31,21 +34,6 @@ struct RecordedSink : ByteSink {
     pieces.push_back(count);
   }
 };
-
-std::string FailureText(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.what();
-  }
-  return "(no failure)";
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const auto& p : parts) testing::PutBytes(out, p);
-  return out;
-}
 
 Bytes Pattern(std::size_t size) {
   Bytes out(size);

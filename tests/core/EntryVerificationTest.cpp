@@ -20,31 +20,11 @@ namespace {
 using testing::ArchiveWriter;
 using testing::Bytes;
 using testing::BytesOf;
+using testing::Concat;
 using testing::LzssChunk;
 using testing::StoredChunk;
 using testing::TestDirectory;
 using testing::TestEntry;
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
-
-// An LZSS stream of groups that each hold eight of the longest matches: 17
-// compressed bytes for 144 decoded ones, so a full chunk of it decodes to far
-// more than the transfer buffer holds.
-Bytes ExpandingLzss() {
-  Bytes stream;
-  while (stream.size() + 17 <= 0x7FFF) {
-    stream.push_back(0x00);
-    for (int item = 0; item < 8; ++item) {
-      stream.push_back(0xEE);
-      stream.push_back(0xFF);
-    }
-  }
-  return stream;
-}
 
 // A source that fails like a broken disk at failAt and behind it.
 class FailingSource : public ByteSource {
@@ -163,11 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"LzssChunkCut",
                    TestEntry::Chunked("C", LzssChunk({0xFF, 'a', 'b', 'c', 'd'}), 4), 2,
                    EntryDamage::CutShort, 2},
-        DamageCase{
-            "CorruptChunk",
-            TestEntry::Chunked(
-                "C", Concat({StoredChunk(BytesOf("ok")), LzssChunk(ExpandingLzss())}), 100000),
-            0, EntryDamage::CorruptChunk, 2},
+        DamageCase{"CorruptChunk",
+                   TestEntry::Chunked("C",
+                                      Concat({StoredChunk(BytesOf("ok")),
+                                              LzssChunk(testing::ExpandingLzssStream())}),
+                                      100000),
+                   0, EntryDamage::CorruptChunk, 2},
         DamageCase{
             "ChunksRunPastSize",
             TestEntry::Chunked(

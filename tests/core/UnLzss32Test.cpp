@@ -18,6 +18,7 @@ namespace {
 
 using testing::Bytes;
 using testing::BytesOf;
+using testing::Concat;
 
 constexpr std::uint8_t kGuard = 0xA5;
 constexpr std::size_t kGuardBytes = 64;
@@ -180,12 +181,6 @@ TEST_P(UnLzssRoundTrip, GivesBackTheEncodedData) {
   Decoded exact = Decode(compressed, c.data.size());
   EXPECT_TRUE(exact.bytes == c.data);
   EXPECT_TRUE(exact.guardIntact);
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const auto& p : parts) testing::PutBytes(out, p);
-  return out;
 }
 
 // Repeating patterns of every period from 1 to 24, so that the longest

@@ -33,6 +33,24 @@ Bytes BytesOf(const std::string& text) {
   return Bytes(text.begin(), text.end());
 }
 
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& part : parts) PutBytes(out, part);
+  return out;
+}
+
+Bytes ExpandingLzssStream() {
+  Bytes stream;
+  while (stream.size() + 17 <= 0x7FFF) {
+    stream.push_back(0x00);
+    for (int item = 0; item < 8; ++item) {
+      stream.push_back(0xEE);
+      stream.push_back(0xFF);
+    }
+  }
+  return stream;
+}
+
 TestEntry TestEntry::Plain(std::string name, Bytes data) {
   TestEntry e;
   e.name = std::move(name);

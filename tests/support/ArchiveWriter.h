@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ void PutBE16(Bytes& out, std::uint16_t value);
 void PutName(Bytes& out, const std::string& name);
 void PutBytes(Bytes& out, const Bytes& bytes);
 Bytes BytesOf(const std::string& text);
+Bytes Concat(std::initializer_list<Bytes> parts);
 
 struct TestEntry {
   std::string name;
@@ -65,6 +67,11 @@ class ArchiveWriter {
 Bytes StoredChunk(const Bytes& payload);
 // A chunk whose payload is LZSS data.
 Bytes LzssChunk(const Bytes& compressed);
+
+// An LZSS stream of groups that each hold eight of the longest matches: 17
+// compressed bytes for 144 decoded ones, so that a whole chunk of it decodes
+// to far more than the 65,536-byte transfer buffer holds.
+Bytes ExpandingLzssStream();
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
 Bytes ReadFile(const std::filesystem::path& path);
