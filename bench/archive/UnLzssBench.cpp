@@ -13,6 +13,7 @@
 #include "ArchiveWriter.h"
 #include "EntryExtraction.h"
 #include "LzssEncoder.h"
+#include "SampleData.h"
 #include "Unlzss32.h"
 
 namespace {
@@ -81,44 +82,6 @@ class TextbookDecoder {
   std::uint8_t ring_[4096];
 };
 
-// Prose-like text: sentences of words drawn, more often the common ones,
-// from a vocabulary of a few hundred made-up words, with punctuation and
-// line breaks. It compresses to about half, as English prose does with this
-// scheme.
-Bytes TextLike(std::size_t size) {
-  std::mt19937 random(42);
-  static const char* const kSyllables[] = {"ka",  "lo",  "ri",  "mend", "tor", "a",  "sel",
-                                           "dun", "mar", "row", "e",    "ith", "on", "ver",
-                                           "gal", "thi", "u",   "bra",  "nos", "qua"};
-  std::vector<std::string> words;
-  for (int w = 0; w < 400; ++w) {
-    std::string word;
-    int syllables = 1 + static_cast<int>(random() % 3);
-    for (int s = 0; s < syllables; ++s) word += kSyllables[random() % std::size(kSyllables)];
-    words.push_back(word);
-  }
-  Bytes out;
-  bool sentenceStart = true;
-  while (out.size() < size) {
-    // Squaring a uniform pick favours the first words, as word use does.
-    double u = static_cast<double>(random()) / 4294967296.0;
-    std::string word = words[static_cast<std::size_t>(u * u * static_cast<double>(words.size()))];
-    if (sentenceStart) word[0] = static_cast<char>(word[0] - 'a' + 'A');
-    sentenceStart = false;
-    out.insert(out.end(), word.begin(), word.end());
-    std::uint32_t end = random() % 16;
-    if (end == 0) {
-      out.push_back('.');
-      sentenceStart = true;
-    } else if (end == 1) {
-      out.push_back(',');
-    }
-    out.push_back(end == 0 && random() % 4 == 0 ? '\n' : ' ');
-  }
-  out.resize(size);
-  return out;
-}
-
 // Binary-like data: records of small integers, offsets and flags with noise
 // between them, as tables, sprites and sound headers look; it compresses to
 // about two thirds, with many literals and short matches.
@@ -167,7 +130,7 @@ Chunk MakeChunk(const Bytes& data) {
 }
 
 const Chunk& TextChunk() {
-  static const Chunk chunk = MakeChunk(TextLike(65536));
+  static const Chunk chunk = MakeChunk(brindle::testing::ProseLike(65536, 42));
   return chunk;
 }
 

@@ -23,6 +23,7 @@
 #include "LzssEncoder.h"
 #include "MainFormUnit.h"
 #include "MouseClickTree.h"
+#include "SampleData.h"
 #include "Startup.h"
 
 using namespace brindle::testing;
@@ -35,39 +36,6 @@ constexpr int kEntries = 1000;
 constexpr std::size_t kEntrySize = (64u << 20) / kEntries;
 constexpr std::int64_t kTotalBytes = static_cast<std::int64_t>(kEntrySize) * kEntries;
 
-// Prose-like text from a few hundred made-up words, the common ones more
-// often, with punctuation and line breaks: LZSS packs it to about half.
-Bytes TextLike(std::size_t size, unsigned seed) {
-  static const std::vector<std::string> words = [] {
-    std::mt19937 random(42);
-    static const char* const kSyllables[] = {"ka",  "lo",  "ri",  "mend", "tor", "a",  "sel",
-                                             "dun", "mar", "row", "e",    "ith", "on", "ver",
-                                             "gal", "thi", "u",   "bra",  "nos", "qua"};
-    std::vector<std::string> made;
-    for (int w = 0; w < 400; ++w) {
-      std::string word;
-      const int syllables = 1 + static_cast<int>(random() % 3);
-      for (int s = 0; s < syllables; ++s) word += kSyllables[random() % std::size(kSyllables)];
-      made.push_back(word);
-    }
-    return made;
-  }();
-  std::mt19937 random(seed);
-  Bytes out;
-  out.reserve(size + 32);
-  while (out.size() < size) {
-    const double u = static_cast<double>(random()) / 4294967296.0;
-    const std::string& word = words[static_cast<std::size_t>(u * u * words.size())];
-    out.insert(out.end(), word.begin(), word.end());
-    const std::uint32_t end = random() % 16;
-    if (end == 0) out.push_back('.');
-    if (end == 1) out.push_back(',');
-    out.push_back(end == 0 && random() % 4 == 0 ? '\n' : ' ');
-  }
-  out.resize(size);
-  return out;
-}
-
 // The archive, written once: one directory, plain and LZSS entries by turns,
 // each with its own data.
 struct BenchArchive {
@@ -78,7 +46,7 @@ struct BenchArchive {
     TestDirectory directory{"BATCH", {}};
     for (int i = 0; i < kEntries; ++i) {
       const std::string name = "FILE" + std::to_string(1000 + i) + (i % 2 ? ".LZ" : ".TXT");
-      Bytes data = TextLike(kEntrySize, static_cast<unsigned>(i));
+      Bytes data = brindle::testing::ProseLike(kEntrySize, static_cast<std::uint32_t>(i));
       if (i % 2) {
         directory.entries.push_back(
             TestEntry::Chunked(name, LzssChunks(data), static_cast<std::int32_t>(kEntrySize)));

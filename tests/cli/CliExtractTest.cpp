@@ -13,25 +13,12 @@
 #include "CliRunner.h"
 #include "GaugeModel.h"
 #include "LzssEncoder.h"
+#include "SampleData.h"
 
 namespace brindle::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-Bytes TextLike(std::size_t size) {
-  static const char* const kWords[] = {"the ", "door ", "of ",   "Dunmarrow ", "opens\n",
-                                       "a ",   "key ",  "lies ", "under ",     "stone, "};
-  Bytes text;
-  std::uint32_t state = 12345;
-  while (text.size() < size) {
-    state = state * 1103515245u + 12345u;
-    const char* word = kWords[(state >> 16) % 10];
-    text.insert(text.end(), word, word + std::strlen(word));
-  }
-  text.resize(size);
-  return text;
-}
 
 struct NoDirectories : DirectoryDisplay {
   void AppendDirectory(const std::string&) override {}
@@ -52,7 +39,7 @@ void WindowedBatch(const std::string& archive, std::int64_t directory, const fs:
 class Extract : public ::testing::Test {
  protected:
   Extract() {
-    text = TextLike(100000);
+    text = brindle::testing::WordText(100000, 12345);
     Bytes overlong = StoredChunk(BytesOf("aaaaaa"));
     PutBytes(overlong, StoredChunk(BytesOf("bbbbbb")));
     TestEntry other = TestEntry::Plain("Type16.bin", BytesOf("ignored"));

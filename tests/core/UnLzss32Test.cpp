@@ -11,6 +11,7 @@
 #include "ArchiveWriter.h"
 #include "Failures.h"
 #include "LzssEncoder.h"
+#include "SampleData.h"
 #include "Unlzss32.h"
 
 namespace brindle {
@@ -116,28 +117,6 @@ TEST(UnLzssChunk, StopsWhereTheArchiveEnds) {
   EXPECT_EQ(archive.Tell(), 6);
 }
 
-// Data that exercises different paths of the decoder.
-Bytes TextLike(std::size_t size, std::uint32_t seed) {
-  static const char* const kWords[] = {"the ",   "archive ",  "of ",  "Dunmarrow ", "holds ",
-                                       "every ", "sound, ",   "map ", "and ",       "picture ",
-                                       "in ",    "chunks.\n", "A ",   "door ",      "opens.\r\n"};
-  std::mt19937 random(seed);
-  Bytes out;
-  while (out.size() < size) {
-    const char* word = kWords[random() % std::size(kWords)];
-    out.insert(out.end(), word, word + std::strlen(word));
-  }
-  out.resize(size);
-  return out;
-}
-
-Bytes RandomBytes(std::size_t size, std::uint32_t seed) {
-  std::mt19937 random(seed);
-  Bytes out(size);
-  for (auto& b : out) b = static_cast<std::uint8_t>(random());
-  return out;
-}
-
 // Records of small numbers with some noise, as a game's tables and images
 // look: short matches at many distances, and many literals.
 Bytes BinaryLike(std::size_t size, std::uint32_t seed) {
@@ -198,34 +177,36 @@ Bytes AllShortPeriods() {
 INSTANTIATE_TEST_SUITE_P(
     Data, UnLzssRoundTrip,
     ::testing::Values(
-        RoundTripCase{"Text", TextLike(20000, 1), {}},
+        RoundTripCase{"Text", testing::WordText(20000, 1), {}},
         RoundTripCase{"Binary", BinaryLike(20000, 2), {}},
         RoundTripCase{"LongRuns",
                       Concat({Bytes(5000, 0), Bytes(3, 1), Bytes(7000, 0xFF), BytesOf("ab"),
                               Bytes(4000, 'a')}),
                       {}},
-        RoundTripCase{"ShortPeriods",
-                      Concat({BytesOf(std::string(300, 'x')), BytesOf("0123456789abcdefg"),
-                              TextLike(100, 3), BytesOf("ABCDEFGH01234567ABCDEFGH01234567")}),
-                      {}},
+        RoundTripCase{
+            "ShortPeriods",
+            Concat({BytesOf(std::string(300, 'x')), BytesOf("0123456789abcdefg"),
+                    testing::WordText(100, 3), BytesOf("ABCDEFGH01234567ABCDEFGH01234567")}),
+            {}},
         RoundTripCase{"EveryShortPeriod", AllShortPeriods(), {}},
-        RoundTripCase{"Random", RandomBytes(25000, 4), {}},
+        RoundTripCase{"Random", testing::RandomBytes(25000, 4), {}},
         // Spaces at the start are matched in the initial window, and text
         // within the first 4096 bytes reaches back across the chunk's start.
         RoundTripCase{"IntoInitialSpaces",
-                      Concat({BytesOf(std::string(40, ' ')), BytesOf("abc    "), TextLike(3000, 5),
-                              BytesOf(std::string(30, ' '))}),
+                      Concat({BytesOf(std::string(40, ' ')), BytesOf("abc    "),
+                              testing::WordText(3000, 5), BytesOf(std::string(30, ' '))}),
                       {}},
         // Matches at the farthest distance, 4096, read the window position
         // about to be written.
         RoundTripCase{"FarthestDistance",
-                      Concat({RandomBytes(4096, 6), RandomBytes(4096, 6), RandomBytes(100, 6)}),
+                      Concat({testing::RandomBytes(4096, 6), testing::RandomBytes(4096, 6),
+                              testing::RandomBytes(100, 6)}),
                       {}},
         // More than one 32000-byte input block, decoding to more than 32000.
-        RoundTripCase{"OverOneInputBlock", RandomBytes(29000, 7), {}},
-        RoundTripCase{"DecodesToMuchMore", TextLike(65536, 8), {}},
+        RoundTripCase{"OverOneInputBlock", testing::RandomBytes(29000, 7), {}},
+        RoundTripCase{"DecodesToMuchMore", testing::WordText(65536, 8), {}},
         RoundTripCase{
-            "NearMatchesOnly", TextLike(20000, 9), {.searchDepth = 8, .maxDistance = 40}}),
+            "NearMatchesOnly", testing::WordText(20000, 9), {.searchDepth = 8, .maxDistance = 40}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(UnLzssChunk, AgreesWithTheTextbookDecoderOnArbitraryStreams) {
@@ -236,7 +217,7 @@ TEST(UnLzssChunk, AgreesWithTheTextbookDecoderOnArbitraryStreams) {
   std::mt19937 random(11);
   std::size_t lengths[] = {1, 2, 3, 17, 18, 100, 4000, 9000, 31990, 32000, 32001, 32017, 32767};
   for (std::size_t length : lengths) {
-    Bytes compressed = RandomBytes(length, static_cast<std::uint32_t>(random()));
+    Bytes compressed = testing::RandomBytes(length, static_cast<std::uint32_t>(random()));
     Bytes expected = testing::ReferenceLzssDecode(compressed);
     for (std::size_t maxPerRead : {SIZE_MAX, std::size_t{5}}) {
       Decoded d = Decode(compressed, expected.size(), maxPerRead);
@@ -253,9 +234,9 @@ TEST(UnLzssChunk, NeverWritesPastTheDestinationNearItsEnd) {
   // write ahead of their match: with the block ending anywhere from inside
   // the matches' output to a little past the end, they must stay inside it,
   // and the output must be refused exactly when it does not fit.
-  Bytes random = RandomBytes(104, 12);
-  Bytes data =
-      Concat({random, random, Bytes(random.begin(), random.begin() + 25), RandomBytes(16, 14)});
+  Bytes random = testing::RandomBytes(104, 12);
+  Bytes data = Concat(
+      {random, random, Bytes(random.begin(), random.begin() + 25), testing::RandomBytes(16, 14)});
   Bytes compressed = testing::LzssEncode(data);
   ASSERT_EQ(compressed.size(), 13 * 9 + (1 + 8 * 2) + 2 * 9u);
   for (std::size_t capacity = data.size() - 40; capacity <= data.size() + 32; ++capacity) {

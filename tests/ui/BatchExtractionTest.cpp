@@ -27,6 +27,7 @@
 #include "MouseClickTree.h"
 #include "ProgressUnit.h"
 #include "ReportListView.h"
+#include "SampleData.h"
 #include "SelectFolderUnit.h"
 #include "Startup.h"
 #include "UiTestSupport.h"
@@ -64,21 +65,6 @@ Files FilesBelow(const QString& folder) {
   return files;
 }
 
-// Prose-like bytes: LZSS finds matches in them, as in the game's texts.
-Bytes Text(std::size_t size, unsigned seed) {
-  static const char* const kWords[] = {"the ",   "dun ",    "marrow ", "gate ",  "of ",
-                                       "stone ", "river, ", "and ",    "torch ", "keep.\n"};
-  Bytes out;
-  unsigned state = seed;
-  while (out.size() < size) {
-    state = state * 1103515245u + 12345u;
-    const char* word = kWords[(state >> 16) % std::size(kWords)];
-    out.insert(out.end(), word, word + std::strlen(word));
-  }
-  out.resize(size);
-  return out;
-}
-
 Bytes Pattern(std::size_t size) {
   Bytes out(size);
   for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<std::uint8_t>(i * 131 + i / 256);
@@ -100,7 +86,7 @@ struct Contents {
     const Bytes plain = Pattern(70000);  // more than one pass of the transfer buffer
     Add(TestEntry::Plain("PLAIN.BIN", plain), plain);
 
-    const Bytes text = Text(150000, 1);  // several LZSS chunks
+    const Bytes text = brindle::testing::WordText(150000, 1);  // several LZSS chunks
     Add(TestEntry::Chunked("LZSS.TXT", brindle::testing::LzssChunks(text),
                            static_cast<std::int32_t>(text.size())),
         text);
@@ -112,7 +98,8 @@ struct Contents {
             static_cast<std::int32_t>(first.size() + second.size())),
         Join({first, second}));
 
-    const Bytes head = BytesOf("Stored head. "), body = Text(20000, 2), tail = BytesOf(" Tail");
+    const Bytes head = BytesOf("Stored head. "), body = brindle::testing::WordText(20000, 2),
+                tail = BytesOf(" Tail");
     Add(TestEntry::Chunked("Mixed.Txt",
                            Join({brindle::testing::StoredChunk(head),
                                  brindle::testing::LzssChunk(brindle::testing::LzssEncode(body)),
@@ -437,7 +424,7 @@ class BatchExtractionTest : public QObject {
   }
 
   void archiveCutInsideAnEntryKeepsWhatWasWritten() {
-    const Bytes first = Text(5000, 3), second = Pattern(100000);
+    const Bytes first = brindle::testing::WordText(5000, 3), second = Pattern(100000);
     ArchiveWriter archive;
     archive.Add({"D", {TestEntry::Plain("ONE.TXT", first), TestEntry::Plain("TWO.BIN", second)}});
     Bytes bytes = archive.Build();
