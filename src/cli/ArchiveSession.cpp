@@ -96,6 +96,14 @@ std::int64_t ResolveDirectory(const DirectoryIndex& index, const std::string& se
   return matches.front();
 }
 
+std::vector<std::int64_t> ChooseDirectories(const DirectoryIndex& index,
+                                            const std::string& selector) {
+  if (!selector.empty()) return {ResolveDirectory(index, selector)};
+  std::vector<std::int64_t> all;
+  for (std::int64_t i = 0; i < static_cast<std::int64_t>(index.NameCount()); ++i) all.push_back(i);
+  return all;
+}
+
 void Print(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "DirectoryIndex.h"
 #include "Failures.h"
@@ -58,6 +59,11 @@ std::string ShownName(const DirectoryIndex& index, std::int64_t i);
 // so GAME\SOUNDS finds game\sounds). A name that several directories share
 // is refused: the number tells them apart.
 std::int64_t ResolveDirectory(const DirectoryIndex& index, const std::string& selector);
+
+// Every directory in archive order when selector is empty, else the one it
+// names (see ResolveDirectory).
+std::vector<std::int64_t> ChooseDirectories(const DirectoryIndex& index,
+                                            const std::string& selector);
 
 // Writes bytes to standard output as they stand.
 void Print(std::string_view bytes);

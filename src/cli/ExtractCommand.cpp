@@ -92,14 +92,9 @@ int RunExtract(const ExtractOptions& options, Whereabouts& where) {
   LoadArchive(state, options.archive);
   const DirectoryIndex& index = state.Index();
 
-  std::vector<std::int64_t> directories;
-  if (options.all) {
-    for (std::int64_t i = 0; i < static_cast<std::int64_t>(index.NameCount()); ++i) {
-      directories.push_back(i);
-    }
-  } else {
-    directories.push_back(ResolveDirectory(index, options.directory));
-  }
+  const std::vector<std::int64_t> directories =
+      options.all ? ChooseDirectories(index, std::string())
+                  : std::vector<std::int64_t>{ResolveDirectory(index, options.directory)};
   const std::set<std::string> wanted(options.names.begin(), options.names.end());
   if (!wanted.empty()) {
     where.EnterDirectory(directories.front(), ShownName(index, directories.front()));

@@ -46,14 +46,7 @@ int RunList(const ListOptions& options, Whereabouts& where) {
   LoadArchive(state, options.archive);
   const DirectoryIndex& index = state.Index();
 
-  std::vector<std::int64_t> chosen;
-  if (options.directory.empty()) {
-    for (std::int64_t i = 0; i < static_cast<std::int64_t>(index.NameCount()); ++i) {
-      chosen.push_back(i);
-    }
-  } else {
-    chosen.push_back(ResolveDirectory(index, options.directory));
-  }
+  const std::vector<std::int64_t> chosen = ChooseDirectories(index, options.directory);
   // With every directory listed, each line begins with its directory's name.
   const bool prefixDirectory = options.directory.empty();
 
