@@ -17,6 +17,7 @@
 
 #include "ArchiveWriter.h"
 #include "Batch.h"
+#include "BenchWindows.h"
 #include "DialogSeam.h"
 #include "DirectoryIndex.h"
 #include "GaugeModel.h"
@@ -80,58 +81,31 @@ void EmptyFolder(const fs::path& folder) {
   fs::create_directory(folder);
 }
 
-// Answers "Load DAT" with the benchmark's archive and the folder chooser with
-// the output folder; the only message box expected is the one at the end.
-class BenchDialogs final : public DialogSeam {
- public:
-  QString folder;
-  bool done = false;
-
-  QString RunOpenDialog(QFileDialog&) override { return QString::fromStdString(Archive().path); }
-  QString ChooseFolder(TfrmSelectFolder&) override { return folder; }
-  void ShowMessage(QWidget*, const QString&, const QString& text, QMessageBox::Icon) override {
-    done = text == "Done extracting files!";
-  }
-  int RunModal(QDialog&) override { return 0; }
-};
-
 // The whole "Extract folder" command into an empty folder each time.
 void BM_ExtractFolderCommand(benchmark::State& state) {
   TempDir out;
-  ApplicationWindows windows = CreateWindows();
-  BenchDialogs dialogs;
-  dialogs.folder = QString::fromStdString(out.path().string());
-  TForm1& form = *windows.Form1;
-  form.SetDialogs(dialogs);
-  form.show();
-  QApplication::processEvents();
-  form.Button2Click();
-  form.TreeView1->topLevelItem(0)->setSelected(true);
-  QApplication::processEvents();
+  benchwindows::ShownMainWindow window(Archive().path, QString::fromStdString(out.path().string()));
+  TForm1& form = window.form;
 
   for (auto _ : state) {
     state.PauseTiming();
     EmptyFolder(out.path());
-    dialogs.done = false;
+    window.dialogs.lastMessage.clear();
     state.ResumeTiming();
     form.Button4Click();
   }
-  if (!dialogs.done || !WroteEverything(out.path())) state.SkipWithError("not extracted");
+  if (window.dialogs.lastMessage != "Done extracting files!" || !WroteEverything(out.path()))
+    state.SkipWithError("not extracted");
   state.SetBytesProcessed(state.iterations() * kTotalBytes);
 }
 BENCHMARK(BM_ExtractFolderCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-class NoDirectories final : public brindle::DirectoryDisplay {
- public:
-  void AppendDirectory(const std::string&) override {}
-};
 
 // The core's batch alone, with no windows.
 void BM_ExtractDirectoryCore(benchmark::State& state) {
   TempDir out;
   brindle::ArchiveState archive;
   brindle::GaugeModel progress;
-  NoDirectories directories;
+  benchwindows::NoDirectories directories;
   archive.Load(Archive().path, progress, directories);
   brindle::TransferBuffer buffer;
   const brindle::EntryFilter all = [](std::int32_t, const brindle::EntryRecord&) { return true; };
@@ -155,7 +129,7 @@ void BM_CopyOutputWithCp(benchmark::State& state) {
   {
     brindle::ArchiveState archive;
     brindle::GaugeModel progress;
-    NoDirectories directories;
+    benchwindows::NoDirectories directories;
     archive.Load(Archive().path, progress, directories);
     brindle::TransferBuffer buffer;
     fs::create_directory(source);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "ArchiveWriter.h"
+#include "BenchWindows.h"
 #include "DialogSeam.h"
 #include "DirectoryIndex.h"
 #include "EntryListModel.h"
@@ -65,16 +66,11 @@ class NoEntries final : public brindle::EntryDisplay {
   }
 };
 
-class NoDirectories final : public brindle::DirectoryDisplay {
- public:
-  void AppendDirectory(const std::string&) override {}
-};
-
 // The core alone: reading the block and making the texts.
 void BM_ReadRecords(benchmark::State& state) {
   brindle::ArchiveState archive;
   brindle::GaugeModel progress;
-  NoDirectories directories;
+  benchwindows::NoDirectories directories;
   archive.Load(ArchivePath(), progress, directories);
   NoEntries entries;
   for (auto _ : state) archive.ListDirectory(0, true, progress, entries);
@@ -86,7 +82,7 @@ BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond);
 void BM_FillRowModel(benchmark::State& state) {
   brindle::ArchiveState archive;
   brindle::GaugeModel progress;
-  NoDirectories directories;
+  benchwindows::NoDirectories directories;
   archive.Load(ArchivePath(), progress, directories);
   EntryListModel model;
   for (auto _ : state) {
@@ -97,41 +93,19 @@ void BM_FillRowModel(benchmark::State& state) {
 }
 BENCHMARK(BM_FillRowModel)->Unit(benchmark::kMillisecond);
 
-// Answers "Load DAT" with the benchmark's archive.
-class BenchDialogs final : public DialogSeam {
- public:
-  QString RunOpenDialog(QFileDialog&) override { return QString::fromStdString(ArchivePath()); }
-  void ShowMessage(QWidget*, const QString&, const QString& text, QMessageBox::Icon) override {
-    qFatal("unexpected message: %s", qPrintable(text));
-  }
-  int RunModal(QDialog&) override { return 0; }
-};
-
-struct ShownMainWindow {
-  ApplicationWindows windows = CreateWindows();
-  BenchDialogs dialogs;
-  TForm1& form = *windows.Form1;
-
-  ShownMainWindow() {
-    form.SetDialogs(dialogs);
-    form.show();
-    QApplication::processEvents();
-    form.Button2Click();
-    form.TreeView1->topLevelItem(0)->setSelected(true);
-    QApplication::processEvents();
-  }
-};
-
 // The whole command as the user starts it with a click in the tree (extended
 // information on): the label, clearing the list, 100,000 rows appended one at
 // a time into the shown ListView1 with Gauge1 repainting, and the count.
 void BM_ListIntoListView1(benchmark::State& state) {
-  ShownMainWindow window;
+  benchwindows::ShownMainWindow window(ArchivePath());
   window.form.CheckBox1->setChecked(state.range(0) != 0);
   for (auto _ : state) {
     window.form.TreeView1Click();
     state.PauseTiming();
-    if (window.form.ListView1->model()->rowCount() != kEntries) state.SkipWithError("not listed");
+    if (window.form.ListView1->model()->rowCount() != kEntries ||
+        !window.dialogs.lastMessage.isEmpty()) {
+      state.SkipWithError("not listed");
+    }
     QApplication::processEvents();
     state.ResumeTiming();
   }
@@ -142,7 +116,7 @@ BENCHMARK(BM_ListIntoListView1)->Arg(1)->Arg(0)->ArgName("extended")->Unit(bench
 // The same, and then what follows when the command returns to the event loop:
 // the view's deferred layout of the rows and its first paint.
 void BM_ListIntoListView1AndPaint(benchmark::State& state) {
-  ShownMainWindow window;
+  benchwindows::ShownMainWindow window(ArchivePath());
   for (auto _ : state) {
     window.form.TreeView1Click();
     QApplication::processEvents();
@@ -155,7 +129,7 @@ BENCHMARK(BM_ListIntoListView1AndPaint)->Unit(benchmark::kMillisecond);
 // Gauge1 on its own: 100,000 position steps of which 100 change the percent
 // and repaint at once.
 void BM_GaugeSteps(benchmark::State& state) {
-  ShownMainWindow window;
+  benchwindows::ShownMainWindow window(ArchivePath());
   TGauge& gauge = *window.form.Gauge1;
   gauge.show();
   for (auto _ : state) {
