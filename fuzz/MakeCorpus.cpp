@@ -11,6 +11,7 @@
 
 #include "ArchiveWriter.h"
 #include "LzssEncoder.h"
+#include "SampleData.h"
 
 namespace {
 
@@ -39,13 +40,6 @@ Bytes Text(std::size_t size) {
   return out;
 }
 
-Bytes Noise(std::size_t size, std::uint32_t seed) {
-  std::mt19937 random(seed);
-  Bytes out(size);
-  for (auto& b : out) b = static_cast<std::uint8_t>(random());
-  return out;
-}
-
 // An unlzss input: settings (capacity index, bytes per read, length mode),
 // then the archive bytes.
 Bytes Chunk(std::uint8_t capacity, std::uint8_t perRead, std::uint8_t lengthMode,
@@ -68,7 +62,7 @@ void MakeUnLzssCorpus(const fs::path& folder) {
   Write(folder, "text-trickled-with-trailer",
         Chunk(1, 7, 5, Concat({LzssEncode(Text(2000)), BytesOf("AFTER")})));
   Write(folder, "runs", Chunk(0, 0, 0, LzssEncode(Concat({Bytes(3000, 0), Bytes(500, 'x')}))));
-  Write(folder, "noise-as-stream", Chunk(7, 0, 0, Noise(1500, 1)));
+  Write(folder, "noise-as-stream", Chunk(7, 0, 0, brindle::testing::RandomBytes(1500, 1)));
   Write(folder, "archive-ends-early", Chunk(0, 3, 0x90, LzssEncode(Text(800))));
   Write(folder, "over-small-destination", Chunk(5, 0, 0, LzssEncode(Bytes(400, 'r'))));
   Write(folder, "zero-destination", Chunk(2, 0, 0, {0xFF, 'A'}));
