@@ -1,15 +1,9 @@
 #include "EntryVerification.h"
 
-#include <optional>
-#include <vector>
-
 #include "Failures.h"
 
 namespace brindle {
 namespace {
-
-// Records read ahead of their entries' data by VerifyDirectory.
-constexpr std::size_t kVerifyRecordGroup = 1024;
 
 // A sink that keeps nothing and counts what it is given.
 class CountingSink : public ByteSink {
@@ -107,34 +101,11 @@ void VerifyDirectory(ArchiveState& state, EndWatchingSource& watch, std::int64_t
 
   progress.SetMax(count);
   progress.SetPosition(0);
-  // Records are read a group at a time and their entries checked after.
-  // Going back to the records after every entry would drop the buffered
-  // entry data and refill the buffer at the records, reading a whole
-  // buffer for each record used. A record that cannot be read ends the walk
-  // once the entries before it have been checked, as it would one by one.
-  std::vector<EntryRecord> group;
-  group.reserve(kVerifyRecordGroup);
-  std::int32_t k = 0;
-  while (k < count) {
-    group.clear();
-    std::optional<IoFailure> recordFailure;
-    try {
-      while (group.size() < kVerifyRecordGroup &&
-             k + static_cast<std::int32_t>(group.size()) < count) {
-        group.push_back(ReadEntryRecord(archive));
-      }
-    } catch (const IoFailure& failure) {
-      recordFailure = failure;
-    }
+  for (std::int32_t k = 1; k <= count; ++k) {
+    progress.SetPosition(k);
+    EntryRecord record = ReadEntryRecord(archive);
     std::int64_t next = archive.Tell();
-    for (const EntryRecord& record : group) {
-      progress.SetPosition(++k);
-      report(k, record, VerifyEntry(archive, watch, record, buffer));
-    }
-    if (recordFailure) {
-      progress.SetPosition(k + 1);
-      throw *recordFailure;
-    }
+    report(k, record, VerifyEntry(archive, watch, record, buffer));
     archive.Seek(next);
   }
 }
