@@ -5,19 +5,9 @@
 # install and a purge in an empty dpkg root that leave nothing behind.
 #
 # Usage: check-deb.sh BUILD_DIR VERSION
-set -uo pipefail
-build=$1
-version=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/common.sh"
+source "$(dirname "$0")/common.sh" "$@"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
-  cat "$work/cpack.log"
-  fail "cpack -G DEB"
-  finish
-fi
+step "cpack -G DEB" cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out"
 debs=("$work/out"/brindle_"$version"_*.deb)
 if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
   fail "expected one brindle_${version}_ARCH.deb, found: $(ls "$work/out")"

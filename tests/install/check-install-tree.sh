@@ -5,19 +5,10 @@
 # shell completion.
 #
 # Usage: check-install-tree.sh BUILD_DIR VERSION
-set -uo pipefail
-build=$1
-version=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/common.sh"
+source "$(dirname "$0")/common.sh" "$@"
 
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
-if ! DESTDIR="$root" cmake --install "$build" --prefix /usr >"$root/install.log" 2>&1; then
-  cat "$root/install.log"
-  fail "cmake --install"
-  finish
-fi
+root=$work/root
+step "cmake --install into a DESTDIR" env DESTDIR="$root" cmake --install "$build" --prefix /usr
 usr=$root/usr
 apps=$usr/share/applications
 desktop=$apps/example.brindle.Brindle.desktop
@@ -26,7 +17,7 @@ metainfo=$usr/share/metainfo/example.brindle.Brindle.metainfo.xml
 # Exactly the expected files, and nothing outside the prefix.
 same_lines "installed files" "$(expected_files)" \
   "$(cd "$usr" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)"
-same_lines "nothing outside /usr" "usr" "$(ls -A "$root" | grep -v '^install\.log$')"
+same_lines "nothing outside /usr" "usr" "$(ls -A "$root")"
 
 # Both programs run from the installed tree. The windowed one must answer
 # --version without a display.
@@ -132,8 +123,8 @@ same_lines "completes a typed directory name" 'levels\\forest' \
   "$(complete_words "$cli" extract "$sample" l)"
 same_lines "completes entry names" "$(printf '%s\n' CHRONICLE.TXT MIXED.TXT NOTES.TXT README.TXT)" \
   "$(complete_words "$cli" extract "$sample" docs "")"
-mkdir -p "$root/out folder"
-same_lines "completes the output folder" "$root/out folder" \
-  "$(complete_words "$cli" extract "$sample" docs -o "$root/ou")"
+mkdir -p "$work/out folder"
+same_lines "completes the output folder" "$work/out folder" \
+  "$(complete_words "$cli" extract "$sample" docs -o "$work/ou")"
 
 finish

@@ -1,5 +1,12 @@
-# Shared by the installation tests: failures are counted and printed, and a
-# test goes on after one, so that a run shows everything that is wrong.
+# Shared by the installation tests, sourced with the test's arguments
+# (BUILD_DIR VERSION). Failures are counted and printed, and a test goes on
+# after one, so that a run shows everything that is wrong. Each test works in
+# a temporary folder, $work, removed at its end.
+set -uo pipefail
+build=$1
+version=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 failures=0
 
@@ -22,6 +29,20 @@ check() {
   else
     fail "$description: exit $? from $*"
     printf '%s\n' "$output" | sed 's/^/    /'
+  fi
+}
+
+# step DESCRIPTION COMMAND...: a step that the checks after it need; when it
+# fails, its output is shown and the test ends there.
+step() {
+  local description=$1
+  shift
+  if "$@" >"$work/step.log" 2>&1; then
+    pass "$description"
+  else
+    cat "$work/step.log"
+    fail "$description"
+    finish
   fi
 }
 
