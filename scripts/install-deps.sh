@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, testing, benchmarking and
-# fuzzing Brindle need. Packages that are already installed are skipped, so
-# running it again is cheap. Uses sudo when not run as root.
+# Installs the Debian 12 packages that building, testing, benchmarking,
+# fuzzing and packaging Brindle need (the last group checks the installed
+# files and builds the .deb). Packages that are already installed are
+# skipped, so running it again is cheap. Uses sudo when not run as root.
 set -euo pipefail
 
 packages=(
@@ -22,6 +23,12 @@ packages=(
   libcli11-dev
   nlohmann-json3-dev
   hyperfine
+  desktop-file-utils
+  appstream
+  shared-mime-info
+  man-db
+  dpkg-dev
+  file
 )
 
 missing=()

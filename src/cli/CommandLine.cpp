@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "BrindleVersion.h"
 #include "Commands.h"
 
 namespace brindle::cli {
@@ -68,6 +69,8 @@ int Main(int argc, char** argv) {
       "tree shows them (A to Z lower-cased). Names are printed as the bytes they are.",
       "brindle-cli"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("brindle-cli ") + BrindleVersion,
+                       "Print the program's version and exit");
   app.footer(
       "Exit status: 0 when done (for verify: every entry sound), 1 after a failure or when "
       "verify finds damage, 2 for wrong usage.\n");
@@ -135,6 +138,8 @@ int Main(int argc, char** argv) {
   } catch (const CLI::CallForHelp& request) {
     return app.exit(request);
   } catch (const CLI::CallForAllHelp& request) {
+    return app.exit(request);
+  } catch (const CLI::CallForVersion& request) {
     return app.exit(request);
   } catch (const CLI::ParseError& error) {
     std::string usage, help;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveWriter.h"
+#include "BrindleVersion.h"
 #include "CliFiles.h"
 #include "CliRunner.h"
 
@@ -74,6 +75,13 @@ TEST(Usage, HelpOnTheProgramAndOnEveryCommand) {
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find(c.mentions), std::string::npos) << run.out;
   }
+}
+
+TEST(Usage, VersionIsTheProjectsVersion) {
+  CliRun run = RunCli({"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, std::string("brindle-cli ") + BrindleVersion + "\n");
+  EXPECT_EQ(run.err, "");
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+# `cpack -G DEB` in the build folder makes brindle_VERSION_ARCH.deb from what
+# `cmake --install` installs, under /usr. Its dependencies are read from the
+# programs by dpkg-shlibdeps. It has no maintainer scripts: the desktop's
+# caches (file types, menu entries, icons, manual pages) are refreshed by the
+# triggers of the Debian packages that own them, and removing the package
+# removes every file it brought.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME brindle)
+set(CPACK_PACKAGE_VENDOR "The Brindle developers")
+set(CPACK_PACKAGE_CONTACT "The Brindle developers <dev@brindle.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "look inside the DAT archives of Dunmarrow 1 and extract their files")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_NAME brindle)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The long description; CPack puts the summary above it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Brindle opens the DAT archives of the game Dunmarrow 1. It shows the
+archive's directories in a tree and a directory's entries in a list, and
+extracts a whole directory, or the entries you select, into a folder of
+your choice; entries stored with LZSS compression are decoded on the way.
+It never writes to an archive.
+.
+The package holds the windowed program brindle and the command-line
+program brindle-cli, which lists, extracts and verifies archives from
+scripts.")
+
+include(CPack)
