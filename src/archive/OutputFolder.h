@@ -1,0 +1,124 @@
+#pragma once
+
+// Where extracted and newly written files go.
+//
+// Output never passes through a path that someone else can change under us.
+// The folder is opened once and held by its descriptor; every file and
+// subfolder below it is reached relative to that descriptor, subfolders are
+// opened without following links, and each file is written as a new
+// temporary file beside its final name and renamed over that name only when
+// it is whole. So a link, a FIFO or a device standing under an output's name
+// is replaced, never written through; an earlier file of that name stays
+// untouched until the new one is complete; and a failed file leaves nothing
+// behind.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "EntryExtraction.h"
+
+namespace brindle {
+
+// A file's identity on this machine: the device and the inode.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file open on descriptor.
+FileIdentity IdentityOf(int descriptor);
+
+// An open descriptor, closed by the destructor.
+class UniqueDescriptor {
+ public:
+  UniqueDescriptor() = default;
+  explicit UniqueDescriptor(int descriptor) : descriptor_(descriptor) {}
+  ~UniqueDescriptor() { Reset(); }
+  UniqueDescriptor(UniqueDescriptor&& other) noexcept : descriptor_(other.Release()) {}
+  UniqueDescriptor& operator=(UniqueDescriptor&& other) noexcept;
+  UniqueDescriptor(const UniqueDescriptor&) = delete;
+  UniqueDescriptor& operator=(const UniqueDescriptor&) = delete;
+
+  int Get() const { return descriptor_; }
+  bool Valid() const { return descriptor_ >= 0; }
+  int Release();
+  void Reset();
+
+ private:
+  int descriptor_ = -1;
+};
+
+// A folder held open for writing into.
+class OutputFolder {
+ public:
+  // Opens the folder at path. The path is the user's own choice and may pass
+  // through links; what lies below it is reached without following any.
+  // "Not a folder" when path names something else.
+  static OutputFolder Open(const std::string& path);
+
+  // The subfolder name of this folder, created when missing and create is
+  // set. A link, or anything that is not a folder, under that name is
+  // refused. name must be a single safe component.
+  OutputFolder Subfolder(const std::string& name, bool create) const;
+
+  int Descriptor() const { return descriptor_.Get(); }
+  // The path the folder was opened by, for messages and for building the
+  // path of a file inside it.
+  const std::string& Path() const { return path_; }
+
+  // The identity of what stands under name in this folder (links are not
+  // followed), or false when nothing does.
+  bool IdentityOfEntry(const std::string& name, FileIdentity& identity) const;
+
+  // Bytes that an unprivileged writer may still put on the folder's file
+  // system.
+  std::uint64_t FreeBytes() const;
+
+  // True once the folder has been removed (it has no links left), so that
+  // a failure inside it can say so instead of "File not found".
+  bool Removed() const;
+
+ private:
+  OutputFolder(UniqueDescriptor descriptor, std::string path)
+      : descriptor_(std::move(descriptor)), path_(std::move(path)) {}
+
+  UniqueDescriptor descriptor_;
+  std::string path_;
+};
+
+// A new file of folder, written under a temporary name and put in place by
+// Commit. Destroyed without Commit (a failure part-way), it removes the
+// temporary file, and whatever stood under the final name stays as it was.
+class ReplacingFile : public ByteSink {
+ public:
+  // Creates the temporary file (mode 0644 before the umask).
+  ReplacingFile(const OutputFolder& folder, std::string name);
+  ~ReplacingFile() override;
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  // Writes all count bytes or fails: "Disk full" when the medium takes no
+  // more, the text for the error number otherwise.
+  void Write(const std::uint8_t* bytes, std::size_t count) override;
+
+  // Closes the file and renames it over the final name.
+  void Commit();
+  // Closes the file and renames it to another name instead (used to keep
+  // the part of a failed entry under a name that says so).
+  void CommitAs(const std::string& name);
+
+  const std::string& TemporaryName() const { return temporaryName_; }
+
+ private:
+  void CloseReporting();
+
+  const OutputFolder& folder_;
+  std::string name_;
+  std::string temporaryName_;
+  UniqueDescriptor descriptor_;
+  bool inPlace_ = false;
+};
+
+}  // namespace brindle

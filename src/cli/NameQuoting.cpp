@@ -1,0 +1,118 @@
+#include "NameQuoting.h"
+
+#include <cstdint>
+
+#include "JsonNames.h"
+
+namespace brindle::cli {
+namespace {
+
+bool IsControl(std::uint8_t byte, NameTarget target) {
+  if (byte < 0x20 || byte == 0x7F) return true;
+  return target == NameTarget::Terminal && byte >= 0x80 && byte <= 0x9F;
+}
+
+bool NeedsQuoting(const std::string& name, NameTarget target) {
+  if (name.rfind("$'", 0) == 0) return true;
+  for (char c : name) {
+    if (IsControl(static_cast<std::uint8_t>(c), target)) return true;
+  }
+  return false;
+}
+
+// The bytes as the target shows them.
+std::string Shown(const std::string& bytes, NameTarget target) {
+  return target == NameTarget::Terminal ? Latin1ToUtf8(bytes) : bytes;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string QuoteName(const std::string& name, NameTarget target) {
+  if (!NeedsQuoting(name, target)) return Shown(name, target);
+  static const char kHex[] = "0123456789abcdef";
+  std::string out = "$'";
+  std::string run;  // ordinary bytes waiting to be shown
+  auto flush = [&] {
+    out += Shown(run, target);
+    run.clear();
+  };
+  for (char c : name) {
+    auto byte = static_cast<std::uint8_t>(c);
+    const char* named = nullptr;
+    switch (c) {
+      case '\\':
+        named = "\\\\";
+        break;
+      case '\'':
+        named = "\\'";
+        break;
+      case '\t':
+        named = "\\t";
+        break;
+      case '\n':
+        named = "\\n";
+        break;
+      case '\r':
+        named = "\\r";
+        break;
+      default:
+        break;
+    }
+    if (named != nullptr) {
+      flush();
+      out += named;
+    } else if (IsControl(byte, target)) {
+      flush();
+      out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    } else {
+      run += c;
+    }
+  }
+  flush();
+  out += '\'';
+  return out;
+}
+
+std::string UnquoteName(const std::string& text) {
+  if (text.size() < 3 || text.rfind("$'", 0) != 0 || text.back() != '\'') return text;
+  std::string out;
+  for (std::size_t i = 2; i + 1 < text.size(); ++i) {
+    if (text[i] != '\\' || i + 2 >= text.size()) {
+      out += text[i];
+      continue;
+    }
+    char kind = text[++i];
+    switch (kind) {
+      case 't':
+        out += '\t';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 'x':
+        if (i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+          out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+          i += 2;
+        } else {
+          out += "\\x";
+        }
+        break;
+      default:
+        out += kind;
+        break;  // \\ and \'
+    }
+  }
+  return out;
+}
+
+}  // namespace brindle::cli

@@ -1,0 +1,211 @@
+// The output folder and its replacing files: what stands under a name is
+// replaced whole or not at all, and nothing is written through a link.
+
+#include "OutputFolder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "ArchiveWriter.h"
+#include "FailureText.h"
+#include "Failures.h"
+
+namespace brindle {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FailureText;
+using testing::TempDir;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+void WriteAll(ReplacingFile& file, const std::string& text) {
+  file.Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+// The names in folder, so that a test can see that no temporary file stays.
+std::vector<std::string> NamesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class OutputFolderTest : public ::testing::Test {
+ protected:
+  TempDir root_;
+};
+
+// What stands under the name before a write, and what must be there after.
+struct ReplaceCase {
+  const char* name;
+  void (*prepare)(const fs::path& target, const fs::path& outside);
+};
+
+const ReplaceCase kReplaceCases[] = {
+    {"Nothing", [](const fs::path&, const fs::path&) {}},
+    {"OlderFile", [](const fs::path& target, const fs::path&) { WriteText(target, "older"); }},
+    {"LinkToOutsideFile",
+     [](const fs::path& target, const fs::path& outside) { fs::create_symlink(outside, target); }},
+    {"Fifo",
+     [](const fs::path& target, const fs::path&) { ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0); }},
+};
+
+class ReplaceTest : public ::testing::TestWithParam<ReplaceCase> {
+ protected:
+  TempDir root_;
+};
+
+TEST_P(ReplaceTest, CommitPutsARegularFileInPlaceAndTouchesNothingElse) {
+  fs::path outside = root_ / "victim.txt";
+  WriteText(outside, "keep me");
+  fs::create_directory(root_ / "out");
+  GetParam().prepare(root_ / "out" / "B.TXT", outside);
+
+  OutputFolder folder = OutputFolder::Open((root_ / "out").string());
+  {
+    ReplacingFile file(folder, "B.TXT");
+    WriteAll(file, "entry bytes");
+    file.Commit();
+  }
+
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root_ / "out" / "B.TXT")));
+  EXPECT_EQ(ReadText(root_ / "out" / "B.TXT"), "entry bytes");
+  EXPECT_EQ(ReadText(outside), "keep me");
+  EXPECT_EQ(NamesIn(root_ / "out"), std::vector<std::string>{"B.TXT"});
+}
+
+TEST_P(ReplaceTest, AFileNeverCommittedLeavesWhatStoodThere) {
+  fs::path outside = root_ / "victim.txt";
+  WriteText(outside, "keep me");
+  fs::create_directory(root_ / "out");
+  fs::path target = root_ / "out" / "B.TXT";
+  GetParam().prepare(target, outside);
+  bool existed = fs::exists(fs::symlink_status(target));
+  auto typeBefore = fs::symlink_status(target).type();
+
+  OutputFolder folder = OutputFolder::Open((root_ / "out").string());
+  {
+    ReplacingFile file(folder, "B.TXT");
+    WriteAll(file, "half of it");
+  }
+
+  EXPECT_EQ(fs::exists(fs::symlink_status(target)), existed);
+  EXPECT_EQ(fs::symlink_status(target).type(), typeBefore);
+  if (typeBefore == fs::file_type::regular) {
+    EXPECT_EQ(ReadText(target), "older");
+  }
+  EXPECT_EQ(ReadText(outside), "keep me");
+  EXPECT_EQ(NamesIn(root_ / "out").size(), existed ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(WhatStandsUnderTheName, ReplaceTest, ::testing::ValuesIn(kReplaceCases),
+                         [](const ::testing::TestParamInfo<ReplaceCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(OutputFolderTest, CommitAsKeepsTheFileUnderAnotherName) {
+  OutputFolder folder = OutputFolder::Open(root_.path().string());
+  {
+    ReplacingFile file(folder, "A.BIN");
+    WriteAll(file, "part");
+    file.CommitAs("A.BIN.partial");
+  }
+  EXPECT_EQ(NamesIn(root_.path()), std::vector<std::string>{"A.BIN.partial"});
+  EXPECT_EQ(ReadText(root_ / "A.BIN.partial"), "part");
+}
+
+TEST_F(OutputFolderTest, OpenRefusesAFileAndAMissingFolder) {
+  WriteText(root_ / "plain", "x");
+  EXPECT_EQ(FailureText([&] { OutputFolder::Open((root_ / "plain").string()); }), "Not a folder");
+  EXPECT_EQ(FailureText([&] { OutputFolder::Open((root_ / "missing").string()); }),
+            "File not found");
+}
+
+TEST_F(OutputFolderTest, SubfolderIsCreatedOnceAndReachedRelativeToItsParent) {
+  OutputFolder folder = OutputFolder::Open(root_.path().string());
+  OutputFolder sub = folder.Subfolder("levels", true);
+  OutputFolder again = folder.Subfolder("levels", true);
+  EXPECT_EQ(IdentityOf(sub.Descriptor()), IdentityOf(again.Descriptor()));
+  EXPECT_EQ(sub.Path(), (root_ / "levels").string());
+  EXPECT_EQ(FailureText([&] { folder.Subfolder("absent", false); }), "File not found");
+}
+
+TEST_F(OutputFolderTest, SubfolderRefusesALinkOrAFileInItsPlace) {
+  fs::create_directory(root_ / "elsewhere");
+  fs::create_directory_symlink(root_ / "elsewhere", root_ / "linked");
+  WriteText(root_ / "file", "x");
+  OutputFolder folder = OutputFolder::Open(root_.path().string());
+  for (const char* name : {"linked", "file"}) {
+    EXPECT_EQ(FailureText([&] { folder.Subfolder(name, true); }),
+              "Not a folder (a link or a file stands in its place)")
+        << name;
+  }
+}
+
+TEST_F(OutputFolderTest, AHeldSubfolderStaysTheSameFolderWhenItsNameIsSwappedForALink) {
+  fs::create_directory(root_ / "elsewhere");
+  OutputFolder folder = OutputFolder::Open(root_.path().string());
+  OutputFolder sub = folder.Subfolder("data", true);
+  fs::rename(root_ / "data", root_ / "data.moved");
+  fs::create_directory_symlink(root_ / "elsewhere", root_ / "data");
+
+  ReplacingFile file(sub, "X.TXT");
+  WriteAll(file, "x");
+  file.Commit();
+  EXPECT_TRUE(fs::is_empty(root_ / "elsewhere"));
+  EXPECT_EQ(ReadText(root_ / "data.moved" / "X.TXT"), "x");
+}
+
+TEST_F(OutputFolderTest, IdentityOfEntrySeesTheFileItselfNotALinksTarget) {
+  WriteText(root_ / "GAME.DAT", "archive");
+  fs::create_symlink(root_ / "GAME.DAT", root_ / "link.dat");
+  OutputFolder folder = OutputFolder::Open(root_.path().string());
+
+  int descriptor = ::open((root_ / "GAME.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(descriptor, 0);
+  FileIdentity archive = IdentityOf(descriptor);
+  ::close(descriptor);
+
+  FileIdentity seen;
+  ASSERT_TRUE(folder.IdentityOfEntry("GAME.DAT", seen));
+  EXPECT_EQ(seen, archive);
+  ASSERT_TRUE(folder.IdentityOfEntry("link.dat", seen));
+  EXPECT_NE(seen, archive);
+  EXPECT_FALSE(folder.IdentityOfEntry("absent", seen));
+}
+
+TEST_F(OutputFolderTest, AFolderRemovedDuringARunSaysSo) {
+  fs::create_directory(root_ / "out");
+  OutputFolder folder = OutputFolder::Open((root_ / "out").string());
+  EXPECT_FALSE(folder.Removed());
+  fs::remove(root_ / "out");
+  EXPECT_TRUE(folder.Removed());
+  EXPECT_EQ(FailureText([&] { ReplacingFile file(folder, "A"); }), "The output folder is gone");
+}
+
+TEST_F(OutputFolderTest, FreeBytesIsWhatTheFileSystemReports) {
+  OutputFolder folder = OutputFolder::Open(root_.path().string());
+  // Others may write to the same file system meanwhile: allow for that.
+  const std::uint64_t reported = fs::space(root_.path()).available;
+  const std::uint64_t seen = folder.FreeBytes();
+  EXPECT_LT(seen > reported ? seen - reported : reported - seen, std::uint64_t{256} << 20);
+}
+
+}  // namespace
+}  // namespace brindle
