@@ -3,7 +3,6 @@
 // Compresses one chunk at a given level. One object per thread: it keeps its
 // tables from one chunk to the next.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,10 +33,11 @@ class ChunkEncoder {
   SearchBuffer buffer_;
   std::unique_ptr<HashChainMatchFinder> chains_;
   std::unique_ptr<BinaryTreeMatchFinder> tree_;
-  // The optimal parse's record: for every position and every count of items
-  // modulo 8, the length of the last item of the cheapest way there
-  // (1: a literal); and the distance of the longest match at each position.
-  std::vector<std::array<std::uint8_t, 8>> lastItem_;
+  // The optimal parse's record: for every position, the fewest bits to reach
+  // it and the length of the last item on that way (1: a literal); and the
+  // distance of the longest match at each position.
+  std::vector<std::uint32_t> cost_;
+  std::vector<std::uint8_t> lastItem_;
   std::vector<std::uint32_t> distance_;
   std::vector<std::uint32_t> items_;
 };

@@ -15,6 +15,15 @@ std::size_t HashOfThree(const std::uint8_t* p) {
   return (key * 2654435761u) >> (32 - kBits);
 }
 
+template <std::size_t kBits, std::size_t kBytes>
+std::size_t HashOfLong(const std::uint8_t* p) {
+  std::uint64_t key;
+  std::memcpy(&key, p, 8);
+  if constexpr (std::endian::native == std::endian::big) key = __builtin_bswap64(key);
+  key <<= 64 - 8 * kBytes;
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+}
+
 }  // namespace
 
 void SearchBuffer::Load(std::span<const std::uint8_t> chunk) {
@@ -33,7 +42,10 @@ bool PositionClock::Start(std::size_t end) {
 }
 
 BinaryTreeMatchFinder::BinaryTreeMatchFinder()
-    : head_(std::size_t{1} << kHashBits), children_(2 * kCyclic) {}
+    : head_(std::size_t{1} << kHashBits),
+      children_(2 * kCyclic),
+      threeHead_(std::size_t{1} << kHashBits),
+      threePrevious_(kCyclic) {}
 
 void BinaryTreeMatchFinder::Reset(const SearchBuffer& buffer) {
   bytes_ = buffer.Bytes();
@@ -41,6 +53,8 @@ void BinaryTreeMatchFinder::Reset(const SearchBuffer& buffer) {
   if (clock_.Start(end_)) {
     std::fill(head_.begin(), head_.end(), 0);
     std::fill(children_.begin(), children_.end(), 0);
+    std::fill(threeHead_.begin(), threeHead_.end(), 0);
+    std::fill(threePrevious_.begin(), threePrevious_.end(), 0);
   }
   for (std::size_t at = 0; at < std::min(kLead, end_); ++at) FindAndInsert(at);
 }
@@ -51,7 +65,32 @@ Match BinaryTreeMatchFinder::FindAndInsert(std::size_t at) {
   if (limit < kMinMatch) return {};
   const std::uint8_t* here = bytes_ + at;
   const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
-  std::uint32_t& root = head_[HashOfThree<kHashBits>(here)];
+  Match best;
+  if (limit > kMinMatch) best = SearchAndInsertTree(at, current, limit);
+  if (best.length < kMinMatch + 1) best = FindThree(at, current);
+  std::uint32_t& threeHead = threeHead_[HashOfThree<kHashBits>(here)];
+  threePrevious_[current % kCyclic] = threeHead;
+  threeHead = current;
+  return best;
+}
+
+Match BinaryTreeMatchFinder::FindThree(std::size_t at, std::uint32_t current) const {
+  const std::uint8_t* here = bytes_ + at;
+  for (std::uint32_t candidate = threeHead_[HashOfThree<kHashBits>(here)];;
+       candidate = threePrevious_[candidate % kCyclic]) {
+    std::uint32_t distance = current - candidate;
+    if (distance > kWindowSize) return {};
+    const std::uint8_t* there = here - distance;
+    if (there[0] == here[0] && there[1] == here[1] && there[2] == here[2]) {
+      return {static_cast<std::uint32_t>(kMinMatch), distance};
+    }
+  }
+}
+
+Match BinaryTreeMatchFinder::SearchAndInsertTree(std::size_t at, std::uint32_t current,
+                                                 std::size_t limit) {
+  const std::uint8_t* here = bytes_ + at;
+  std::uint32_t& root = head_[HashOfLong<kHashBits, 4>(here)];
   std::uint32_t candidate = root;
   root = current;
 
@@ -95,39 +134,49 @@ Match BinaryTreeMatchFinder::FindAndInsert(std::size_t at) {
       greaterLength = length;
     }
   }
-  if (best.length < kMinMatch) return {};
   return best;
 }
 
-HashChainMatchFinder::HashChainMatchFinder()
-    : head_(std::size_t{1} << kHashBits), previous_(kCyclic) {}
+HashChainMatchFinder::HashChainMatchFinder() {
+  for (Chain* chain : {&long_, &short_}) {
+    chain->head.resize(std::size_t{1} << kHashBits);
+    chain->previous.resize(kCyclic);
+  }
+}
 
 void HashChainMatchFinder::Reset(const SearchBuffer& buffer) {
   bytes_ = buffer.Bytes();
   end_ = buffer.End();
   if (clock_.Start(end_)) {
-    std::fill(head_.begin(), head_.end(), 0);
-    std::fill(previous_.begin(), previous_.end(), 0);
+    for (Chain* chain : {&long_, &short_}) {
+      std::fill(chain->head.begin(), chain->head.end(), 0);
+      std::fill(chain->previous.begin(), chain->previous.end(), 0);
+    }
   }
   for (std::size_t at = 0; at < std::min(kLead, end_); ++at) Insert(at);
 }
 
 void HashChainMatchFinder::Insert(std::size_t at) {
-  if (end_ - at < kMinMatch) return;
+  const std::size_t left = end_ - at;
+  if (left < kMinMatch) return;
   const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
-  std::uint32_t& head = head_[HashOfThree<kHashBits>(bytes_ + at)];
-  previous_[current % kCyclic] = head;
+  std::uint32_t& head = short_.head[HashOfThree<kHashBits>(bytes_ + at)];
+  short_.previous[current % kCyclic] = head;
   head = current;
+  if (left < kLongKey) return;
+  std::uint32_t& longHead = long_.head[HashOfLong<kHashBits, kLongKey>(bytes_ + at)];
+  long_.previous[current % kCyclic] = longHead;
+  longHead = current;
 }
 
-Match HashChainMatchFinder::Find(std::size_t at, int depth, std::size_t goodEnough) const {
+void HashChainMatchFinder::Search(const Chain& chain, std::size_t hash, std::size_t at, int depth,
+                                  std::size_t goodEnough, Match& best) const {
   const std::size_t limit = std::min(kMaxMatch, end_ - at);
-  if (limit < kMinMatch) return {};
   const std::uint8_t* here = bytes_ + at;
   const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
-  std::uint32_t candidate = head_[HashOfThree<kHashBits>(here)];
-  Match best;
-  std::size_t bestLength = kMinMatch - 1;
+  std::size_t bestLength = std::max<std::size_t>(best.length, kMinMatch - 1);
+  if (bestLength >= limit) return;
+  std::uint32_t candidate = chain.head[hash];
   for (; depth > 0; --depth) {
     std::uint32_t distance = current - candidate;
     if (distance > kWindowSize || distance == 0) break;
@@ -142,8 +191,20 @@ Match HashChainMatchFinder::Find(std::size_t at, int depth, std::size_t goodEnou
         if (length >= goodEnough || length == limit) break;
       }
     }
-    candidate = previous_[candidate % kCyclic];
+    candidate = chain.previous[candidate % kCyclic];
   }
+}
+
+Match HashChainMatchFinder::Find(std::size_t at, int longDepth, int shortDepth,
+                                 std::size_t goodEnough) const {
+  const std::size_t left = end_ - at;
+  Match best;
+  if (left < kMinMatch) return best;
+  if (left >= kLongKey) {
+    Search(long_, HashOfLong<kHashBits, kLongKey>(bytes_ + at), at, longDepth, goodEnough, best);
+    if (best.length >= kLongKey) return best;
+  }
+  Search(short_, HashOfThree<kHashBits>(bytes_ + at), at, shortDepth, goodEnough, best);
   return best;
 }
 

@@ -113,30 +113,53 @@ class BinaryTreeMatchFinder {
  private:
   static constexpr std::size_t kHashBits = 14;
   static constexpr std::size_t kCyclic = 2 * kWindowSize;
+  // The newest position with at least three equal first bytes, for when the
+  // tree has no match of four.
+  Match FindThree(std::size_t at, std::uint32_t current) const;
+  // Finds the longest match in the tree of at's first four bytes and puts
+  // at at its root.
+  Match SearchAndInsertTree(std::size_t at, std::uint32_t current, std::size_t limit);
   std::vector<std::uint32_t> head_;
   std::vector<std::uint32_t> children_;  // two per cyclic position: smaller, greater
+  std::vector<std::uint32_t> threeHead_;
+  std::vector<std::uint32_t> threePrevious_;
   const std::uint8_t* bytes_ = nullptr;
   std::size_t end_ = 0;
   PositionClock clock_;
 };
 
-// Hash chains over the last 4096 positions: each position links to the
-// previous one with the same hash of its first three bytes. A search follows
-// the chain for at most depth candidates.
+// Hash chains over the last 4096 positions, on two levels: a long chain
+// links each position to the previous one with the same hash of its first
+// kLongKey bytes, a short one to the previous one with the same first three.
+// Long matches are sought among the long chain's candidates, which mostly
+// share kLongKey bytes already, so a few of them suffice where a chain of
+// three-byte prefixes would have to be followed far in text; the short chain
+// is tried only when the long one offers no match of kLongKey bytes.
 class HashChainMatchFinder {
  public:
+  static constexpr std::size_t kLongKey = 5;
+
   HashChainMatchFinder();
   void Reset(const SearchBuffer& buffer);
   void Insert(std::size_t at);
-  // The longest match among the first depth candidates; stops early at
+  // The longest match among the first longDepth candidates of the long
+  // chain, else among the first shortDepth of the short one; stops at
   // goodEnough bytes. Does not insert at.
-  Match Find(std::size_t at, int depth, std::size_t goodEnough) const;
+  Match Find(std::size_t at, int longDepth, int shortDepth, std::size_t goodEnough) const;
 
  private:
-  static constexpr std::size_t kHashBits = 15;
+  static constexpr std::size_t kHashBits = 13;
   static constexpr std::size_t kCyclic = 2 * kWindowSize;
-  std::vector<std::uint32_t> head_;
-  std::vector<std::uint32_t> previous_;
+  struct Chain {
+    std::vector<std::uint32_t> head;
+    std::vector<std::uint32_t> previous;
+  };
+  // Follows chain from at's hash (head) for at most depth candidates,
+  // improving best.
+  void Search(const Chain& chain, std::size_t hash, std::size_t at, int depth,
+              std::size_t goodEnough, Match& best) const;
+  Chain long_;
+  Chain short_;
   const std::uint8_t* bytes_ = nullptr;
   std::size_t end_ = 0;
   PositionClock clock_;

@@ -167,6 +167,9 @@ std::vector<DataCase> SmallCases() {
   }
   cases.push_back({"", Concat({Bytes(25, ' '), BytesOf("abcabcab"), Bytes(19, ' '),
                                testing::WordText(150, 22)})});
+  // 18 spaces right after the start: only the window's untouched spaces hold
+  // as many.
+  cases.push_back({"", Concat({BytesOf("ab"), Bytes(18, ' '), BytesOf("cd"), Bytes(17, ' ')})});
   cases.push_back({"", testing::ProseLike(300, 23)});
   cases.push_back({"", testing::BinaryLike(300, 24)});
   cases.push_back({"", Concat({Bytes(50, 'q'), BytesOf("qqrqqrq"), Bytes(40, 'q')})});
