@@ -113,8 +113,8 @@ std::vector<std::uint8_t> ClassicLzssEncoder::Encode(std::span<const std::uint8_
       group[groupLength++] = ring_[r];
     } else {
       group[groupLength++] = static_cast<std::uint8_t>(matchPosition_);
-      group[groupLength++] =
-          static_cast<std::uint8_t>((matchPosition_ >> 4 & 0xF0) | (matchLength_ - (kThreshold + 1)));
+      group[groupLength++] = static_cast<std::uint8_t>((matchPosition_ >> 4 & 0xF0) |
+                                                       (matchLength_ - (kThreshold + 1)));
     }
     if ((mask <<= 1) == 0) {
       out.insert(out.end(), group, group + groupLength);

@@ -36,7 +36,7 @@ const Bytes& Data(DataKind kind) {
 }
 
 struct Reference {
-  std::size_t minimumSize = 0;      // Best's output
+  std::size_t minimumSize = 0;  // Best's output
   double classicBytesPerSecond = 0;
   std::size_t classicSize = 0;
 };
@@ -58,8 +58,8 @@ const Reference& ReferenceFor(DataKind kind) {
   auto start = std::chrono::steady_clock::now();
   std::vector<Bytes> streams;
   for (std::size_t at = 0; at < data.size(); at += kChunkSize) {
-    streams.push_back(classic.Encode(
-        std::span(data).subspan(at, std::min(kChunkSize, data.size() - at))));
+    streams.push_back(
+        classic.Encode(std::span(data).subspan(at, std::min(kChunkSize, data.size() - at))));
   }
   std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   reference.classicBytesPerSecond = static_cast<double>(data.size()) / seconds.count();
@@ -83,7 +83,8 @@ void SetCounters(benchmark::State& state, DataKind kind, std::size_t outputSize)
   state.counters["ratio"] = static_cast<double>(outputSize) / static_cast<double>(data.size());
   state.counters["above_min_%"] =
       100.0 * (static_cast<double>(outputSize) / static_cast<double>(reference.minimumSize) - 1.0);
-  double bytesPerSecond = static_cast<double>(data.size()) * static_cast<double>(state.iterations()) /
+  double bytesPerSecond = static_cast<double>(data.size()) *
+                          static_cast<double>(state.iterations()) /
                           state.counters.find("seconds")->second;
   state.counters.erase("seconds");
   state.counters["x_classic"] = bytesPerSecond / reference.classicBytesPerSecond;
@@ -116,8 +117,8 @@ void BM_ClassicEncoder(benchmark::State& state, DataKind kind) {
     outputSize = 0;
     for (std::size_t at = 0; at < data.size(); at += kChunkSize) {
       std::size_t length = std::min(kChunkSize, data.size() - at);
-      outputSize += ClassicFramedSize(classic.Encode(std::span(data).subspan(at, length)).size(),
-                                      length);
+      outputSize +=
+          ClassicFramedSize(classic.Encode(std::span(data).subspan(at, length)).size(), length);
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
@@ -125,12 +126,12 @@ void BM_ClassicEncoder(benchmark::State& state, DataKind kind) {
   SetCounters(state, kind, outputSize);
 }
 
-#define BRINDLE_ENCODER_BENCH(kind, level)                                               \
+#define BRINDLE_ENCODER_BENCH(kind, level)                                              \
   BENCHMARK_CAPTURE(BM_Encode, kind##_##level, DataKind::kind, CompressionLevel::level) \
-      ->Arg(1)                                                                           \
-      ->Arg(2)                                                                           \
-      ->Unit(benchmark::kMillisecond)                                                    \
-      ->UseRealTime()                                                                    \
+      ->Arg(1)                                                                          \
+      ->Arg(2)                                                                          \
+      ->Unit(benchmark::kMillisecond)                                                   \
+      ->UseRealTime()                                                                   \
       ->MinTime(1.0)
 
 BRINDLE_ENCODER_BENCH(Text, Fast);

@@ -70,8 +70,8 @@ std::vector<std::uint8_t> EncodeChunks(std::span<const std::uint8_t> data, std::
       std::vector<std::uint8_t> payload;
       for (std::size_t index; !failed && (index = next++) < count;) {
         std::size_t at = index * chunkSize;
-        FrameChunk(encoder, data.subspan(at, std::min(chunkSize, data.size() - at)), level,
-                   payload, framed[index]);
+        FrameChunk(encoder, data.subspan(at, std::min(chunkSize, data.size() - at)), level, payload,
+                   framed[index]);
       }
     } catch (...) {
       if (!failed.exchange(true)) failure = std::current_exception();

@@ -67,13 +67,14 @@ std::vector<DataCase> DataCases() {
       {"Random", testing::RandomBytes(9000, 6)},
       // Spaces at the start copy the window's initial spaces; text within the
       // first 4096 bytes reaches back across the chunk's start.
-      {"SpacesIntoInitialWindow", Concat({Bytes(40, ' '), BytesOf("ab  ab   "),
-                                          testing::WordText(3000, 7), Bytes(30, ' ')})},
+      {"SpacesIntoInitialWindow",
+       Concat({Bytes(40, ' '), BytesOf("ab  ab   "), testing::WordText(3000, 7), Bytes(30, ' ')})},
       {"ShortSpaces", BytesOf("  x ")},
       // The same 4096 bytes twice: matches at the farthest distance.
       {"FarthestDistance",
        Concat({testing::RandomBytes(4096, 8), testing::RandomBytes(4096, 8), BytesOf("tail")})},
-      {"Periods", [] {
+      {"Periods",
+       [] {
          Bytes out;
          for (std::uint8_t period = 1; period <= 20; ++period) {
            for (std::size_t i = 0; i < 70; ++i)
@@ -214,9 +215,9 @@ std::vector<Chunk> SplitChunks(const Bytes& framed) {
     std::size_t length = header & 0x7FFF;
     at += 2;
     if (framed.size() - at < length) throw std::runtime_error("cut chunk payload");
-    chunks.push_back({(header & 0x8000) != 0,
-                      Bytes(framed.begin() + static_cast<std::ptrdiff_t>(at),
-                            framed.begin() + static_cast<std::ptrdiff_t>(at + length))});
+    chunks.push_back(
+        {(header & 0x8000) != 0, Bytes(framed.begin() + static_cast<std::ptrdiff_t>(at),
+                                       framed.begin() + static_cast<std::ptrdiff_t>(at + length))});
     at += length;
   }
   return chunks;
@@ -285,13 +286,14 @@ TEST_P(EncodeChunksSizes, ExtractToTheInputWithinTheLimits) {
   EXPECT_EQ(at, data.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, EncodeChunksSizes,
-    ::testing::Combine(::testing::ValuesIn(kLevels),
-                       ::testing::Values(1, 4095, 4096, 4097, 16384, 32767, 40000, 65536)),
-    [](const auto& info) {
-      return LevelName(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Sizes, EncodeChunksSizes,
+                         ::testing::Combine(::testing::ValuesIn(kLevels),
+                                            ::testing::Values(1, 4095, 4096, 4097, 16384, 32767,
+                                                              40000, 65536)),
+                         [](const auto& info) {
+                           return LevelName(std::get<0>(info.param)) + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 TEST(EncodeChunks, StoresAChunkThatDoesNotShrink) {
   Bytes random = testing::RandomBytes(5000, 41);
