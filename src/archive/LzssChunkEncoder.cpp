@@ -38,10 +38,14 @@ void ChunkEncoder::Compress(std::span<const std::uint8_t> chunk, CompressionLeve
   }
 }
 
-void ChunkEncoder::ParseGreedy(std::vector<std::uint8_t>& out) {
+HashChainMatchFinder& ChunkEncoder::StartChains() {
   if (!chains_) chains_ = std::make_unique<HashChainMatchFinder>();
-  HashChainMatchFinder& chains = *chains_;
-  chains.Reset(buffer_);
+  chains_->Reset(buffer_);
+  return *chains_;
+}
+
+void ChunkEncoder::ParseGreedy(std::vector<std::uint8_t>& out) {
+  HashChainMatchFinder& chains = StartChains();
   const std::uint8_t* bytes = buffer_.Bytes();
   const std::size_t end = buffer_.End();
   StreamWriter writer(out, end - kLead);
@@ -59,9 +63,7 @@ void ChunkEncoder::ParseGreedy(std::vector<std::uint8_t>& out) {
 }
 
 void ChunkEncoder::ParseLazy(std::vector<std::uint8_t>& out) {
-  if (!chains_) chains_ = std::make_unique<HashChainMatchFinder>();
-  HashChainMatchFinder& chains = *chains_;
-  chains.Reset(buffer_);
+  HashChainMatchFinder& chains = StartChains();
   const std::uint8_t* bytes = buffer_.Bytes();
   const std::size_t end = buffer_.End();
   StreamWriter writer(out, end - kLead);

@@ -26,6 +26,8 @@ class ChunkEncoder {
                 std::vector<std::uint8_t>& out);
 
  private:
+  // The hash chains, started on the chunk in buffer_.
+  HashChainMatchFinder& StartChains();
   void ParseGreedy(std::vector<std::uint8_t>& out);
   void ParseLazy(std::vector<std::uint8_t>& out);
   void ParseOptimal(std::vector<std::uint8_t>& out);
