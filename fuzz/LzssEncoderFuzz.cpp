@@ -72,7 +72,7 @@ void CheckFraming(const Bytes& framed, std::size_t chunkSize) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 1) return 0;
+  if (size < 1 || size - 1 > brindle::kMaxChunkDecoded) return 0;
   std::size_t chunkSize = kChunkSizes[data[0] % std::size(kChunkSizes)];
   Bytes input(data + 1, data + size);
 
@@ -86,7 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(bestSize <= stream.size());
   }
 
-  if (input.size() > 4 * 65536) return 0;
   Bytes framed = brindle::EncodeChunks(input, chunkSize, CompressionLevel::Default, 1);
   CheckFraming(framed, chunkSize);
   Check(brindle::EncodeChunks(input, chunkSize, CompressionLevel::Default, 2) == framed);

@@ -42,9 +42,16 @@ void FrameChunk(lzss::ChunkEncoder& encoder, std::span<const std::uint8_t> chunk
   }
 }
 
+void CheckChunkSize(std::size_t chunkSize) {
+  if (chunkSize == 0 || chunkSize > kMaxChunkDecoded) {
+    throw std::invalid_argument("chunk size must be 1 to 65536 bytes");
+  }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> LzssCompress(std::span<const std::uint8_t> data, CompressionLevel level) {
+  if (!data.empty()) CheckChunkSize(data.size());
   lzss::ChunkEncoder encoder;
   std::vector<std::uint8_t> out;
   encoder.Compress(data, level, out);
@@ -53,9 +60,7 @@ std::vector<std::uint8_t> LzssCompress(std::span<const std::uint8_t> data, Compr
 
 std::vector<std::uint8_t> EncodeChunks(std::span<const std::uint8_t> data, std::size_t chunkSize,
                                        CompressionLevel level, unsigned jobs) {
-  if (chunkSize == 0 || chunkSize > kMaxChunkDecoded) {
-    throw std::invalid_argument("chunk size must be 1 to 65536 bytes");
-  }
+  CheckChunkSize(chunkSize);
   const std::size_t count = (data.size() + chunkSize - 1) / chunkSize;
   std::vector<std::vector<std::uint8_t>> framed(count);
 

@@ -26,8 +26,10 @@ inline constexpr std::size_t kMaxChunkDecoded = 65536;
 // The most payload bytes one chunk header can announce (15 bits).
 inline constexpr std::size_t kMaxChunkPayload = 0x7FFF;
 
-// Compresses data as one LZSS stream (no chunk header). The result may be
-// larger than data (incompressible input); callers store such chunks raw.
+// Compresses data, one chunk of at most kMaxChunkDecoded bytes (else
+// std::invalid_argument), as one LZSS stream (no chunk header). The result
+// may be larger than data (incompressible input); callers store such chunks
+// raw.
 std::vector<std::uint8_t> LzssCompress(std::span<const std::uint8_t> data, CompressionLevel level);
 
 // The data of a Type-64 entry: data cut into chunks of chunkSize decoded

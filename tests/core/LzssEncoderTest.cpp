@@ -322,11 +322,17 @@ TEST(EncodeChunks, EmptyDataHasNoChunks) {
   EXPECT_TRUE(EncodeChunks({}, 16384, CompressionLevel::Default).empty());
 }
 
-TEST(EncodeChunks, RefusesChunkSizesOutsideTheFormat) {
+TEST(EncodeChunks, RefusesChunksLargerThanTheFormatAllows) {
   Bytes data(10, 'a');
   EXPECT_THROW(EncodeChunks(data, 0, CompressionLevel::Fast), std::invalid_argument);
   EXPECT_THROW(EncodeChunks(data, kMaxChunkDecoded + 1, CompressionLevel::Fast),
                std::invalid_argument);
+  // One stream is one chunk: it never decodes to more than a chunk may.
+  EXPECT_THROW(LzssCompress(Bytes(kMaxChunkDecoded + 1, 'a'), CompressionLevel::Best),
+               std::invalid_argument);
+  EXPECT_EQ(testing::ReferenceLzssDecode(
+                LzssCompress(Bytes(kMaxChunkDecoded, 'a'), CompressionLevel::Best)),
+            Bytes(kMaxChunkDecoded, 'a'));
 }
 
 TEST(EncodeChunks, SameBytesForAnyNumberOfJobs) {
