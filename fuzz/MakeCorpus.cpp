@@ -1,7 +1,7 @@
-// Writes the checked-in seed corpus of both fuzz targets:
+// Writes the checked-in seed corpus of the fuzz targets:
 //   fuzz_make_corpus fuzz/corpus
-// creates fuzz/corpus/unlzss and fuzz/corpus/archive (files of the same name
-// are replaced). Sound archives have every kind of entry; damaged ones are
+// creates fuzz/corpus/unlzss, fuzz/corpus/archive and fuzz/corpus/lzss_encoder
+// (files of the same name are replaced). Sound archives have every kind of entry; damaged ones are
 // cut, patched or name things they must not.
 
 #include <cstdio>
@@ -67,6 +67,18 @@ void MakeUnLzssCorpus(const fs::path& folder) {
   Write(folder, "over-small-destination", Chunk(5, 0, 0, LzssEncode(Bytes(400, 'r'))));
   Write(folder, "zero-destination", Chunk(2, 0, 0, {0xFF, 'A'}));
   Write(folder, "exactly-full-destination", Chunk(4, 0, 0, LzssEncode(Text(17))));
+}
+
+// An lzss_encoder input: the chunk size index, then the data.
+void MakeLzssEncoderCorpus(const fs::path& folder) {
+  fs::create_directories(folder);
+  Write(folder, "text-in-4096", Concat({Bytes{4}, Text(9000)}));
+  Write(folder, "binary-in-100", Concat({Bytes{3}, brindle::testing::BinaryLike(3000, 3)}));
+  Write(folder, "spaces-into-window",
+        Concat({Bytes{5}, Bytes(30, ' '), BytesOf("ab  ab"), Bytes(20, ' ')}));
+  Write(folder, "runs-in-17", Concat({Bytes{2}, Bytes(700, 0), Bytes(5, 1), Bytes(300, 0xFF)}));
+  Write(folder, "random-in-32767", Concat({Bytes{6}, brindle::testing::RandomBytes(2000, 4)}));
+  Write(folder, "one-byte", Bytes{0, 'x'});
 }
 
 void MakeArchiveCorpus(const fs::path& folder) {
@@ -159,5 +171,6 @@ int main(int argc, char** argv) {
   fs::path root = argv[1];
   MakeUnLzssCorpus(root / "unlzss");
   MakeArchiveCorpus(root / "archive");
+  MakeLzssEncoderCorpus(root / "lzss_encoder");
   return 0;
 }

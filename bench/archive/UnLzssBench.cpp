@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -82,38 +81,6 @@ class TextbookDecoder {
   std::uint8_t ring_[4096];
 };
 
-// Binary-like data: records of small integers, offsets and flags with noise
-// between them, as tables, sprites and sound headers look; it compresses to
-// about two thirds, with many literals and short matches.
-Bytes BinaryLike(std::size_t size) {
-  std::mt19937 random(7);
-  Bytes out;
-  std::uint32_t offset = 0;
-  while (out.size() < size) {
-    switch (random() % 4) {
-      case 0:  // a record header
-        brindle::testing::PutBE32(out, static_cast<std::int32_t>(offset += random() % 4096));
-        out.push_back(static_cast<std::uint8_t>(random() % 8));
-        out.push_back(0);
-        break;
-      case 1:  // pixels of a few colours
-        for (int i = 0; i < 12; ++i) out.push_back(static_cast<std::uint8_t>(random() % 6));
-        break;
-      case 2:  // noise
-        for (int i = 0; i < 6; ++i) out.push_back(static_cast<std::uint8_t>(random()));
-        break;
-      default:  // little-endian samples that change slowly
-        for (int i = 0; i < 4; ++i) {
-          out.push_back(static_cast<std::uint8_t>(random() % 3));
-          out.push_back(0x80);
-        }
-        break;
-    }
-  }
-  out.resize(size);
-  return out;
-}
-
 // One chunk's compressed bytes and what they decode to.
 struct Chunk {
   Bytes compressed;
@@ -135,7 +102,7 @@ const Chunk& TextChunk() {
 }
 
 const Chunk& BinaryChunk() {
-  static const Chunk chunk = MakeChunk(BinaryLike(40000));
+  static const Chunk chunk = MakeChunk(brindle::testing::BinaryLike(40000, 7));
   return chunk;
 }
 

@@ -63,6 +63,36 @@ Bytes ProseLike(std::size_t size, std::uint32_t seed) {
   return out;
 }
 
+Bytes BinaryLike(std::size_t size, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  Bytes out;
+  out.reserve(size + 16);
+  std::uint32_t offset = 0;
+  while (out.size() < size) {
+    switch (random() % 4) {
+      case 0:  // a record header
+        PutBE32(out, static_cast<std::int32_t>(offset += random() % 4096));
+        out.push_back(static_cast<std::uint8_t>(random() % 8));
+        out.push_back(0);
+        break;
+      case 1:  // pixels of a few colours
+        for (int i = 0; i < 12; ++i) out.push_back(static_cast<std::uint8_t>(random() % 6));
+        break;
+      case 2:  // noise
+        for (int i = 0; i < 6; ++i) out.push_back(static_cast<std::uint8_t>(random()));
+        break;
+      default:  // little-endian samples that change slowly
+        for (int i = 0; i < 4; ++i) {
+          out.push_back(static_cast<std::uint8_t>(random() % 3));
+          out.push_back(0x80);
+        }
+        break;
+    }
+  }
+  out.resize(size);
+  return out;
+}
+
 Bytes RandomBytes(std::size_t size, std::uint32_t seed) {
   std::mt19937 random(seed);
   Bytes out(size);

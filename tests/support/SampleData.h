@@ -18,6 +18,11 @@ Bytes WordText(std::size_t size, std::uint32_t seed);
 // breaks. LZSS packs it to about a third, as it does real prose.
 Bytes ProseLike(std::size_t size, std::uint32_t seed);
 
+// Game-like binary data: records of small integers, offsets and flags with
+// noise between them, as tables, sprites and sound headers look. LZSS packs
+// it to about two thirds, with many literals and short matches.
+Bytes BinaryLike(std::size_t size, std::uint32_t seed);
+
 // Uniformly random bytes: LZSS finds next to nothing.
 Bytes RandomBytes(std::size_t size, std::uint32_t seed);
 

@@ -1,0 +1,150 @@
+// The LZSS encoder's levels on 16 MiB of text-like and of binary-like data in
+// 16 KiB chunks, beside the classic 1989 design (ClassicLzssEncoder). Each
+// run reports its speed (input bytes per second) and these counters:
+//   ratio        compressed bytes, chunk headers included, over input bytes
+//   above_min_%  how much larger the output is than Best's, the exact minimum
+//   x_classic    speed as a multiple of the classic encoder's on the same data
+// The classic encoder is timed once per data kind, single-threaded, when it is
+// first needed; its output is checked to decode to the input.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <stdexcept>
+
+#include "ArchiveWriter.h"
+#include "ClassicLzssEncoder.h"
+#include "LzssCompression.h"
+#include "LzssEncoder.h"
+#include "SampleData.h"
+
+namespace {
+
+using brindle::CompressionLevel;
+using brindle::testing::Bytes;
+
+constexpr std::size_t kDataSize = 16 << 20;
+constexpr std::size_t kChunkSize = 16 << 10;
+
+enum class DataKind { Text, Binary };
+
+const Bytes& Data(DataKind kind) {
+  static const Bytes text = brindle::testing::ProseLike(kDataSize, 1);
+  static const Bytes binary = brindle::testing::BinaryLike(kDataSize, 7);
+  return kind == DataKind::Text ? text : binary;
+}
+
+struct Reference {
+  std::size_t minimumSize = 0;  // Best's output
+  double classicBytesPerSecond = 0;
+  std::size_t classicSize = 0;
+};
+
+// A chunk as the classic encoder leaves it: its stream, or stored when that
+// is no smaller; two bytes of header either way.
+std::size_t ClassicFramedSize(std::size_t streamSize, std::size_t chunkSize) {
+  return 2 + std::min(streamSize, chunkSize);
+}
+
+const Reference& ReferenceFor(DataKind kind) {
+  static std::map<DataKind, Reference> references;
+  auto found = references.find(kind);
+  if (found != references.end()) return found->second;
+  const Bytes& data = Data(kind);
+  Reference reference;
+  reference.minimumSize = brindle::EncodeChunks(data, kChunkSize, CompressionLevel::Best, 2).size();
+  brindle::bench::ClassicLzssEncoder classic;
+  auto start = std::chrono::steady_clock::now();
+  std::vector<Bytes> streams;
+  for (std::size_t at = 0; at < data.size(); at += kChunkSize) {
+    streams.push_back(
+        classic.Encode(std::span(data).subspan(at, std::min(kChunkSize, data.size() - at))));
+  }
+  std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  reference.classicBytesPerSecond = static_cast<double>(data.size()) / seconds.count();
+  for (std::size_t i = 0; i < streams.size(); ++i) {
+    std::size_t at = i * kChunkSize;
+    std::size_t length = std::min(kChunkSize, data.size() - at);
+    if (brindle::testing::ReferenceLzssDecode(streams[i]) !=
+        Bytes(data.begin() + static_cast<std::ptrdiff_t>(at),
+              data.begin() + static_cast<std::ptrdiff_t>(at + length))) {
+      throw std::runtime_error("classic encoder round trip failed");
+    }
+    reference.classicSize += ClassicFramedSize(streams[i].size(), length);
+  }
+  return references.emplace(kind, reference).first->second;
+}
+
+void SetCounters(benchmark::State& state, DataKind kind, std::size_t outputSize) {
+  const Reference& reference = ReferenceFor(kind);
+  const Bytes& data = Data(kind);
+  state.SetBytesProcessed(static_cast<std::int64_t>(data.size()) * state.iterations());
+  state.counters["ratio"] = static_cast<double>(outputSize) / static_cast<double>(data.size());
+  state.counters["above_min_%"] =
+      100.0 * (static_cast<double>(outputSize) / static_cast<double>(reference.minimumSize) - 1.0);
+  double bytesPerSecond = static_cast<double>(data.size()) *
+                          static_cast<double>(state.iterations()) /
+                          state.counters.find("seconds")->second;
+  state.counters.erase("seconds");
+  state.counters["x_classic"] = bytesPerSecond / reference.classicBytesPerSecond;
+}
+
+void BM_Encode(benchmark::State& state, DataKind kind, CompressionLevel level) {
+  const Bytes& data = Data(kind);
+  ReferenceFor(kind);
+  auto jobs = static_cast<unsigned>(state.range(0));
+  std::size_t outputSize = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    Bytes out = brindle::EncodeChunks(data, kChunkSize, level, jobs);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    outputSize = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["seconds"] = seconds;
+  SetCounters(state, kind, outputSize);
+}
+
+void BM_ClassicEncoder(benchmark::State& state, DataKind kind) {
+  const Bytes& data = Data(kind);
+  brindle::bench::ClassicLzssEncoder classic;
+  std::size_t outputSize = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    outputSize = 0;
+    for (std::size_t at = 0; at < data.size(); at += kChunkSize) {
+      std::size_t length = std::min(kChunkSize, data.size() - at);
+      outputSize +=
+          ClassicFramedSize(classic.Encode(std::span(data).subspan(at, length)).size(), length);
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["seconds"] = seconds;
+  SetCounters(state, kind, outputSize);
+}
+
+#define BRINDLE_ENCODER_BENCH(kind, level)                                              \
+  BENCHMARK_CAPTURE(BM_Encode, kind##_##level, DataKind::kind, CompressionLevel::level) \
+      ->Arg(1)                                                                          \
+      ->Arg(2)                                                                          \
+      ->Unit(benchmark::kMillisecond)                                                   \
+      ->UseRealTime()                                                                   \
+      ->MinTime(1.0)
+
+BRINDLE_ENCODER_BENCH(Text, Fast);
+BRINDLE_ENCODER_BENCH(Text, Default);
+BRINDLE_ENCODER_BENCH(Text, Best);
+BENCHMARK_CAPTURE(BM_ClassicEncoder, Text, DataKind::Text)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BRINDLE_ENCODER_BENCH(Binary, Fast);
+BRINDLE_ENCODER_BENCH(Binary, Default);
+BRINDLE_ENCODER_BENCH(Binary, Best);
+BENCHMARK_CAPTURE(BM_ClassicEncoder, Binary, DataKind::Binary)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include "LzssChunkEncoder.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "LzssStreamWriter.h"
+
+namespace brindle::lzss {
+namespace {
+
+// Fast: a few candidates of the long chain (one of the short), the longest
+// match found taken at once.
+constexpr int kGreedyDepth = 4;
+constexpr int kGreedyShortDepth = 1;
+// Default: deeper chains, and a match is put off by one byte when the next
+// position offers a longer one (unless it is as long as a match can be).
+constexpr int kLazyDepth = 32;
+constexpr int kLazyShortDepth = 8;
+
+}  // namespace
+
+ChunkEncoder::ChunkEncoder() = default;
+ChunkEncoder::~ChunkEncoder() = default;
+
+void ChunkEncoder::Compress(std::span<const std::uint8_t> chunk, CompressionLevel level,
+                            std::vector<std::uint8_t>& out) {
+  buffer_.Load(chunk);
+  switch (level) {
+    case CompressionLevel::Fast:
+      ParseGreedy(out);
+      break;
+    case CompressionLevel::Default:
+      ParseLazy(out);
+      break;
+    case CompressionLevel::Best:
+      ParseOptimal(out);
+      break;
+  }
+}
+
+HashChainMatchFinder& ChunkEncoder::StartChains() {
+  if (!chains_) chains_ = std::make_unique<HashChainMatchFinder>();
+  chains_->Reset(buffer_);
+  return *chains_;
+}
+
+void ChunkEncoder::ParseGreedy(std::vector<std::uint8_t>& out) {
+  HashChainMatchFinder& chains = StartChains();
+  const std::uint8_t* bytes = buffer_.Bytes();
+  const std::size_t end = buffer_.End();
+  StreamWriter writer(out, end - kLead);
+  std::size_t at = kLead;
+  while (at < end) {
+    Match match = chains.Find(at, kGreedyDepth, kGreedyShortDepth, kMaxMatch);
+    chains.Insert(at);
+    if (match.length == 0) {
+      writer.Literal(bytes[at++]);
+      continue;
+    }
+    writer.Match(at - match.distance, match.length);
+    for (std::size_t stop = at + match.length; ++at < stop;) chains.Insert(at);
+  }
+}
+
+void ChunkEncoder::ParseLazy(std::vector<std::uint8_t>& out) {
+  HashChainMatchFinder& chains = StartChains();
+  const std::uint8_t* bytes = buffer_.Bytes();
+  const std::size_t end = buffer_.End();
+  StreamWriter writer(out, end - kLead);
+  std::size_t at = kLead;
+  Match match = chains.Find(at, kLazyDepth, kLazyShortDepth, kMaxMatch);
+  chains.Insert(at);
+  while (at < end) {
+    if (match.length == 0) {
+      writer.Literal(bytes[at++]);
+      if (at < end) {
+        match = chains.Find(at, kLazyDepth, kLazyShortDepth, kMaxMatch);
+        chains.Insert(at);
+      }
+      continue;
+    }
+    if (match.length < kMaxMatch && at + 1 < end) {
+      Match next = chains.Find(at + 1, kLazyDepth, kLazyShortDepth, kMaxMatch);
+      chains.Insert(at + 1);
+      if (next.length > match.length) {
+        writer.Literal(bytes[at++]);
+        match = next;
+        continue;
+      }
+      writer.Match(at - match.distance, match.length);
+      for (std::size_t stop = at + match.length, p = at + 2; p < stop; ++p) chains.Insert(p);
+    } else {
+      writer.Match(at - match.distance, match.length);
+      for (std::size_t stop = at + match.length, p = at + 1; p < stop; ++p) chains.Insert(p);
+    }
+    at += match.length;
+    if (at < end) {
+      match = chains.Find(at, kLazyDepth, kLazyShortDepth, kMaxMatch);
+      chains.Insert(at);
+    }
+  }
+}
+
+// The cheapest stream, exactly. A stream of L literals and M matches takes
+// one flag bit per item, so its size in bytes is L + 2M + ceil((L + M) / 8)
+// = ceil((9L + 17M) / 8): the whole flag bytes are the item bits rounded up.
+// Rounding up keeps order, so a parse with the fewest bits (9 per literal, 17
+// per match) also has the fewest bytes, the last flag byte's unused bits
+// included: the parse below counts bits, for every position the cheapest way
+// to reach it.
+//
+// Every length from 3 up to the longest match at a position is a match too
+// (a prefix of a match is one), so the longest match and its distance are all
+// a position needs to offer.
+void ChunkEncoder::ParseOptimal(std::vector<std::uint8_t>& out) {
+  if (!tree_) tree_ = std::make_unique<BinaryTreeMatchFinder>();
+  BinaryTreeMatchFinder& tree = *tree_;
+  tree.Reset(buffer_);
+  const std::uint8_t* bytes = buffer_.Bytes();
+  const std::size_t size = buffer_.End() - kLead;
+  constexpr std::uint32_t kLiteralBits = 9;
+  constexpr std::uint32_t kMatchBits = 17;
+
+  cost_.assign(size + 1, UINT32_MAX);
+  cost_[0] = 0;
+  lastItem_.resize(size + 1);
+  distance_.resize(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    Match match = tree.FindAndInsert(kLead + i);
+    distance_[i] = match.distance;
+    const std::uint32_t literal = cost_[i] + kLiteralBits;
+    if (literal < cost_[i + 1]) {
+      cost_[i + 1] = literal;
+      lastItem_[i + 1] = 1;
+    }
+    const std::uint32_t viaMatch = cost_[i] + kMatchBits;
+    for (std::uint32_t length = kMinMatch; length <= match.length; ++length) {
+      if (viaMatch < cost_[i + length]) {
+        cost_[i + length] = viaMatch;
+        lastItem_[i + length] = static_cast<std::uint8_t>(length);
+      }
+    }
+  }
+
+  items_.clear();
+  for (std::size_t at = size; at > 0;) {
+    std::uint8_t length = lastItem_[at];
+    at -= length;
+    items_.push_back(static_cast<std::uint32_t>(at) << 8 | length);
+  }
+  StreamWriter writer(out, size);
+  for (auto item = items_.rbegin(); item != items_.rend(); ++item) {
+    std::size_t at = *item >> 8;
+    std::size_t length = *item & 0xFF;
+    if (length == 1) {
+      writer.Literal(bytes[kLead + at]);
+    } else {
+      writer.Match(kLead + at - distance_[at], length);
+    }
+  }
+}
+
+}  // namespace brindle::lzss

@@ -1,0 +1,47 @@
+#pragma once
+
+// Compresses one chunk at a given level. One object per thread: it keeps its
+// tables from one chunk to the next.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "LzssCompression.h"
+#include "LzssMatchFinders.h"
+
+namespace brindle::lzss {
+
+class ChunkEncoder {
+ public:
+  ChunkEncoder();
+  ~ChunkEncoder();
+  ChunkEncoder(const ChunkEncoder&) = delete;
+  ChunkEncoder& operator=(const ChunkEncoder&) = delete;
+
+  // Replaces out with chunk's LZSS stream.
+  void Compress(std::span<const std::uint8_t> chunk, CompressionLevel level,
+                std::vector<std::uint8_t>& out);
+
+ private:
+  // The hash chains, started on the chunk in buffer_.
+  HashChainMatchFinder& StartChains();
+  void ParseGreedy(std::vector<std::uint8_t>& out);
+  void ParseLazy(std::vector<std::uint8_t>& out);
+  void ParseOptimal(std::vector<std::uint8_t>& out);
+
+  SearchBuffer buffer_;
+  std::unique_ptr<HashChainMatchFinder> chains_;
+  std::unique_ptr<BinaryTreeMatchFinder> tree_;
+  // The optimal parse's record: for every position, the fewest bits to reach
+  // it and the length of the last item on that way (1: a literal); and the
+  // distance of the longest match at each position.
+  std::vector<std::uint32_t> cost_;
+  std::vector<std::uint8_t> lastItem_;
+  std::vector<std::uint32_t> distance_;
+  std::vector<std::uint32_t> items_;
+};
+
+}  // namespace brindle::lzss

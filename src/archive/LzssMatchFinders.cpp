@@ -1,0 +1,211 @@
+#include "LzssMatchFinders.h"
+
+#include <algorithm>
+
+namespace brindle::lzss {
+namespace {
+
+// Keeps older chunks' positions out of reach: a gap wider than the window
+// lies between one chunk's positions and the next one's.
+constexpr std::uint32_t kChunkGap = 2 * kWindowSize;
+
+template <std::size_t kBits>
+std::size_t HashOfThree(const std::uint8_t* p) {
+  std::uint32_t key = std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+  return (key * 2654435761u) >> (32 - kBits);
+}
+
+template <std::size_t kBits, std::size_t kBytes>
+std::size_t HashOfLong(const std::uint8_t* p) {
+  std::uint64_t key;
+  std::memcpy(&key, p, 8);
+  if constexpr (std::endian::native == std::endian::big) key = __builtin_bswap64(key);
+  key <<= 64 - 8 * kBytes;
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+}
+
+}  // namespace
+
+void SearchBuffer::Load(std::span<const std::uint8_t> chunk) {
+  bytes_.assign(kLead, ' ');
+  bytes_.insert(bytes_.end(), chunk.begin(), chunk.end());
+  bytes_.insert(bytes_.end(), kPadding, 0);
+  end_ = kLead + chunk.size();
+}
+
+bool PositionClock::Start(std::size_t end) {
+  bool exhausted = next_ == 0 || next_ > 0x7FFFFFFFu - end - kChunkGap;
+  if (exhausted) next_ = kChunkGap;
+  base_ = next_;
+  next_ = base_ + static_cast<std::uint32_t>(end) + kChunkGap;
+  return exhausted;
+}
+
+BinaryTreeMatchFinder::BinaryTreeMatchFinder()
+    : head_(std::size_t{1} << kHashBits),
+      children_(2 * kCyclic),
+      threeHead_(std::size_t{1} << kHashBits),
+      threePrevious_(kCyclic) {}
+
+void BinaryTreeMatchFinder::Reset(const SearchBuffer& buffer) {
+  bytes_ = buffer.Bytes();
+  end_ = buffer.End();
+  if (clock_.Start(end_)) {
+    std::fill(head_.begin(), head_.end(), 0);
+    std::fill(children_.begin(), children_.end(), 0);
+    std::fill(threeHead_.begin(), threeHead_.end(), 0);
+    std::fill(threePrevious_.begin(), threePrevious_.end(), 0);
+  }
+  for (std::size_t at = 0; at < std::min(kLead, end_); ++at) FindAndInsert(at);
+}
+
+Match BinaryTreeMatchFinder::FindAndInsert(std::size_t at) {
+  const std::size_t limit = std::min(kMaxMatch, end_ - at);
+  // No later position has kMinMatch bytes left either: nothing to insert.
+  if (limit < kMinMatch) return {};
+  const std::uint8_t* here = bytes_ + at;
+  const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
+  Match best;
+  if (limit > kMinMatch) best = SearchAndInsertTree(at, current, limit);
+  if (best.length < kMinMatch + 1) best = FindThree(at, current);
+  std::uint32_t& threeHead = threeHead_[HashOfThree<kHashBits>(here)];
+  threePrevious_[current % kCyclic] = threeHead;
+  threeHead = current;
+  return best;
+}
+
+Match BinaryTreeMatchFinder::FindThree(std::size_t at, std::uint32_t current) const {
+  const std::uint8_t* here = bytes_ + at;
+  for (std::uint32_t candidate = threeHead_[HashOfThree<kHashBits>(here)];;
+       candidate = threePrevious_[candidate % kCyclic]) {
+    std::uint32_t distance = current - candidate;
+    if (distance > kWindowSize) return {};
+    const std::uint8_t* there = here - distance;
+    if (there[0] == here[0] && there[1] == here[1] && there[2] == here[2]) {
+      return {static_cast<std::uint32_t>(kMinMatch), distance};
+    }
+  }
+}
+
+Match BinaryTreeMatchFinder::SearchAndInsertTree(std::size_t at, std::uint32_t current,
+                                                 std::size_t limit) {
+  const std::uint8_t* here = bytes_ + at;
+  std::uint32_t& root = head_[HashOfLong<kHashBits, 4>(here)];
+  std::uint32_t candidate = root;
+  root = current;
+
+  // The tree is split around here: candidates that sort before it go to its
+  // smaller side, those after it to its greater side. Every candidate met
+  // below shares at least min(smallerLength, greaterLength) bytes with here.
+  std::uint32_t* smaller = &children_[2 * (current % kCyclic)];
+  std::uint32_t* greater = smaller + 1;
+  std::size_t smallerLength = 0;
+  std::size_t greaterLength = 0;
+  Match best;
+  while (true) {
+    std::uint32_t distance = current - candidate;
+    if (distance > kWindowSize) {
+      // Out of reach, and so is everything below it.
+      *smaller = 0;
+      *greater = 0;
+      break;
+    }
+    const std::uint8_t* there = here - distance;
+    std::uint32_t* pair = &children_[2 * (candidate % kCyclic)];
+    std::size_t length = CommonLength(there, here, std::min(smallerLength, greaterLength), limit);
+    if (length > best.length) best = {static_cast<std::uint32_t>(length), distance};
+    if (length == kMaxMatch) {
+      // The same key: here takes the candidate's place in the tree.
+      *smaller = pair[0];
+      *greater = pair[1];
+      break;
+    }
+    // Near the end, here may be cut short by the end of the chunk: being a
+    // prefix of the candidate, it sorts before it.
+    if (length < limit && there[length] < here[length]) {
+      *smaller = candidate;
+      smaller = pair + 1;
+      candidate = *smaller;
+      smallerLength = length;
+    } else {
+      *greater = candidate;
+      greater = pair;
+      candidate = *greater;
+      greaterLength = length;
+    }
+  }
+  return best;
+}
+
+HashChainMatchFinder::HashChainMatchFinder() {
+  for (Chain* chain : {&long_, &short_}) {
+    chain->head.resize(std::size_t{1} << kHashBits);
+    chain->previous.resize(kCyclic);
+  }
+}
+
+void HashChainMatchFinder::Reset(const SearchBuffer& buffer) {
+  bytes_ = buffer.Bytes();
+  end_ = buffer.End();
+  if (clock_.Start(end_)) {
+    for (Chain* chain : {&long_, &short_}) {
+      std::fill(chain->head.begin(), chain->head.end(), 0);
+      std::fill(chain->previous.begin(), chain->previous.end(), 0);
+    }
+  }
+  for (std::size_t at = 0; at < std::min(kLead, end_); ++at) Insert(at);
+}
+
+void HashChainMatchFinder::Insert(std::size_t at) {
+  const std::size_t left = end_ - at;
+  if (left < kMinMatch) return;
+  const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
+  std::uint32_t& head = short_.head[HashOfThree<kHashBits>(bytes_ + at)];
+  short_.previous[current % kCyclic] = head;
+  head = current;
+  if (left < kLongKey) return;
+  std::uint32_t& longHead = long_.head[HashOfLong<kHashBits, kLongKey>(bytes_ + at)];
+  long_.previous[current % kCyclic] = longHead;
+  longHead = current;
+}
+
+void HashChainMatchFinder::Search(const Chain& chain, std::size_t hash, std::size_t at, int depth,
+                                  std::size_t goodEnough, Match& best) const {
+  const std::size_t limit = std::min(kMaxMatch, end_ - at);
+  const std::uint8_t* here = bytes_ + at;
+  const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
+  std::size_t bestLength = std::max<std::size_t>(best.length, kMinMatch - 1);
+  if (bestLength >= limit) return;
+  std::uint32_t candidate = chain.head[hash];
+  for (; depth > 0; --depth) {
+    std::uint32_t distance = current - candidate;
+    if (distance > kWindowSize || distance == 0) break;
+    const std::uint8_t* there = here - distance;
+    // Only a candidate that agrees at the byte that would make it longer
+    // can beat the best so far.
+    if (there[bestLength] == here[bestLength]) {
+      std::size_t length = CommonLength(there, here, 0, limit);
+      if (length > bestLength) {
+        bestLength = length;
+        best = {static_cast<std::uint32_t>(length), distance};
+        if (length >= goodEnough || length == limit) break;
+      }
+    }
+    candidate = chain.previous[candidate % kCyclic];
+  }
+}
+
+Match HashChainMatchFinder::Find(std::size_t at, int longDepth, int shortDepth,
+                                 std::size_t goodEnough) const {
+  const std::size_t left = end_ - at;
+  Match best;
+  if (left < kMinMatch) return best;
+  if (left >= kLongKey) {
+    Search(long_, HashOfLong<kHashBits, kLongKey>(bytes_ + at), at, longDepth, goodEnough, best);
+    if (best.length >= kLongKey) return best;
+  }
+  Search(short_, HashOfThree<kHashBits>(bytes_ + at), at, shortDepth, goodEnough, best);
+  return best;
+}
+
+}  // namespace brindle::lzss

@@ -1,0 +1,168 @@
+#pragma once
+
+// Match finders of the LZSS encoder, over a search buffer that holds the
+// chunk behind a lead of spaces.
+//
+// The decoder's window starts as 4096 spaces and its first byte is written at
+// position 4078, so a match at the chunk's start may copy spaces from any
+// window position not yet written. Of those, every position with 18 or more
+// spaces behind it in the stream (window positions up to 4078, as long as they
+// are within reach) offers the same bytes as far as a match can go, 18, so one
+// of them stands for all: the search buffer begins with kLead = 18 spaces,
+// buffer position 0 standing for window position 4078 before any write, and
+// buffer positions 1 to 17 for window positions 4079 to 4095. The chunk's
+// byte n is at buffer position kLead + n. Distances in the buffer are the
+// decoder's distances, so the window position a match names follows from its
+// source's buffer position alone (WindowPosition).
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+namespace brindle::lzss {
+
+constexpr std::size_t kWindowSize = 4096;
+constexpr std::size_t kWindowMask = kWindowSize - 1;
+constexpr std::size_t kFirstWrite = 4078;
+constexpr std::size_t kMinMatch = 3;
+constexpr std::size_t kMaxMatch = 18;
+constexpr std::size_t kLead = kMaxMatch;
+// Zero bytes behind the chunk, so that comparisons may read 8 bytes at a time.
+constexpr std::size_t kPadding = 16;
+
+struct Match {
+  std::uint32_t length = 0;  // 0 when none of at least kMinMatch bytes was found
+  std::uint32_t distance = 0;
+};
+
+// The window position the decoder reads a match's first byte from, for a
+// match whose source is at buffer position source.
+inline std::size_t WindowPosition(std::size_t source) {
+  return (kFirstWrite - kLead + source) & kWindowMask;
+}
+
+// The lead spaces, the chunk and the padding.
+class SearchBuffer {
+ public:
+  void Load(std::span<const std::uint8_t> chunk);
+  const std::uint8_t* Bytes() const { return bytes_.data(); }
+  // One past the chunk's last byte.
+  std::size_t End() const { return end_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t end_ = 0;
+};
+
+// The number of equal bytes at a and b, from start up to limit (limit <= 18).
+// Reads up to 7 bytes beyond limit on both sides.
+inline std::size_t CommonLength(const std::uint8_t* a, const std::uint8_t* b, std::size_t start,
+                                std::size_t limit) {
+  std::size_t length = start;
+  while (length < limit) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + length, 8);
+    std::memcpy(&y, b + length, 8);
+    std::uint64_t diff = x ^ y;
+    if (diff != 0) {
+      // Little- and big-endian machines number bytes differently.
+      if constexpr (std::endian::native == std::endian::little) {
+        length += static_cast<std::size_t>(std::countr_zero(diff)) / 8;
+      } else {
+        length += static_cast<std::size_t>(std::countl_zero(diff)) / 8;
+      }
+      return length < limit ? length : limit;
+    }
+    length += 8;
+  }
+  return limit;
+}
+
+// Positions are kept as absolute numbers that keep growing from one chunk to
+// the next (base + buffer position), so that the tables need no clearing
+// between chunks: whatever an older chunk left is too far back to be used.
+class PositionClock {
+ public:
+  // Starts a chunk of end buffer positions; returns true when the tables
+  // must be cleared because the numbers would run out.
+  bool Start(std::size_t end);
+  std::uint32_t Base() const { return base_; }
+
+ private:
+  std::uint32_t base_ = 0;
+  std::uint32_t next_ = 0;
+};
+
+// A binary search tree over the last 4096 positions, as in the classic
+// encoders, but rebuilt at the root at every insertion (so a path from the
+// root only ever meets older positions, and the first one out of reach cuts
+// the rest off) and rooted in one of many small trees by a hash of the first
+// three bytes. It finds the longest match at every position, exactly.
+class BinaryTreeMatchFinder {
+ public:
+  BinaryTreeMatchFinder();
+  // Starts on a new buffer; inserts the lead spaces.
+  void Reset(const SearchBuffer& buffer);
+  // The longest match at buffer position at (the nearest of the longest);
+  // inserts at. Every position from kLead on must be passed, in order.
+  Match FindAndInsert(std::size_t at);
+
+ private:
+  static constexpr std::size_t kHashBits = 14;
+  static constexpr std::size_t kCyclic = 2 * kWindowSize;
+  // The newest position with at least three equal first bytes, for when the
+  // tree has no match of four.
+  Match FindThree(std::size_t at, std::uint32_t current) const;
+  // Finds the longest match in the tree of at's first four bytes and puts
+  // at at its root.
+  Match SearchAndInsertTree(std::size_t at, std::uint32_t current, std::size_t limit);
+  std::vector<std::uint32_t> head_;
+  std::vector<std::uint32_t> children_;  // two per cyclic position: smaller, greater
+  std::vector<std::uint32_t> threeHead_;
+  std::vector<std::uint32_t> threePrevious_;
+  const std::uint8_t* bytes_ = nullptr;
+  std::size_t end_ = 0;
+  PositionClock clock_;
+};
+
+// Hash chains over the last 4096 positions, on two levels: a long chain
+// links each position to the previous one with the same hash of its first
+// kLongKey bytes, a short one to the previous one with the same first three.
+// Long matches are sought among the long chain's candidates, which mostly
+// share kLongKey bytes already, so a few of them suffice where a chain of
+// three-byte prefixes would have to be followed far in text; the short chain
+// is tried only when the long one offers no match of kLongKey bytes.
+class HashChainMatchFinder {
+ public:
+  static constexpr std::size_t kLongKey = 5;
+
+  HashChainMatchFinder();
+  void Reset(const SearchBuffer& buffer);
+  void Insert(std::size_t at);
+  // The longest match among the first longDepth candidates of the long
+  // chain, else among the first shortDepth of the short one; stops at
+  // goodEnough bytes. Does not insert at.
+  Match Find(std::size_t at, int longDepth, int shortDepth, std::size_t goodEnough) const;
+
+ private:
+  static constexpr std::size_t kHashBits = 13;
+  static constexpr std::size_t kCyclic = 2 * kWindowSize;
+  struct Chain {
+    std::vector<std::uint32_t> head;
+    std::vector<std::uint32_t> previous;
+  };
+  // Follows chain from at's hash (head) for at most depth candidates,
+  // improving best.
+  void Search(const Chain& chain, std::size_t hash, std::size_t at, int depth,
+              std::size_t goodEnough, Match& best) const;
+  Chain long_;
+  Chain short_;
+  const std::uint8_t* bytes_ = nullptr;
+  std::size_t end_ = 0;
+  PositionClock clock_;
+};
+
+}  // namespace brindle::lzss

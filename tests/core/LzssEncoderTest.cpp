@@ -1,0 +1,350 @@
+// The LZSS encoder: every level's streams decode to their input with the
+// chunk decoder and with the textbook decoder; Best is the exact minimum, as
+// an exhaustive search finds it; the framing of whole entries keeps the
+// format's limits and does not depend on the number of threads.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "ArchiveWriter.h"
+#include "EntryExtraction.h"
+#include "LzssCompression.h"
+#include "LzssEncoder.h"
+#include "SampleData.h"
+#include "Unlzss32.h"
+
+namespace brindle {
+namespace {
+
+using testing::Bytes;
+using testing::BytesOf;
+using testing::Concat;
+
+constexpr CompressionLevel kLevels[] = {CompressionLevel::Fast, CompressionLevel::Default,
+                                        CompressionLevel::Best};
+
+std::string LevelName(CompressionLevel level) {
+  switch (level) {
+    case CompressionLevel::Fast:
+      return "Fast";
+    case CompressionLevel::Default:
+      return "Default";
+    case CompressionLevel::Best:
+      return "Best";
+  }
+  return "Unknown";
+}
+
+// Decodes one stream with the chunk decoder, into a block of exactly the
+// expected size (so that any excess fails).
+Bytes DecodeChunk(const Bytes& stream, std::size_t expectedSize) {
+  ArchiveStream archive(std::make_unique<MemorySource>(stream));
+  Bytes out(expectedSize);
+  std::size_t produced =
+      UnLzssChunk(archive, out.data(), out.size(), static_cast<std::int32_t>(stream.size()));
+  out.resize(produced);
+  return out;
+}
+
+struct DataCase {
+  const char* name;
+  Bytes data;
+};
+
+std::vector<DataCase> DataCases() {
+  return {
+      {"Empty", {}},
+      {"OneByte", {'x'}},
+      {"TwoBytes", BytesOf("ab")},
+      {"Text", testing::ProseLike(20000, 3)},
+      {"Words", testing::WordText(20000, 4)},
+      {"Binary", testing::BinaryLike(20000, 5)},
+      {"RunOfOneByte", Bytes(9000, 0x00)},
+      {"Random", testing::RandomBytes(9000, 6)},
+      // Spaces at the start copy the window's initial spaces; text within the
+      // first 4096 bytes reaches back across the chunk's start.
+      {"SpacesIntoInitialWindow",
+       Concat({Bytes(40, ' '), BytesOf("ab  ab   "), testing::WordText(3000, 7), Bytes(30, ' ')})},
+      {"ShortSpaces", BytesOf("  x ")},
+      // The same 4096 bytes twice: matches at the farthest distance.
+      {"FarthestDistance",
+       Concat({testing::RandomBytes(4096, 8), testing::RandomBytes(4096, 8), BytesOf("tail")})},
+      {"Periods",
+       [] {
+         Bytes out;
+         for (std::uint8_t period = 1; period <= 20; ++period) {
+           for (std::size_t i = 0; i < 70; ++i)
+             out.push_back(static_cast<std::uint8_t>(period * 11 + i % period));
+         }
+         return out;
+       }()},
+  };
+}
+
+using StreamParam = std::tuple<CompressionLevel, DataCase>;
+
+class LzssCompressRoundTrip : public ::testing::TestWithParam<StreamParam> {};
+
+TEST_P(LzssCompressRoundTrip, DecodesToTheInput) {
+  const auto& [level, data] = GetParam();
+  Bytes stream = LzssCompress(data.data, level);
+  EXPECT_TRUE(DecodeChunk(stream, data.data.size()) == data.data);
+  EXPECT_TRUE(testing::ReferenceLzssDecode(stream) == data.data);
+  // No stream is longer than all literals would be.
+  EXPECT_LE(stream.size(), data.data.size() + (data.data.size() + 7) / 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LzssCompressRoundTrip,
+                         ::testing::Combine(::testing::ValuesIn(kLevels),
+                                            ::testing::ValuesIn(DataCases())),
+                         [](const auto& info) {
+                           return LevelName(std::get<0>(info.param)) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
+
+// ---------------------------------------------------------------------------
+// Best against an exhaustive search.
+
+// The smallest stream for data, by a search that shares nothing with the
+// encoder: every match of every length at every distance is tried by direct
+// comparison against the decoder's view (4096 spaces, then the data), and for
+// every position and every exact number of items so far the fewest item bytes
+// are kept; the size is then that plus one flag byte per started group of
+// eight, minimised over the number of items.
+std::size_t ExhaustiveMinimum(const Bytes& data) {
+  const std::size_t n = data.size();
+  const Bytes view = Concat({Bytes(4096, ' '), data});
+  // matchable[i][length]: some distance gives a match of length at i.
+  std::vector<std::array<bool, 19>> matchable(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t here = 4096 + i;
+    for (std::size_t distance = 1; distance <= 4096; ++distance) {
+      for (std::size_t length = 3; length <= 18 && i + length <= n; ++length) {
+        bool equal = true;
+        for (std::size_t k = 0; k < length && equal; ++k) {
+          equal = view[here - distance + k] == view[here + k];
+        }
+        if (equal) matchable[i][length] = true;
+      }
+    }
+  }
+  constexpr std::size_t kNone = SIZE_MAX;
+  // bytes[i][items]: fewest item bytes for the first i bytes in that many items.
+  std::vector<std::vector<std::size_t>> bytes(n + 1, std::vector<std::size_t>(n + 1, kNone));
+  bytes[0][0] = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t items = 0; items <= i; ++items) {
+      if (bytes[i][items] == kNone) continue;
+      auto offer = [&](std::size_t to, std::size_t cost) {
+        bytes[to][items + 1] = std::min(bytes[to][items + 1], bytes[i][items] + cost);
+      };
+      offer(i + 1, 1);
+      for (std::size_t length = 3; length <= 18; ++length) {
+        if (i + length <= n && matchable[i][length]) offer(i + length, 2);
+      }
+    }
+  }
+  std::size_t best = kNone;
+  for (std::size_t items = 0; items <= n; ++items) {
+    if (bytes[n][items] != kNone) best = std::min(best, bytes[n][items] + (items + 7) / 8);
+  }
+  return best;
+}
+
+// Small inputs with many choices: few distinct bytes, spaces, repeats.
+std::vector<DataCase> SmallCases() {
+  std::vector<DataCase> cases;
+  const char* alphabets[] = {"ab", "ab ", "abc", "a b c d"};
+  std::mt19937 random(21);
+  for (int i = 0; i < 8; ++i) {
+    std::string alphabet = alphabets[i % 4];
+    Bytes data(120 + random() % 200);
+    for (auto& b : data) b = static_cast<std::uint8_t>(alphabet[random() % alphabet.size()]);
+    cases.push_back({"", data});
+  }
+  cases.push_back({"", Concat({Bytes(25, ' '), BytesOf("abcabcab"), Bytes(19, ' '),
+                               testing::WordText(150, 22)})});
+  // 18 spaces right after the start: only the window's untouched spaces hold
+  // as many.
+  cases.push_back({"", Concat({BytesOf("ab"), Bytes(18, ' '), BytesOf("cd"), Bytes(17, ' ')})});
+  cases.push_back({"", testing::ProseLike(300, 23)});
+  cases.push_back({"", testing::BinaryLike(300, 24)});
+  cases.push_back({"", Concat({Bytes(50, 'q'), BytesOf("qqrqqrq"), Bytes(40, 'q')})});
+  return cases;
+}
+
+TEST(LzssCompressBest, IsTheExactMinimumOnSmallInputs) {
+  for (const DataCase& c : SmallCases()) {
+    std::size_t minimum = ExhaustiveMinimum(c.data);
+    Bytes best = LzssCompress(c.data, CompressionLevel::Best);
+    EXPECT_EQ(best.size(), minimum) << "input of " << c.data.size() << " bytes";
+    EXPECT_TRUE(testing::ReferenceLzssDecode(best) == c.data);
+    for (CompressionLevel level : {CompressionLevel::Fast, CompressionLevel::Default}) {
+      EXPECT_GE(LzssCompress(c.data, level).size(), minimum) << LevelName(level);
+    }
+  }
+}
+
+TEST(LzssCompressBest, IsNeverLargerThanTheOtherLevels) {
+  for (const DataCase& c : DataCases()) {
+    std::size_t best = LzssCompress(c.data, CompressionLevel::Best).size();
+    EXPECT_LE(best, LzssCompress(c.data, CompressionLevel::Default).size()) << c.name;
+    EXPECT_LE(best, LzssCompress(c.data, CompressionLevel::Fast).size()) << c.name;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Whole entries: chunk framing.
+
+struct Chunk {
+  bool stored = false;
+  Bytes payload;
+};
+
+// Splits framed data into its chunks, checking that the headers cover it.
+std::vector<Chunk> SplitChunks(const Bytes& framed) {
+  std::vector<Chunk> chunks;
+  std::size_t at = 0;
+  while (at < framed.size()) {
+    if (framed.size() - at < 2) throw std::runtime_error("cut chunk header");
+    std::uint16_t header = static_cast<std::uint16_t>(framed[at] << 8 | framed[at + 1]);
+    std::size_t length = header & 0x7FFF;
+    at += 2;
+    if (framed.size() - at < length) throw std::runtime_error("cut chunk payload");
+    chunks.push_back(
+        {(header & 0x8000) != 0, Bytes(framed.begin() + static_cast<std::ptrdiff_t>(at),
+                                       framed.begin() + static_cast<std::ptrdiff_t>(at + length))});
+    at += length;
+  }
+  return chunks;
+}
+
+class CollectingSink : public ByteSink {
+ public:
+  void Write(const std::uint8_t* bytes, std::size_t count) override {
+    bytes_.insert(bytes_.end(), bytes, bytes + count);
+  }
+  Bytes bytes_;
+};
+
+// What the extractor makes of framed data as an entry of size bytes.
+Bytes Extract(const Bytes& framed, std::size_t size) {
+  ArchiveStream archive(std::make_unique<MemorySource>(framed));
+  CollectingSink sink;
+  TransferBuffer buffer;
+  ExtractChunks(archive, sink, static_cast<std::int32_t>(size), buffer);
+  EXPECT_EQ(archive.Tell(), static_cast<std::int64_t>(framed.size()));
+  return sink.bytes_;
+}
+
+using FramingParam = std::tuple<CompressionLevel, std::size_t>;
+
+class EncodeChunksSizes : public ::testing::TestWithParam<FramingParam> {};
+
+// Text, binary data and random bytes, so that chunks of every size meet both
+// compressible and incompressible stretches.
+const Bytes& MixedData() {
+  static const Bytes data = Concat({testing::ProseLike(50000, 31), testing::RandomBytes(70000, 32),
+                                    testing::BinaryLike(40000, 33), Bytes(3000, ' ')});
+  return data;
+}
+
+TEST_P(EncodeChunksSizes, ExtractToTheInputWithinTheLimits) {
+  const auto& [level, chunkSize] = GetParam();
+  const Bytes& data = MixedData();
+  Bytes framed = EncodeChunks(data, chunkSize, level);
+  EXPECT_TRUE(Extract(framed, data.size()) == data);
+
+  // Each chunk holds at most 32767 payload bytes (the header's 15 bits
+  // ensure that) and decodes to at most chunkSize bytes; chunks follow the
+  // data's chunkSize pieces, a stored piece too long for one header being
+  // split in parts of the most a header allows.
+  std::size_t at = 0;
+  for (const Chunk& chunk : SplitChunks(framed)) {
+    ASSERT_LT(at, data.size());
+    std::size_t pieceEnd = (at / chunkSize + 1) * chunkSize;
+    std::size_t expected = std::min({pieceEnd, data.size()}) - at;
+    if (chunk.stored) {
+      std::size_t length = std::min(expected, kMaxChunkPayload);
+      ASSERT_EQ(chunk.payload.size(), length);
+      EXPECT_TRUE(std::equal(chunk.payload.begin(), chunk.payload.end(),
+                             data.begin() + static_cast<std::ptrdiff_t>(at)));
+      at += length;
+    } else {
+      EXPECT_LT(chunk.payload.size(), expected) << "compressed, yet not smaller";
+      Bytes decoded = testing::ReferenceLzssDecode(chunk.payload);
+      ASSERT_EQ(decoded.size(), expected);
+      EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(),
+                             data.begin() + static_cast<std::ptrdiff_t>(at)));
+      at += expected;
+    }
+  }
+  EXPECT_EQ(at, data.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EncodeChunksSizes,
+                         ::testing::Combine(::testing::ValuesIn(kLevels),
+                                            ::testing::Values(1, 4095, 4096, 4097, 16384, 32767,
+                                                              40000, 65536)),
+                         [](const auto& info) {
+                           return LevelName(std::get<0>(info.param)) + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+TEST(EncodeChunks, StoresAChunkThatDoesNotShrink) {
+  Bytes random = testing::RandomBytes(5000, 41);
+  Bytes framed = EncodeChunks(random, 4096, CompressionLevel::Best);
+  std::vector<Chunk> chunks = SplitChunks(framed);
+  ASSERT_EQ(chunks.size(), 2u);
+  EXPECT_TRUE(chunks[0].stored);
+  EXPECT_EQ(chunks[0].payload.size(), 4096u);
+  EXPECT_TRUE(chunks[1].stored);
+  EXPECT_EQ(chunks[1].payload.size(), 904u);
+  EXPECT_EQ(framed.size(), random.size() + 4);
+}
+
+TEST(EncodeChunks, SplitsAStoredChunkTooLongForOneHeader) {
+  // 65536 incompressible bytes: 32767 + 32767 + 2.
+  Bytes random = testing::RandomBytes(65536, 42);
+  std::vector<Chunk> chunks = SplitChunks(EncodeChunks(random, 65536, CompressionLevel::Fast));
+  ASSERT_EQ(chunks.size(), 3u);
+  EXPECT_EQ(chunks[0].payload.size(), 32767u);
+  EXPECT_EQ(chunks[1].payload.size(), 32767u);
+  EXPECT_EQ(chunks[2].payload.size(), 2u);
+  for (const Chunk& chunk : chunks) EXPECT_TRUE(chunk.stored);
+}
+
+TEST(EncodeChunks, EmptyDataHasNoChunks) {
+  EXPECT_TRUE(EncodeChunks({}, 16384, CompressionLevel::Default).empty());
+}
+
+TEST(EncodeChunks, RefusesChunksLargerThanTheFormatAllows) {
+  Bytes data(10, 'a');
+  EXPECT_THROW(EncodeChunks(data, 0, CompressionLevel::Fast), std::invalid_argument);
+  EXPECT_THROW(EncodeChunks(data, kMaxChunkDecoded + 1, CompressionLevel::Fast),
+               std::invalid_argument);
+  // One stream is one chunk: it never decodes to more than a chunk may.
+  EXPECT_THROW(LzssCompress(Bytes(kMaxChunkDecoded + 1, 'a'), CompressionLevel::Best),
+               std::invalid_argument);
+  EXPECT_EQ(testing::ReferenceLzssDecode(
+                LzssCompress(Bytes(kMaxChunkDecoded, 'a'), CompressionLevel::Best)),
+            Bytes(kMaxChunkDecoded, 'a'));
+}
+
+TEST(EncodeChunks, SameBytesForAnyNumberOfJobs) {
+  const Bytes& data = MixedData();
+  for (CompressionLevel level : kLevels) {
+    Bytes one = EncodeChunks(data, 4096, level, 1);
+    for (unsigned jobs : {2u, 4u, 0u}) {
+      EXPECT_TRUE(EncodeChunks(data, 4096, level, jobs) == one)
+          << LevelName(level) << " with " << jobs << " jobs";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brindle
