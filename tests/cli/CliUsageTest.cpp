@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ArchiveWriter.h"
-#include "CliFiles.h"
-#include "CliRunner.h"
+#include "cli/CliFiles.h"
+#include "cli/CliRunner.h"
+#include "support/ArchiveWriter.h"
 
 namespace brindle::testing {
 namespace {

@@ -5,10 +5,11 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "ArchiveFormat.h"
-#include "ArchiveWriter.h"
-#include "FailureText.h"
-#include "Failures.h"
+#include "archive/ArchiveFormat.h"
+#include "archive/Failures.h"
+#include "support/ArchiveWriter.h"
+#include "support/CountingSource.h"
+#include "support/FailureText.h"
 
 namespace brindle {
 namespace {
@@ -157,8 +158,8 @@ TEST(ArchiveStream, AgreesWithTheBytesAcrossBufferBoundaries) {
 TEST(ArchiveStream, ParsesFieldsWithoutAReadPerField) {
   Bytes bytes;
   for (int i = 0; i < 10000; ++i) testing::PutBE32(bytes, i);
-  auto source = std::make_unique<MemorySource>(bytes);
-  MemorySource* raw = source.get();
+  auto source = std::make_unique<testing::CountingSource>(std::make_unique<MemorySource>(bytes));
+  testing::CountingSource* raw = source.get();
   ArchiveStream stream(std::move(source));
   for (int i = 0; i < 10000; ++i) ASSERT_EQ(ReadBE32(stream), i);
   EXPECT_LE(raw->ReadCalls(), 2u);
@@ -168,8 +169,8 @@ TEST(ArchiveStream, ParsesFieldsWithoutAReadPerField) {
 // jump must not cost a whole buffer's worth of reading.
 TEST(ArchiveStream, ReadsLittleAfterEachJump) {
   Bytes bytes(8 * ArchiveStream::kBufferSize, 0x5A);
-  auto source = std::make_unique<MemorySource>(bytes);
-  MemorySource* raw = source.get();
+  auto source = std::make_unique<testing::CountingSource>(std::make_unique<MemorySource>(bytes));
+  testing::CountingSource* raw = source.get();
   ArchiveStream stream(std::move(source));
   Bytes piece(100);
   for (int i = 0; i < 100; ++i) {
