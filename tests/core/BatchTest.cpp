@@ -102,12 +102,18 @@ TEST_F(BatchTest, FilterPicksEntriesByPositionWhileProgressCountsThemAll) {
   EXPECT_TRUE(FilesIn(out.path()).empty());
 }
 
-class RefusedNameTest : public BatchTest, public ::testing::WithParamInterface<std::string> {};
+struct RefusedName {
+  const char* name;      // of the case
+  std::string fileName;  // the entry's FileName
+};
+
+class RefusedNameTest : public BatchTest, public ::testing::WithParamInterface<RefusedName> {};
 
 TEST_P(RefusedNameTest, EndsTheBatchBeforeWritingAnythingForIt) {
   ArchiveWriter w;
   w.Add({"D",
-         {TestEntry::Plain("BEFORE", BytesOf("kept")), TestEntry::Plain(GetParam(), BytesOf("x")),
+         {TestEntry::Plain("BEFORE", BytesOf("kept")),
+          TestEntry::Plain(GetParam().fileName, BytesOf("x")),
           TestEntry::Plain("AFTER", BytesOf("never"))}});
   Load(w);
   fs::path inner = out / "inner";
@@ -121,8 +127,13 @@ TEST_P(RefusedNameTest, EndsTheBatchBeforeWritingAnythingForIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedNameTest,
-                         ::testing::Values("", ".", "..", "a/b", "../x", "..\\x", "C:X",
-                                           std::string("NUL\0X", 5)));
+                         ::testing::Values(RefusedName{"Empty", ""}, RefusedName{"Dot", "."},
+                                           RefusedName{"DotDot", ".."}, RefusedName{"Slash", "a/b"},
+                                           RefusedName{"ParentSlash", "../x"},
+                                           RefusedName{"ParentBackslash", "..\\x"},
+                                           RefusedName{"DriveColon", "C:X"},
+                                           RefusedName{"ZeroByte", std::string("NUL\0X", 5)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuildOutputPath, JoinsWithOneSeparatorAndKeepsTheLimit) {
   EXPECT_EQ(BuildOutputPath("/tmp/out", "A.TXT"), "/tmp/out/A.TXT");
