@@ -17,14 +17,14 @@ std::int32_t ListDirectory(ArchiveState& archive, std::int64_t i, const ListingO
       [&](const WalkedEntry& entry) {
         row.fileName = entry.record.FileName;
         if (options.extended) {
-          EntryRecord record = entry.record;
+          EntryRecord tail;
           try {
-            ReadRecordTail(archive.Archive(), record);
+            ReadRecordTail(archive.Archive(), tail);
           } catch (const Failure&) {
-            entries.RecordFailed(entry.number, record.FileName);
+            entries.RecordFailed(entry.number, entry.record.FileName);
             throw;
           }
-          row.details = DetailsOf(record);
+          row.details = DetailsOf(tail);
         }
         entries.ShowEntry(row);
       },

@@ -115,6 +115,83 @@ TEST(ListDirectory, ShowsNamesOnlyOrWithDetails) {
   EXPECT_EQ(progress.maxima.back(), 0);
 }
 
+// Every walk opens a block the one strict way: the whole head is read, so a
+// head cut short fails even for an empty directory, in a listing too.
+TEST(OpenDirectory, ReadsTheWholeHeadEvenWithoutEntries) {
+  ArchiveWriter w;
+  w.Add({"Empty", {}});
+  Bytes bytes = w.Build();
+  bytes.resize(w.LayoutOf().blockPositions[0] + 10);
+  ArchiveState state;
+  GaugeModel progress;
+  RecordedDirectories directories;
+  EXPECT_EQ(FailureText([&] { LoadBytes(state, bytes, progress, directories); }), "(no failure)");
+  RecordedEntries rows;
+  EXPECT_EQ(FailureText([&] { ListDirectory(state, 0, {}, progress, rows); }),
+            "Read beyond end of file");
+  EXPECT_EQ(FailureText([&] { state.OpenDirectory(0); }), "Read beyond end of file");
+  EXPECT_THROW(state.Index().Name(1), IndexFailure);
+}
+
+// The walk hands each record over with where it lies; the visitor may move
+// the archive, and the walk still finds the next record.
+TEST(ForEachEntry, HandsOverEachRecordWithItsPlace) {
+  ArchiveState state;
+  GaugeModel progress;
+  RecordedDirectories directories;
+  ArchiveWriter w = SmallArchive();
+  LoadBytes(state, w.Build(), progress, directories);
+  const std::int64_t first = static_cast<std::int64_t>(w.LayoutOf().blockPositions[0]) + 16;
+
+  std::vector<std::string> seen;
+  std::int64_t expectedPosition = first;
+  EXPECT_EQ(state.ForEachEntry(
+                0,
+                [&](const WalkedEntry& entry) {
+                  EXPECT_EQ(entry.position, expectedPosition);
+                  EXPECT_EQ(entry.next,
+                            expectedPosition + 1 +
+                                static_cast<std::int64_t>(entry.record.FileName.size()) + 16);
+                  expectedPosition = entry.next;
+                  seen.push_back(std::to_string(entry.number) + ":" + entry.record.FileName + ":" +
+                                 std::to_string(entry.record.Size));
+                  state.Archive().Seek(entry.record.Offset);
+                  ReadBE32(state.Archive());
+                }),
+            2);
+  EXPECT_EQ(seen, (std::vector<std::string>{"1:A.TXT:5", "2:Packed.Bin:3"}));
+}
+
+// An extended listing of a record cut behind its name tells the display the
+// name before the failure ends the listing.
+TEST(ListDirectory, NamesARecordCutBehindItsName) {
+  struct Display : RecordedEntries {
+    std::vector<std::string> failed;
+    void RecordFailed(std::int32_t number, const std::string& fileName) override {
+      failed.push_back(std::to_string(number) + ":" + fileName);
+    }
+  };
+  ArchiveWriter w;
+  w.Add({"Dir", {TestEntry::Plain("FIRST", {}), TestEntry::Plain("SECOND", {})}});
+  Bytes bytes = w.Build();
+  bytes.resize(bytes.size() - 3);
+  ArchiveState state;
+  GaugeModel progress;
+  RecordedDirectories directories;
+  LoadBytes(state, bytes, progress, directories);
+
+  Display extended;
+  EXPECT_EQ(FailureText([&] { ListDirectory(state, 0, {.extended = true}, progress, extended); }),
+            "Read beyond end of file");
+  EXPECT_EQ(extended.rows.size(), 1u);
+  EXPECT_EQ(extended.failed, std::vector<std::string>{"2:SECOND"});
+
+  // Without details the cut lies behind what is read: both names show.
+  Display names;
+  EXPECT_EQ(ListDirectory(state, 0, {}, progress, names), 2);
+  EXPECT_TRUE(names.failed.empty());
+}
+
 TEST(ListDirectory, DetailTexts) {
   EXPECT_EQ(TypeText(32), "Plain");
   EXPECT_EQ(TypeText(64), "LZSS");
