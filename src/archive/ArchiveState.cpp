@@ -80,28 +80,17 @@ std::int32_t ArchiveState::OpenDirectory(std::int64_t i) {
   return entryCount;
 }
 
-std::int32_t ArchiveState::ForEachEntry(std::int64_t directory, ProgressHook& progress,
-                                        const EntryVisitor& visit, RecordFields fields) {
-  const std::int32_t count = OpenDirectory(directory);
-  ArchiveStream& archive = Archive();
-  progress.SetMax(count);
-  progress.SetPosition(0);
-  WalkedEntry entry;
-  for (std::int32_t k = 1; k <= count; ++k) {
-    progress.SetPosition(k);
-    entry.number = k;
-    entry.position = archive.Tell();
-    if (fields == RecordFields::All) {
-      entry.record = ReadEntryRecord(archive);
-      entry.next = archive.Tell();
-    } else {
-      entry.record = EntryRecord{ReadName(archive)};
-      entry.next = archive.Tell() + kRecordTailBytes;
-    }
-    visit(entry);
-    archive.Seek(entry.next);
+void ArchiveState::ReadWalkedRecord(RecordFields fields, WalkedEntry& entry) {
+  ArchiveStream& archive = *archive_;
+  entry.position = archive.Tell();
+  if (fields == RecordFields::All) {
+    entry.record = ReadEntryRecord(archive);
+    entry.next = archive.Tell();
+  } else {
+    // The other fields are never set in this mode and stay 0.
+    entry.record.FileName = ReadName(archive);
+    entry.next = archive.Tell() + kRecordTailBytes;
   }
-  return count;
 }
 
 std::int32_t ArchiveState::ForEachEntry(std::int64_t directory, const EntryVisitor& visit) {

@@ -78,16 +78,41 @@ class ArchiveState {
   // and the position counts the entries, set before each record is read.
   // A record that cannot be read ends the walk with its failure: the records
   // behind it cannot be found.
-  std::int32_t ForEachEntry(std::int64_t directory, ProgressHook& progress,
-                            const EntryVisitor& visit, RecordFields fields = RecordFields::All);
+  //
+  // visit is any callable taking const WalkedEntry&; an EntryVisitor will do.
+  // The walk is a template so that a listing of many small records pays no
+  // call through a std::function per record.
+  template <typename Visitor>
+  std::int32_t ForEachEntry(std::int64_t directory, ProgressHook& progress, Visitor&& visit,
+                            RecordFields fields = RecordFields::All);
   std::int32_t ForEachEntry(std::int64_t directory, const EntryVisitor& visit);
 
  private:
   void ScanIndex(ProgressHook& progress, DirectoryDisplay& directories);
+  // Reads record k of a walk into entry and returns where the next begins.
+  void ReadWalkedRecord(RecordFields fields, WalkedEntry& entry);
 
   std::optional<ArchiveStream> archive_;
   std::int32_t directoryCount_ = 0;
   DirectoryIndex index_;
 };
+
+template <typename Visitor>
+std::int32_t ArchiveState::ForEachEntry(std::int64_t directory, ProgressHook& progress,
+                                        Visitor&& visit, RecordFields fields) {
+  const std::int32_t count = OpenDirectory(directory);
+  ArchiveStream& archive = *archive_;
+  progress.SetMax(count);
+  progress.SetPosition(0);
+  WalkedEntry entry;
+  for (std::int32_t k = 1; k <= count; ++k) {
+    progress.SetPosition(k);
+    entry.number = k;
+    ReadWalkedRecord(fields, entry);
+    visit(static_cast<const WalkedEntry&>(entry));
+    archive.Seek(entry.next);
+  }
+  return count;
+}
 
 }  // namespace brindle

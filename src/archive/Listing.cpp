@@ -24,7 +24,10 @@ std::int32_t ListDirectory(ArchiveState& archive, std::int64_t i, const ListingO
             entries.RecordFailed(entry.number, entry.record.FileName);
             throw;
           }
-          row.details = DetailsOf(tail);
+          EntryDetails& details = row.details ? *row.details : row.details.emplace();
+          details.type = TypeText(tail.Type);
+          details.offset = OffsetText(tail.Offset);
+          details.size = SizeText(tail.Size);
         }
         entries.ShowEntry(row);
       },
