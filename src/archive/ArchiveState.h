@@ -89,7 +89,8 @@ class ArchiveState {
 
  private:
   void ScanIndex(ProgressHook& progress, DirectoryDisplay& directories);
-  // Reads record k of a walk into entry and returns where the next begins.
+  // Reads the record at the current position into entry, with its place and
+  // where the next record begins.
   void ReadWalkedRecord(RecordFields fields, WalkedEntry& entry);
 
   std::optional<ArchiveStream> archive_;
