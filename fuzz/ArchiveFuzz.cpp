@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveWriter.h"
-#include "Batch.h"
-#include "DirectoryIndex.h"
-#include "EntryExtraction.h"
-#include "Failures.h"
-#include "FuzzInput.h"
-#include "GaugeModel.h"
+#include "archive/ArchiveState.h"
+#include "archive/Batch.h"
+#include "archive/EntryExtraction.h"
+#include "archive/Failures.h"
+#include "archive/GaugeModel.h"
+#include "archive/Listing.h"
+#include "fuzz/FuzzInput.h"
+#include "support/ArchiveWriter.h"
 
 namespace {
 
@@ -28,15 +29,6 @@ namespace fs = std::filesystem;
 void Check(bool condition) {
   if (!condition) std::abort();
 }
-
-struct NullDirectories : brindle::DirectoryDisplay {
-  void AppendDirectory(const std::string&) override {}
-};
-
-struct NullEntries : brindle::EntryDisplay {
-  void AppendEntry(const std::string&) override {}
-  void AddDetails(const std::string&, const std::string&, const std::string&) override {}
-};
 
 const brindle::testing::TempDir& Sandbox() {
   static const brindle::testing::TempDir sandbox;
@@ -63,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   brindle::ArchiveState state;
   brindle::GaugeModel progress;
-  NullDirectories directories;
+  brindle::NoDirectoryDisplay directories;
   try {
-    state.Load(
+    state.LoadIndex(
         std::make_unique<brindle::MemorySource>(std::vector<std::uint8_t>(data, data + size)),
         progress, directories);
   } catch (const brindle::Failure&) {
@@ -79,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   brindle::TransferBuffer buffer;
   for (std::int64_t i = 0; i <= count; ++i) {
     for (bool extended : {false, true}) {
-      NullEntries entries;
+      brindle::NoEntryDisplay entries;
       try {
-        state.ListDirectory(i, extended, progress, entries);
+        brindle::ListDirectory(state, i, {.extended = extended}, progress, entries);
       } catch (const brindle::Failure&) {
       }
     }

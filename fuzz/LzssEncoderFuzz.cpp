@@ -14,12 +14,12 @@
 #include <span>
 #include <vector>
 
-#include "ArchiveStream.h"
-#include "EntryExtraction.h"
-#include "FuzzInput.h"
-#include "LzssCompression.h"
-#include "LzssEncoder.h"
-#include "Unlzss32.h"
+#include "archive/ArchiveStream.h"
+#include "archive/EntryExtraction.h"
+#include "archive/LzssCompression.h"
+#include "archive/internal/Unlzss32.h"
+#include "fuzz/FuzzInput.h"
+#include "support/LzssEncoder.h"
 
 namespace {
 

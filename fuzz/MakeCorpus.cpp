@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "ArchiveWriter.h"
-#include "LzssEncoder.h"
-#include "SampleData.h"
+#include "support/ArchiveWriter.h"
+#include "support/LzssEncoder.h"
+#include "support/SampleData.h"
 
 namespace {
 

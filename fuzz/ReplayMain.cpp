@@ -9,7 +9,7 @@
 #include <iterator>
 #include <vector>
 
-#include "FuzzInput.h"
+#include "fuzz/FuzzInput.h"
 
 namespace fs = std::filesystem;
 

@@ -19,11 +19,11 @@
 #include <memory>
 #include <vector>
 
-#include "ArchiveStream.h"
-#include "Failures.h"
-#include "FuzzInput.h"
-#include "LzssEncoder.h"
-#include "Unlzss32.h"
+#include "archive/ArchiveStream.h"
+#include "archive/Failures.h"
+#include "archive/internal/Unlzss32.h"
+#include "fuzz/FuzzInput.h"
+#include "support/LzssEncoder.h"
 
 namespace {
 

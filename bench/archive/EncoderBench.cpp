@@ -13,11 +13,11 @@
 #include <map>
 #include <stdexcept>
 
-#include "ArchiveWriter.h"
 #include "ClassicLzssEncoder.h"
-#include "LzssCompression.h"
-#include "LzssEncoder.h"
-#include "SampleData.h"
+#include "archive/LzssCompression.h"
+#include "support/ArchiveWriter.h"
+#include "support/LzssEncoder.h"
+#include "support/SampleData.h"
 
 namespace {
 

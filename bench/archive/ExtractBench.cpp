@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveFormat.h"
-#include "ArchiveWriter.h"
-#include "EntryExtraction.h"
-#include "LzssEncoder.h"
+#include "archive/ArchiveFormat.h"
+#include "archive/EntryExtraction.h"
+#include "support/ArchiveWriter.h"
+#include "support/LzssEncoder.h"
 
 extern char** environ;
 

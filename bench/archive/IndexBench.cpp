@@ -10,32 +10,16 @@
 #include <filesystem>
 #include <vector>
 
-#include "ArchiveWriter.h"
-#include "DirectoryIndex.h"
+#include "archive/ArchiveState.h"
+#include "archive/Hooks.h"
+#include "archive/Listing.h"
+#include "support/ArchiveWriter.h"
 
 namespace {
 
 using brindle::testing::ArchiveWriter;
 using brindle::testing::TestDirectory;
 using brindle::testing::TestEntry;
-
-struct NullProgress : brindle::ProgressHook {
-  std::int32_t position = 0;
-  void SetMax(std::int32_t) override {}
-  void SetPosition(std::int32_t p) override { position = p; }
-  std::int32_t Position() const override { return position; }
-};
-
-struct NullDirectories : brindle::DirectoryDisplay {
-  void AppendDirectory(const std::string& name) override { benchmark::DoNotOptimize(name.data()); }
-};
-
-struct NullEntries : brindle::EntryDisplay {
-  void AppendEntry(const std::string& name) override { benchmark::DoNotOptimize(name.data()); }
-  void AddDetails(const std::string& type, const std::string&, const std::string&) override {
-    benchmark::DoNotOptimize(type.data());
-  }
-};
 
 std::string EntryName(int n) {
   // 8.3-style names of varied length, as game archives have.
@@ -89,9 +73,9 @@ void BM_LoadIndex(benchmark::State& state) {
   auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
   for (auto _ : state) {
     brindle::ArchiveState archive;
-    NullProgress progress;
-    NullDirectories directories;
-    brindle::LoadIndex(archive, path.string(), progress, directories);
+    brindle::NoProgress progress;
+    brindle::NoDirectoryDisplay directories;
+    archive.LoadIndex(path.string(), progress, directories);
     benchmark::DoNotOptimize(archive.Index().RecordedBlocks());
   }
   state.SetBytesProcessed(size * state.iterations());
@@ -102,12 +86,12 @@ void BM_ListDirectory(benchmark::State& state) {
   auto path = MakeTreeArchive("one-directory.dat", 1, 100000);
   bool extended = state.range(0) != 0;
   brindle::ArchiveState archive;
-  NullProgress progress;
-  NullDirectories directories;
-  brindle::LoadIndex(archive, path.string(), progress, directories);
+  brindle::NoProgress progress;
+  brindle::NoDirectoryDisplay directories;
+  archive.LoadIndex(path.string(), progress, directories);
   for (auto _ : state) {
-    NullEntries entries;
-    archive.ListDirectory(0, extended, progress, entries);
+    brindle::NoEntryDisplay entries;
+    brindle::ListDirectory(archive, 0, {.extended = extended}, progress, entries);
   }
   state.SetItemsProcessed(100000 * state.iterations());
   state.SetBytesProcessed(static_cast<std::int64_t>(std::filesystem::file_size(path)) *

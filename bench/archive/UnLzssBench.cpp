@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveWriter.h"
-#include "EntryExtraction.h"
-#include "LzssEncoder.h"
-#include "SampleData.h"
-#include "Unlzss32.h"
+#include "archive/EntryExtraction.h"
+#include "archive/internal/Unlzss32.h"
+#include "support/ArchiveWriter.h"
+#include "support/LzssEncoder.h"
+#include "support/SampleData.h"
 
 namespace {
 

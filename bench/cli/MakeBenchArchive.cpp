@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveWriter.h"
-#include "LzssEncoder.h"
+#include "support/ArchiveWriter.h"
+#include "support/LzssEncoder.h"
 
 namespace {
 

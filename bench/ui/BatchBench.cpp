@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveWriter.h"
-#include "Batch.h"
 #include "BenchWindows.h"
 #include "DialogSeam.h"
-#include "DirectoryIndex.h"
-#include "GaugeModel.h"
-#include "LzssEncoder.h"
 #include "MainFormUnit.h"
 #include "MouseClickTree.h"
-#include "SampleData.h"
 #include "Startup.h"
+#include "archive/Batch.h"
+#include "archive/GaugeModel.h"
+#include "archive/Hooks.h"
+#include "support/ArchiveWriter.h"
+#include "support/LzssEncoder.h"
+#include "support/SampleData.h"
 
 using namespace brindle::testing;
 namespace fs = std::filesystem;
@@ -105,8 +105,8 @@ void BM_ExtractDirectoryCore(benchmark::State& state) {
   TempDir out;
   brindle::ArchiveState archive;
   brindle::GaugeModel progress;
-  benchwindows::NoDirectories directories;
-  archive.Load(Archive().path, progress, directories);
+  brindle::NoDirectoryDisplay directories;
+  archive.LoadIndex(Archive().path, progress, directories);
   brindle::TransferBuffer buffer;
   const brindle::EntryFilter all = [](std::int32_t, const brindle::EntryRecord&) { return true; };
   for (auto _ : state) {
@@ -129,8 +129,8 @@ void BM_CopyOutputWithCp(benchmark::State& state) {
   {
     brindle::ArchiveState archive;
     brindle::GaugeModel progress;
-    benchwindows::NoDirectories directories;
-    archive.Load(Archive().path, progress, directories);
+    brindle::NoDirectoryDisplay directories;
+    archive.LoadIndex(Archive().path, progress, directories);
     brindle::TransferBuffer buffer;
     fs::create_directory(source);
     brindle::ExtractDirectory(

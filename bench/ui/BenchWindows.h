@@ -10,10 +10,10 @@
 #include <string>
 
 #include "DialogSeam.h"
-#include "Hooks.h"
 #include "MainFormUnit.h"
 #include "MouseClickTree.h"
 #include "Startup.h"
+#include "archive/Hooks.h"
 
 namespace benchwindows {
 
@@ -48,12 +48,6 @@ struct ShownMainWindow {
     form.TreeView1->topLevelItem(0)->setSelected(true);
     QApplication::processEvents();
   }
-};
-
-// A directory display that keeps nothing.
-class NoDirectories final : public brindle::DirectoryDisplay {
- public:
-  void AppendDirectory(const std::string&) override {}
 };
 
 }  // namespace benchwindows

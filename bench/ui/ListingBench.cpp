@@ -10,17 +10,18 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "ArchiveWriter.h"
 #include "BenchWindows.h"
 #include "DialogSeam.h"
-#include "DirectoryIndex.h"
 #include "EntryListModel.h"
 #include "Gauge.h"
-#include "GaugeModel.h"
 #include "MainFormUnit.h"
 #include "MouseClickTree.h"
 #include "ReportListView.h"
 #include "Startup.h"
+#include "archive/GaugeModel.h"
+#include "archive/Hooks.h"
+#include "archive/Listing.h"
+#include "support/ArchiveWriter.h"
 
 using namespace brindle::testing;
 
@@ -55,25 +56,14 @@ std::string ArchivePath() {
   return (ArchiveFolder() / "big.dat").string();
 }
 
-class NoEntries final : public brindle::EntryDisplay {
- public:
-  void AppendEntry(const std::string& fileName) override { benchmark::DoNotOptimize(fileName); }
-  void AddDetails(const std::string& type, const std::string& offset,
-                  const std::string& size) override {
-    benchmark::DoNotOptimize(type);
-    benchmark::DoNotOptimize(offset);
-    benchmark::DoNotOptimize(size);
-  }
-};
-
 // The core alone: reading the block and making the texts.
 void BM_ReadRecords(benchmark::State& state) {
   brindle::ArchiveState archive;
   brindle::GaugeModel progress;
-  benchwindows::NoDirectories directories;
-  archive.Load(ArchivePath(), progress, directories);
-  NoEntries entries;
-  for (auto _ : state) archive.ListDirectory(0, true, progress, entries);
+  brindle::NoDirectoryDisplay directories;
+  archive.LoadIndex(ArchivePath(), progress, directories);
+  brindle::NoEntryDisplay entries;
+  for (auto _ : state) brindle::ListDirectory(archive, 0, {.extended = true}, progress, entries);
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
 BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond);
@@ -82,12 +72,12 @@ BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond);
 void BM_FillRowModel(benchmark::State& state) {
   brindle::ArchiveState archive;
   brindle::GaugeModel progress;
-  benchwindows::NoDirectories directories;
-  archive.Load(ArchivePath(), progress, directories);
+  brindle::NoDirectoryDisplay directories;
+  archive.LoadIndex(ArchivePath(), progress, directories);
   EntryListModel model;
   for (auto _ : state) {
     model.Clear();
-    archive.ListDirectory(0, true, progress, model);
+    brindle::ListDirectory(archive, 0, {.extended = true}, progress, model);
   }
   state.SetItemsProcessed(state.iterations() * kEntries);
 }

@@ -1,4 +1,4 @@
-#include "ArchiveFormat.h"
+#include "archive/ArchiveFormat.h"
 
 namespace brindle {
 
@@ -12,11 +12,15 @@ std::string ReadName(ArchiveStream& archive) {
 EntryRecord ReadEntryRecord(ArchiveStream& archive) {
   EntryRecord record;
   record.FileName = ReadName(archive);
+  ReadRecordTail(archive, record);
+  return record;
+}
+
+void ReadRecordTail(ArchiveStream& archive, EntryRecord& record) {
   record.Type = ReadBE32(archive);
   record.Offset = ReadBE32(archive);
   record.Size = ReadBE32(archive);
   record.PackedSize = ReadBE32(archive);
-  return record;
 }
 
 }  // namespace brindle

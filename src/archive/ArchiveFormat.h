@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ArchiveStream.h"
+#include "archive/ArchiveStream.h"
 
 namespace brindle {
 
@@ -47,13 +47,12 @@ inline std::int32_t ReadBE32(ArchiveStream& archive) {
 // Reads a length-prefixed name, bytes as they stand.
 std::string ReadName(ArchiveStream& archive);
 
-// Passes over a length-prefixed name without keeping it.
-inline void SkipName(ArchiveStream& archive) {
-  archive.Skip(archive.ReadByte());
-}
-
 // Reads one whole EntryRecord at the current position.
 EntryRecord ReadEntryRecord(ArchiveStream& archive);
+
+// Reads the fields behind an EntryRecord's FileName (Type, Offset, Size,
+// PackedSize) into record.
+void ReadRecordTail(ArchiveStream& archive, EntryRecord& record);
 
 // Reads an entry's FileName and passes over the 16 bytes behind it.
 inline void SkipEntryRecord(ArchiveStream& archive) {

@@ -1,4 +1,4 @@
-#include "ArchiveStream.h"
+#include "archive/ArchiveStream.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -29,6 +29,7 @@ bool ArchiveStream::Refill() {
   readAhead_ = std::min(readAhead_ * 2, kBufferSize);
   sourcePosition_ += static_cast<std::int64_t>(received);
   filled_ = received;
+  if (received == 0) endMet_ = true;
   return received > 0;
 }
 
@@ -38,7 +39,10 @@ std::size_t ArchiveStream::ReadDirect(std::uint8_t* destination, std::size_t cou
   std::size_t total = 0;
   while (total < count) {
     std::size_t received = source_->Read(destination + total, count - total);
-    if (received == 0) break;
+    if (received == 0) {
+      endMet_ = true;
+      break;
+    }
     total += received;
   }
   sourcePosition_ += static_cast<std::int64_t>(total);

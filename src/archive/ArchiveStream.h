@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ByteSource.h"
-#include "Failures.h"
+#include "archive/ByteSource.h"
+#include "archive/Failures.h"
 
 namespace brindle {
 
@@ -24,6 +24,13 @@ namespace brindle {
 // entry record and the entry's data would otherwise read a whole buffer at
 // the record for every entry. Reads at least as large as the read-ahead go
 // straight to the caller's memory.
+//
+// The stream keeps a flag for the end of the archive, as a C stream keeps its
+// end-of-file indicator: it is raised when a read wanted bytes from beyond
+// the end (the source had nothing more to give) and stays raised, through
+// repositioning too, until ClearEnd(). Data that ends exactly at the end of
+// the archive does not raise it. A reader that must tell "cut short by the
+// end of the archive" from "the medium failed" clears it, reads, and looks.
 class ArchiveStream {
  public:
   static constexpr std::size_t kBufferSize = 256 * 1024;
@@ -80,6 +87,11 @@ class ArchiveStream {
 
   std::int64_t Tell() const { return bufferStart_ + static_cast<std::int64_t>(cursor_); }
 
+  // True when a read since the last ClearEnd() wanted bytes from beyond the
+  // end of the archive.
+  bool EndMet() const { return endMet_; }
+  void ClearEnd() { endMet_ = false; }
+
   // Closes the source, reporting a failure to do so.
   void Close();
 
@@ -99,6 +111,7 @@ class ArchiveStream {
   std::size_t filled_ = 0;        // valid bytes in the buffer
   std::int64_t sourcePosition_ = 0;
   std::size_t readAhead_ = kBufferSize;  // bytes the next refill asks for
+  bool endMet_ = false;
 };
 
 }  // namespace brindle

@@ -1,4 +1,4 @@
-#include "Batch.h"
+#include "archive/Batch.h"
 
 namespace brindle {
 
@@ -25,21 +25,14 @@ std::string BuildOutputPath(const std::string& folder, const std::string& fileNa
 
 void ExtractDirectory(ArchiveState& state, std::int64_t directory, const std::string& folder,
                       ProgressHook& progress, const EntryFilter& wanted, TransferBuffer& buffer) {
-  std::int32_t count = state.ReadBlockHead(directory);
   ArchiveStream& archive = state.Archive();
-
-  progress.SetMax(count);
-  progress.SetPosition(0);
-  for (std::int32_t k = 1; k <= count; ++k) {
-    progress.SetPosition(k);
-    EntryRecord record = ReadEntryRecord(archive);
-    if (!wanted(k, record)) continue;
-    std::string path = BuildOutputPath(folder, record.FileName);
-    std::int64_t next = archive.Tell();
+  state.ForEachEntry(directory, progress, [&](const WalkedEntry& entry) {
+    const EntryRecord& record = entry.record;
+    if (!wanted(entry.number, record)) return;
+    const std::string path = BuildOutputPath(folder, record.FileName);
     archive.Seek(record.Offset);
     ExtractEntry(archive, path, record.Size, record.Type, buffer);
-    archive.Seek(next);
-  }
+  });
 }
 
 }  // namespace brindle

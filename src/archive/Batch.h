@@ -8,23 +8,17 @@
 #include <functional>
 #include <string>
 
-#include "ArchiveFormat.h"
-#include "DirectoryIndex.h"
-#include "EntryExtraction.h"
-#include "Failures.h"
-#include "Hooks.h"
+#include "archive/ArchiveFormat.h"
+#include "archive/ArchiveState.h"
+#include "archive/EntryExtraction.h"
+#include "archive/Failures.h"
+#include "archive/Hooks.h"
 
 namespace brindle {
 
 // Output paths are kept to this many bytes; a longer one is refused rather
 // than cut short, since a cut path would name a different file.
 inline constexpr std::size_t MaxOutputPathLength = 254;
-
-// An entry that cannot be written inside the chosen folder.
-class RefusedNameFailure : public Failure {
- public:
-  using Failure::Failure;
-};
 
 // True when fileName names a file directly inside a folder: not empty, not
 // "." or "..", and free of '\\', '/', ':' and zero bytes.
@@ -39,11 +33,11 @@ std::string BuildOutputPath(const std::string& folder, const std::string& fileNa
 // it. It may throw to end the batch.
 using EntryFilter = std::function<bool(std::int32_t k, const EntryRecord& record)>;
 
-// Re-reads directory's block (its count and the three words behind it) and
-// writes every entry that wanted accepts into folder, in archive order. The
+// Walks directory's block again (ArchiveState::ForEachEntry) and writes
+// every entry that wanted accepts into folder, in archive order. The
 // progress maximum is the EntryCount and the position counts every entry,
-// written or not. After each entry the archive returns to the record behind
-// it. The first failure ends the batch; files written before it stay.
+// written or not. The first failure ends the batch; files written before it
+// stay.
 void ExtractDirectory(ArchiveState& state, std::int64_t directory, const std::string& folder,
                       ProgressHook& progress, const EntryFilter& wanted, TransferBuffer& buffer);
 

@@ -40,8 +40,8 @@ class FileSource : public ByteSource {
   int descriptor_;
 };
 
-// Bytes in memory. maxPerRead limits what one Read hands back, so that tests
-// can feed a parser a few bytes at a time.
+// Bytes in memory. maxPerRead limits what one Read hands back, so that a
+// parser can be fed a few bytes at a time.
 class MemorySource : public ByteSource {
  public:
   explicit MemorySource(std::vector<std::uint8_t> bytes,
@@ -50,15 +50,11 @@ class MemorySource : public ByteSource {
 
   std::size_t Read(std::uint8_t* destination, std::size_t count) override;
   void Seek(std::int64_t position) override;
-  std::size_t ReadCalls() const { return readCalls_; }
-  std::uint64_t BytesHandedOut() const { return bytesHandedOut_; }
 
  private:
   std::vector<std::uint8_t> bytes_;
   std::size_t maxPerRead_;
   std::uint64_t position_ = 0;
-  std::size_t readCalls_ = 0;
-  std::uint64_t bytesHandedOut_ = 0;
 };
 
 }  // namespace brindle

@@ -1,17 +1,22 @@
-#include "EntryExtraction.h"
+#include "archive/EntryExtraction.h"
 
 #include <algorithm>
 
-#include "ArchiveFormat.h"
-#include "Failures.h"
-#include "OutputFile.h"
-#include "Unlzss32.h"
+#include "archive/ArchiveFormat.h"
+#include "archive/Failures.h"
+#include "archive/internal/OutputFile.h"
+#include "archive/internal/Unlzss32.h"
 
 namespace brindle {
 namespace {
 
 constexpr std::uint16_t kStoredChunkBit = 0x8000;
 constexpr std::uint16_t kChunkLengthMask = 0x7FFF;
+
+// A stored chunk is read into the transfer buffer in one piece, so the
+// buffer must hold the longest payload a chunk header can announce.
+static_assert(TransferBufferSize >= kChunkLengthMask,
+              "a stored chunk must fit the transfer buffer whole");
 
 // Type 32: size raw bytes, in pieces of at most one buffer. Reads come back
 // short only at the end of the archive; data that ends while bytes are still

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "ArchiveStream.h"
+#include "archive/ArchiveStream.h"
 
 namespace brindle {
 

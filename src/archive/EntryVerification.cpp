@@ -1,6 +1,6 @@
-#include "EntryVerification.h"
+#include "archive/EntryVerification.h"
 
-#include "Failures.h"
+#include "archive/Failures.h"
 
 namespace brindle {
 namespace {
@@ -25,22 +25,6 @@ EntryDamage LengthDamage(std::int64_t produced, std::int32_t size) {
 
 }  // namespace
 
-std::size_t EndWatchingSource::Read(std::uint8_t* destination, std::size_t count) {
-  std::size_t received = inner_->Read(destination, count);
-  if (received == 0 && count > 0) endMet_ = true;
-  return received;
-}
-
-EndWatchingSource& LoadWatched(ArchiveState& state, const std::string& path, ProgressHook& progress,
-                               DirectoryDisplay& directories) {
-  // Close first so that a failed open leaves no earlier archive behind.
-  state.Close();
-  auto source = std::make_unique<EndWatchingSource>(FileSource::Open(path));
-  EndWatchingSource& watch = *source;
-  state.Load(std::move(source), progress, directories);
-  return watch;
-}
-
 std::string DamageText(const EntryVerdict& verdict, std::int32_t size) {
   std::string produced = std::to_string(verdict.produced);
   std::string sized = " (Size " + std::to_string(size) + ")";
@@ -61,8 +45,8 @@ std::string DamageText(const EntryVerdict& verdict, std::int32_t size) {
   return "unknown damage";
 }
 
-EntryVerdict VerifyEntry(ArchiveStream& archive, EndWatchingSource& watch,
-                         const EntryRecord& record, TransferBuffer& buffer) {
+EntryVerdict VerifyEntry(ArchiveStream& archive, const EntryRecord& record,
+                         TransferBuffer& buffer) {
   EntryVerdict verdict;
   // Extraction fails on a negative Offset whatever the Type, since it
   // repositions before it looks at the Type.
@@ -71,7 +55,7 @@ EntryVerdict VerifyEntry(ArchiveStream& archive, EndWatchingSource& watch,
     return verdict;
   }
   CountingSink sink;
-  watch.Rearm();
+  archive.ClearEnd();
   try {
     archive.Seek(record.Offset);
     ExtractEntryTo(archive, sink, record.Size, record.Type, buffer);
@@ -82,32 +66,22 @@ EntryVerdict VerifyEntry(ArchiveStream& archive, EndWatchingSource& watch,
   } catch (const IoFailure&) {
     // Only the end of the archive is the entry's damage; any other failure
     // to read is the archive file's own and goes to the caller.
-    if (!watch.EndMet()) throw;
+    if (!archive.EndMet()) throw;
   }
   verdict.produced = sink.Count();
   // A chunk cut short can still bring the output up to Size; it is damage
   // all the same, since the data the headers promise is not there.
   verdict.damage =
-      watch.EndMet() ? EntryDamage::CutShort : LengthDamage(verdict.produced, record.Size);
+      archive.EndMet() ? EntryDamage::CutShort : LengthDamage(verdict.produced, record.Size);
   return verdict;
 }
 
-void VerifyDirectory(ArchiveState& state, EndWatchingSource& watch, std::int64_t directory,
-                     ProgressHook& progress, const VerdictHook& report, TransferBuffer& buffer) {
-  // The block head is read as the extraction batch reads it, so that both
-  // refuse the same heads.
-  std::int32_t count = state.ReadBlockHead(directory);
+void VerifyDirectory(ArchiveState& state, std::int64_t directory, ProgressHook& progress,
+                     const VerdictHook& report, TransferBuffer& buffer) {
   ArchiveStream& archive = state.Archive();
-
-  progress.SetMax(count);
-  progress.SetPosition(0);
-  for (std::int32_t k = 1; k <= count; ++k) {
-    progress.SetPosition(k);
-    EntryRecord record = ReadEntryRecord(archive);
-    std::int64_t next = archive.Tell();
-    report(k, record, VerifyEntry(archive, watch, record, buffer));
-    archive.Seek(next);
-  }
+  state.ForEachEntry(directory, progress, [&](const WalkedEntry& entry) {
+    report(entry.number, entry.record, VerifyEntry(archive, entry.record, buffer));
+  });
 }
 
 }  // namespace brindle

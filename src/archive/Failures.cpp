@@ -1,4 +1,4 @@
-#include "Failures.h"
+#include "archive/Failures.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -38,7 +38,7 @@ IoFailure IoFailure::FromErrno(int errorNumber) {
 }
 
 IoFailure IoFailure::ReadBeyondEnd() {
-  return IoFailure("Read beyond end of file");
+  return IoFailure("Read beyond end of file", FailureKind::EndOfArchive);
 }
 
 IoFailure IoFailure::DiskFull() {
@@ -46,10 +46,12 @@ IoFailure IoFailure::DiskFull() {
 }
 
 RangeFailure::RangeFailure()
-    : Failure([] {
-        char text[64];
-        std::snprintf(text, sizeof text, "Value must be between %d and %d", 1, 2147483647);
-        return std::string(text);
-      }()) {}
+    : Failure(
+          [] {
+            char text[64];
+            std::snprintf(text, sizeof text, "Value must be between %d and %d", 1, 2147483647);
+            return std::string(text);
+          }(),
+          FailureKind::Format) {}
 
 }  // namespace brindle

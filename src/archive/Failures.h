@@ -5,17 +5,51 @@
 
 namespace brindle {
 
-// Every failure that ends a command derives from Failure; its what() is the
-// text shown to the user.
-class Failure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+// What a failure leaves the caller able to do. The text says what happened;
+// the kind says what follows from it, so that a caller can tell damage in one
+// entry from a medium that has stopped working without parsing texts.
+enum class FailureKind {
+  // The archive ends inside something that must be there (a field, a record,
+  // an entry's data): the archive is cut short or an Offset points past it.
+  // Other entries, elsewhere in the archive, may still be sound.
+  EndOfArchive,
+  // A compressed chunk that cannot be decoded: this entry is damaged.
+  CorruptChunk,
+  // The medium failed (a missing file, no access, a full disk, an I/O
+  // error): retrying elsewhere or after fixing the cause may help.
+  Io,
+  // A name that would write outside the chosen folder: nothing was written
+  // for it, and the entries before it stand.
+  RefusedName,
+  // The archive breaks a rule of the format or the index cannot serve the
+  // request (a count out of range, too many directories, a directory whose
+  // block a failed load did not record): load the archive again or give up.
+  Format,
+  // The request itself cannot be served as asked (a directory or entry that
+  // the archive does not have, a folder that cannot be used): ask again.
+  Request,
 };
 
-// A failed operation on the archive or on an output file.
+// Every failure that ends a command derives from Failure; its what() is the
+// text shown to the user and Kind() what the caller can do about it.
+class Failure : public std::runtime_error {
+ public:
+  explicit Failure(const std::string& text, FailureKind kind = FailureKind::Request)
+      : std::runtime_error(text), kind_(kind) {}
+
+  FailureKind Kind() const { return kind_; }
+
+ private:
+  FailureKind kind_;
+};
+
+// A failed operation on the archive or on an output file. A fixed-size read
+// that met the end of the archive is of kind EndOfArchive, every other one
+// of kind Io.
 class IoFailure : public Failure {
  public:
-  using Failure::Failure;
+  explicit IoFailure(const std::string& text, FailureKind kind = FailureKind::Io)
+      : Failure(text, kind) {}
 
   // The failure for an error number of a failed system call.
   static IoFailure FromErrno(int errorNumber);
@@ -28,23 +62,32 @@ class IoFailure : public Failure {
 // The text for an error number, as the user sees it.
 std::string IoFailureText(int errorNumber);
 
-// A progress display refused a maximum below 0.
+// A count that no progress range can take: below 0 (a negative EntryCount,
+// or a DirectoryCount whose doubling wraps below 0). The text is the one a
+// progress gauge gives when it refuses such a range.
 class RangeFailure : public Failure {
  public:
   RangeFailure();
 };
 
 // The directory index cannot serve a request: too many directories, or a
-// directory whose block position a failed load did not record.
+// directory that the index does not have or whose block position a failed
+// load did not record.
 class IndexFailure : public Failure {
  public:
-  using Failure::Failure;
+  explicit IndexFailure(const std::string& text) : Failure(text, FailureKind::Format) {}
 };
 
 // A compressed chunk whose output would not fit its destination.
 class CorruptChunkFailure : public Failure {
  public:
-  CorruptChunkFailure() : Failure("Corrupt compressed chunk") {}
+  CorruptChunkFailure() : Failure("Corrupt compressed chunk", FailureKind::CorruptChunk) {}
+};
+
+// An entry that cannot be written inside the chosen folder.
+class RefusedNameFailure : public Failure {
+ public:
+  explicit RefusedNameFailure(const std::string& text) : Failure(text, FailureKind::RefusedName) {}
 };
 
 }  // namespace brindle

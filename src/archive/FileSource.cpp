@@ -3,8 +3,8 @@
 
 #include <cerrno>
 
-#include "ByteSource.h"
-#include "Failures.h"
+#include "archive/ByteSource.h"
+#include "archive/Failures.h"
 
 namespace brindle {
 

@@ -1,6 +1,6 @@
-#include "GaugeModel.h"
+#include "archive/GaugeModel.h"
 
-#include "Failures.h"
+#include "archive/Failures.h"
 
 namespace brindle {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Hooks.h"
+#include "archive/Hooks.h"
 
 namespace brindle {
 

@@ -1,9 +1,9 @@
-#include "LzssChunkEncoder.h"
+#include "archive/internal/LzssChunkEncoder.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "LzssStreamWriter.h"
+#include "archive/internal/LzssStreamWriter.h"
 
 namespace brindle::lzss {
 namespace {

@@ -1,4 +1,4 @@
-#include "LzssCompression.h"
+#include "archive/LzssCompression.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "LzssChunkEncoder.h"
+#include "archive/internal/LzssChunkEncoder.h"
 
 namespace brindle {
 namespace {

@@ -1,4 +1,4 @@
-#include "LzssMatchFinders.h"
+#include "archive/internal/LzssMatchFinders.h"
 
 #include <algorithm>
 

@@ -2,19 +2,17 @@
 #include <cerrno>
 #include <cstring>
 
-#include "ByteSource.h"
-#include "Failures.h"
+#include "archive/ByteSource.h"
+#include "archive/Failures.h"
 
 namespace brindle {
 
 std::size_t MemorySource::Read(std::uint8_t* destination, std::size_t count) {
-  ++readCalls_;
   if (position_ >= bytes_.size()) return 0;
   std::size_t available = bytes_.size() - static_cast<std::size_t>(position_);
   std::size_t n = std::min({count, available, maxPerRead_});
   std::memcpy(destination, bytes_.data() + position_, n);
   position_ += n;
-  bytesHandedOut_ += n;
   return n;
 }
 

@@ -1,4 +1,4 @@
-#include "OutputFile.h"
+#include "archive/internal/OutputFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "Failures.h"
+#include "archive/Failures.h"
 
 namespace brindle {
 

@@ -1,4 +1,4 @@
-#include "OutputFolder.h"
+#include "archive/OutputFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <random>
 
-#include "Failures.h"
+#include "archive/Failures.h"
 
 namespace brindle {
 namespace {

@@ -1,10 +1,10 @@
-#include "Unlzss32.h"
+#include "archive/internal/Unlzss32.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "Failures.h"
+#include "archive/Failures.h"
 
 // The format, as the classic byte-at-a-time decoder reads it:
 //

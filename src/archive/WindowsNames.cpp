@@ -1,10 +1,10 @@
-#include "WindowsNames.h"
+#include "archive/WindowsNames.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "Batch.h"
+#include "archive/Batch.h"
 
 namespace brindle {
 namespace {

@@ -1,18 +1,13 @@
-#include "ArchiveSession.h"
+#include "cli/ArchiveSession.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "GaugeModel.h"
-#include "Hooks.h"
+#include "archive/Hooks.h"
+#include "archive/Listing.h"
 
 namespace brindle::cli {
 namespace {
-
-class IgnoredDirectories : public DirectoryDisplay {
- public:
-  void AppendDirectory(const std::string&) override {}
-};
 
 bool IsNumber(const std::string& text) {
   if (text.empty() || text.size() > 9) return false;
@@ -63,13 +58,25 @@ std::string Whereabouts::FailureLine(const std::string& text) const {
 }
 
 void LoadArchive(ArchiveState& state, const std::string& path) {
-  GaugeModel progress;  // keeps the gauge's refusal of a negative range
-  IgnoredDirectories directories;
-  LoadIndex(state, path, progress, directories);
+  NoProgress progress;
+  NoDirectoryDisplay directories;
+  state.LoadIndex(path, progress, directories);
+}
+
+std::int64_t CountEntries(ArchiveState& state, const std::vector<std::int64_t>& directories) {
+  std::int64_t total = 0;
+  for (std::int64_t i : directories) {
+    try {
+      total += state.OpenDirectory(i);
+    } catch (const Failure&) {
+      // Left out here; the walk over the directory reports it.
+    }
+  }
+  return total;
 }
 
 std::string ShownName(const DirectoryIndex& index, std::int64_t i) {
-  return LowerCaseName(index.Name(static_cast<std::size_t>(i)));
+  return LowerCaseName(index.Name(i));
 }
 
 std::int64_t ResolveDirectory(const DirectoryIndex& index, const std::string& selector) {

@@ -10,8 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "DirectoryIndex.h"
-#include "Failures.h"
+#include "archive/ArchiveState.h"
+#include "archive/DirectoryIndex.h"
+#include "archive/Failures.h"
 
 namespace brindle::cli {
 
@@ -50,6 +51,11 @@ class Whereabouts {
 
 // Opens the archive at path and reads its directory tree.
 void LoadArchive(ArchiveState& state, const std::string& path);
+
+// The sum of the EntryCounts of directories, for a progress bar. A block
+// head that cannot be read counts nothing here; the walk over that directory
+// reports it.
+std::int64_t CountEntries(ArchiveState& state, const std::vector<std::int64_t>& directories);
 
 // Directory i's name as the tree shows it.
 std::string ShownName(const DirectoryIndex& index, std::int64_t i);

@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,11 +6,12 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "BrindleVersion.h"
-#include "Commands.h"
+#include "cli/Commands.h"
 
 namespace brindle::cli {
 namespace {
@@ -60,118 +61,135 @@ int RunReported(const std::string& archive, const std::function<int(Whereabouts&
   return status;
 }
 
-}  // namespace
+// A subcommand as the program knows it: its parser, its usage line, and
+// what it runs once its arguments have been parsed.
+struct Command {
+  CLI::App* app = nullptr;
+  const char* usage = nullptr;
+  std::function<int(const Command&)> run;
 
-int Main(int argc, char** argv) {
-  CLI::App app{
-      "Lists, extracts and verifies the DAT archives of Dunmarrow 1.\n"
-      "Directories are numbered from 0 in archive order and named as the windowed program's "
-      "tree shows them (A to Z lower-cased). Names are printed as the bytes they are.",
-      "brindle-cli"};
-  app.require_subcommand(1);
-  app.set_version_flag("--version", std::string("brindle-cli ") + BrindleVersion,
-                       "Print the program's version and exit");
-  app.footer(
-      "Exit status: 0 when done (for verify: every entry sound), 1 after a failure or when "
-      "verify finds damage, 2 for wrong usage.\n");
+  std::string Help() const { return "brindle-cli " + app->get_name(); }
+};
 
-  DirsOptions dirs;
-  CLI::App* dirsCommand =
-      app.add_subcommand("dirs", "One line per directory: number, name, entry count.");
-  dirsCommand->add_option("ARCHIVE", dirs.archive, "The DAT archive")->required();
-  dirsCommand->add_flag("--json", dirs.json, "Print JSON instead of lines");
+Command AddDirs(CLI::App& program, DirsOptions& options) {
+  CLI::App* app =
+      program.add_subcommand("dirs", "One line per directory: number, name, entry count.");
+  app->add_option("ARCHIVE", options.archive, "The DAT archive")->required();
+  app->add_flag("--json", options.json, "Print JSON instead of lines");
+  return {app, kDirsUsage, [&options](const Command&) {
+            return RunReported(options.archive,
+                               [&](Whereabouts& where) { return RunDirs(options, where); });
+          }};
+}
 
-  ListOptions list;
-  CLI::App* listCommand = app.add_subcommand(
+Command AddList(CLI::App& program, ListOptions& options) {
+  CLI::App* app = program.add_subcommand(
       "list",
       "The entries of one directory, or of every directory: name, type, offset (hexadecimal) "
       "and size, as the windowed program's extended list shows them. Listing every directory, "
       "each line begins with the directory's name.");
-  listCommand->add_option("ARCHIVE", list.archive, "The DAT archive")->required();
-  listCommand->add_option("DIR", list.directory,
-                          "The directory, by number or by name; every directory when left out");
-  listCommand->add_flag("--json", list.json,
-                        "Print JSON; a name that is not valid UTF-8 comes as its Latin-1 reading "
-                        "with its bytes in hexadecimal in name_bytes");
+  app->add_option("ARCHIVE", options.archive, "The DAT archive")->required();
+  app->add_option("DIR", options.directory,
+                  "The directory, by number or by name; every directory when left out");
+  app->add_flag("--json", options.json,
+                "Print JSON; a name that is not valid UTF-8 comes as its Latin-1 reading "
+                "with its bytes in hexadecimal in name_bytes");
+  return {app, kListUsage, [&options](const Command&) {
+            return RunReported(options.archive,
+                               [&](Whereabouts& where) { return RunList(options, where); });
+          }};
+}
 
-  ExtractOptions extract;
-  CLI::App* extractCommand = app.add_subcommand(
+Command AddExtract(CLI::App& program, ExtractOptions& options) {
+  CLI::App* app = program.add_subcommand(
       "extract",
       "Writes the entries of DIR flat into FOLDER (only the NAMEs given, if any), or with --all "
       "every directory into a subfolder of FOLDER named after it, with '\\' as a folder "
       "separator. An entry or directory name that would not stay inside FOLDER, or an output "
       "path over 254 bytes, stops the extraction. Existing files are replaced.");
-  extractCommand->add_option("ARCHIVE", extract.archive, "The DAT archive")->required();
-  extractCommand->add_option("DIR", extract.directory, "The directory, by number or by name");
-  extractCommand->add_option("NAME", extract.names, "Entries to extract (default: all)");
-  extractCommand->add_flag("--all", extract.all, "Extract every directory into its subfolder");
-  extractCommand->add_option("-o,--output", extract.folder, "The folder to write into")->required();
+  app->add_option("ARCHIVE", options.archive, "The DAT archive")->required();
+  app->add_option("DIR", options.directory, "The directory, by number or by name");
+  app->add_option("NAME", options.names, "Entries to extract (default: all)");
+  app->add_flag("--all", options.all, "Extract every directory into its subfolder");
+  app->add_option("-o,--output", options.folder, "The folder to write into")->required();
+  return {app, kExtractUsage, [&options](const Command& self) {
+            if (options.all && !options.directory.empty()) {
+              return UsageError("--all takes no DIR or NAME", self.usage, self.Help());
+            }
+            if (!options.all && options.directory.empty()) {
+              return UsageError("give a DIR or --all", self.usage, self.Help());
+            }
+            return RunReported(options.archive,
+                               [&](Whereabouts& where) { return RunExtract(options, where); });
+          }};
+}
 
-  VerifyOptions verify;
-  CLI::App* verifyCommand = app.add_subcommand(
+Command AddVerify(CLI::App& program, VerifyOptions& options) {
+  CLI::App* app = program.add_subcommand(
       "verify",
       "Decodes every entry without writing anything and reports each damaged one; exit status 0 "
       "only when every entry is sound.");
-  verifyCommand->add_option("ARCHIVE", verify.archive, "The DAT archive")->required();
+  app->add_option("ARCHIVE", options.archive, "The DAT archive")->required();
+  return {app, kVerifyUsage, [&options](const Command&) {
+            return RunReported(options.archive,
+                               [&](Whereabouts& where) { return RunVerify(options, where); });
+          }};
+}
 
-  struct Command {
-    CLI::App* app;
-    const char* usage;
-  };
-  const Command commands[] = {{dirsCommand, kDirsUsage},
-                              {listCommand, kListUsage},
-                              {extractCommand, kExtractUsage},
-                              {verifyCommand, kVerifyUsage}};
-  auto usageOf = [&](std::string& usage, std::string& help) {
-    usage = kProgramUsage;
-    help = "brindle-cli";
-    for (const Command& command : commands) {
-      if (command.app->parsed()) {
-        usage = command.usage;
-        help = "brindle-cli " + command.app->get_name();
-      }
-    }
-  };
+// The command that was parsed, if any.
+const Command* ParsedCommand(const std::vector<Command>& commands) {
+  for (const Command& command : commands) {
+    if (command.app->parsed()) return &command;
+  }
+  return nullptr;
+}
 
+// Arguments that do not parse: the usage of the command given, or of the
+// program when none was recognised.
+int ParseFailure(const CLI::ParseError& error, const Command* command, int argc, char** argv) {
+  if (command) return UsageError(error.what(), command->usage, command->Help());
+  if (argc > 1) {
+    // CLI11 would only say that a command is required.
+    std::string kind = argv[1][0] == '-' ? "option" : "command";
+    return UsageError("unknown " + kind + " \"" + argv[1] + "\"", kProgramUsage, "brindle-cli");
+  }
+  return UsageError(error.what(), kProgramUsage, "brindle-cli");
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  CLI::App program{
+      "Lists, extracts and verifies the DAT archives of Dunmarrow 1.\n"
+      "Directories are numbered from 0 in archive order and named as the windowed program's "
+      "tree shows them (A to Z lower-cased). Names are printed as the bytes they are.",
+      "brindle-cli"};
+  program.require_subcommand(1);
+  program.set_version_flag("--version", std::string("brindle-cli ") + BrindleVersion,
+                           "Print the program's version and exit");
+  program.footer(
+      "Exit status: 0 when done (for verify: every entry sound), 1 after a failure or when "
+      "verify finds damage, 2 for wrong usage.\n");
+
+  DirsOptions dirs;
+  ListOptions list;
+  ExtractOptions extract;
+  VerifyOptions verify;
+  const std::vector<Command> commands = {AddDirs(program, dirs), AddList(program, list),
+                                         AddExtract(program, extract), AddVerify(program, verify)};
   try {
-    app.parse(argc, argv);
+    program.parse(argc, argv);
   } catch (const CLI::CallForHelp& request) {
-    return app.exit(request);
+    return program.exit(request);
   } catch (const CLI::CallForAllHelp& request) {
-    return app.exit(request);
+    return program.exit(request);
   } catch (const CLI::CallForVersion& request) {
-    return app.exit(request);
+    return program.exit(request);
   } catch (const CLI::ParseError& error) {
-    std::string usage, help;
-    usageOf(usage, help);
-    bool anyCommand = help != "brindle-cli";
-    if (!anyCommand && argc > 1) {
-      // CLI11 would only say that a command is required.
-      std::string kind = argv[1][0] == '-' ? "option" : "command";
-      return UsageError("unknown " + kind + " \"" + argv[1] + "\"", usage, help);
-    }
-    return UsageError(error.what(), usage, help);
+    return ParseFailure(error, ParsedCommand(commands), argc, argv);
   }
-
-  std::string usage, help;
-  usageOf(usage, help);
-  if (extractCommand->parsed()) {
-    if (extract.all && !extract.directory.empty()) {
-      return UsageError("--all takes no DIR or NAME", usage, help);
-    }
-    if (!extract.all && extract.directory.empty()) {
-      return UsageError("give a DIR or --all", usage, help);
-    }
-    return RunReported(extract.archive,
-                       [&](Whereabouts& where) { return RunExtract(extract, where); });
-  }
-  if (dirsCommand->parsed()) {
-    return RunReported(dirs.archive, [&](Whereabouts& where) { return RunDirs(dirs, where); });
-  }
-  if (listCommand->parsed()) {
-    return RunReported(list.archive, [&](Whereabouts& where) { return RunList(list, where); });
-  }
-  return RunReported(verify.archive, [&](Whereabouts& where) { return RunVerify(verify, where); });
+  const Command& command = *ParsedCommand(commands);
+  return command.run(command);
 }
 
 }  // namespace brindle::cli

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveSession.h"
+#include "cli/ArchiveSession.h"
 
 namespace brindle::cli {
 

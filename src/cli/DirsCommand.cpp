@@ -1,8 +1,8 @@
 // dirs: one line per directory with its number, its name as the tree shows
 // it and its entry count.
 
-#include "Commands.h"
-#include "JsonNames.h"
+#include "cli/Commands.h"
+#include "cli/JsonNames.h"
 
 namespace brindle::cli {
 

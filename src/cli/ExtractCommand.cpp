@@ -8,50 +8,29 @@
 #include <set>
 #include <vector>
 
-#include "Batch.h"
-#include "Commands.h"
-#include "EntryExtraction.h"
-#include "GaugeModel.h"
-#include "OutputFolders.h"
-#include "ProgressBar.h"
+#include "archive/Batch.h"
+#include "archive/EntryExtraction.h"
+#include "cli/Commands.h"
+#include "cli/OutputFolders.h"
+#include "cli/ProgressBar.h"
 
 namespace brindle::cli {
 namespace {
-
-// Collects the entry names of a listing.
-class NameList : public EntryDisplay {
- public:
-  void AppendEntry(const std::string& fileName) override { names.insert(fileName); }
-  void AddDetails(const std::string&, const std::string&, const std::string&) override {}
-  std::set<std::string> names;
-};
 
 // Fails, before anything is written, when a name asked for is not an entry
 // of the directory.
 void RequireNames(ArchiveState& state, std::int64_t directory,
                   const std::set<std::string>& wanted) {
-  GaugeModel progress;
-  NameList listing;
-  state.ListDirectory(directory, false, progress, listing);
+  std::set<std::string> names;
+  NoProgress progress;
+  state.ForEachEntry(
+      directory, progress, [&](const WalkedEntry& entry) { names.insert(entry.record.FileName); },
+      RecordFields::NameOnly);
   std::string missing;
   for (const std::string& name : wanted) {
-    if (!listing.names.count(name)) missing += (missing.empty() ? "\"" : ", \"") + name + "\"";
+    if (!names.count(name)) missing += (missing.empty() ? "\"" : ", \"") + name + "\"";
   }
   if (!missing.empty()) throw CommandFailure("no entry named " + missing + " in this directory");
-}
-
-// The entries the bar is to count: a sum of EntryCounts, read ahead only
-// when the bar is shown. A count that cannot be read is left out here; the
-// walk itself reports it.
-std::int64_t TotalEntries(ArchiveState& state, const std::vector<std::int64_t>& directories) {
-  std::int64_t total = 0;
-  for (std::int64_t i : directories) {
-    try {
-      total += std::max(state.OpenDirectory(i), 0);
-    } catch (const Failure&) {
-    }
-  }
-  return total;
 }
 
 class Extraction {
@@ -103,7 +82,7 @@ int RunExtract(const ExtractOptions& options, Whereabouts& where) {
 
   MakeOutputFolder(options.folder);
   Extraction extraction(state, where);
-  if (extraction.BarShown()) extraction.SetTotalEntries(TotalEntries(state, directories));
+  if (extraction.BarShown()) extraction.SetTotalEntries(CountEntries(state, directories));
   for (std::int64_t i : directories) {
     std::string shown = ShownName(index, i);
     where.EnterDirectory(i, shown);

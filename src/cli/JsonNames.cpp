@@ -1,4 +1,4 @@
-#include "JsonNames.h"
+#include "cli/JsonNames.h"
 
 #include <cstdint>
 

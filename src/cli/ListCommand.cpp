@@ -3,36 +3,32 @@
 
 #include <vector>
 
-#include "Commands.h"
-#include "GaugeModel.h"
-#include "Hooks.h"
-#include "JsonNames.h"
+#include "archive/Hooks.h"
+#include "archive/Listing.h"
+#include "cli/Commands.h"
+#include "cli/JsonNames.h"
 
 namespace brindle::cli {
 namespace {
-
-struct Row {
-  std::string name;
-  std::string type;
-  std::string offset;
-  std::string size;
-};
 
 // Collects an extended listing, row by row, and follows it in where.
 class CollectedRows : public EntryDisplay {
  public:
   explicit CollectedRows(Whereabouts& where) : where_(where) {}
-  void AppendEntry(const std::string& fileName) override {
-    rows.push_back({fileName, "", "", ""});
+  void ShowEntry(const ListedEntry& entry) override {
+    rows.push_back({entry.fileName, entry.details.value_or(EntryDetails{})});
     where_.EnterEntry(static_cast<std::int32_t>(rows.size()));
+    where_.NameEntry(entry.fileName);
+  }
+  void RecordFailed(std::int32_t number, const std::string& fileName) override {
+    where_.EnterEntry(number);
     where_.NameEntry(fileName);
   }
-  void AddDetails(const std::string& type, const std::string& offset,
-                  const std::string& size) override {
-    rows.back().type = type;
-    rows.back().offset = offset;
-    rows.back().size = size;
-  }
+
+  struct Row {
+    std::string name;
+    EntryDetails details;
+  };
   std::vector<Row> rows;
 
  private:
@@ -54,19 +50,19 @@ int RunList(const ListOptions& options, Whereabouts& where) {
   for (std::int64_t i : chosen) {
     std::string shown = ShownName(index, i);
     where.EnterDirectory(i, shown);
-    GaugeModel progress;  // refuses a negative EntryCount, as the window's gauge does
+    NoProgress progress;
     CollectedRows listing(where);
-    state.ListDirectory(i, true, progress, listing);
+    ListDirectory(state, i, {.extended = true}, progress, listing);
     where.EnterEntry(0);
 
     if (options.json) {
       Json entries = Json::array();
-      for (const Row& row : listing.rows) {
+      for (const CollectedRows::Row& row : listing.rows) {
         Json entry;
         PutName(entry, "name", row.name);
-        entry["type"] = row.type;
-        entry["offset"] = row.offset;
-        entry["size"] = row.size;
+        entry["type"] = row.details.type;
+        entry["offset"] = row.details.offset;
+        entry["size"] = row.details.size;
         entries.push_back(std::move(entry));
       }
       Json directory;
@@ -77,9 +73,10 @@ int RunList(const ListOptions& options, Whereabouts& where) {
       continue;
     }
     std::string lines;
-    for (const Row& row : listing.rows) {
+    for (const CollectedRows::Row& row : listing.rows) {
       if (prefixDirectory) lines += shown + "\t";
-      lines += row.name + "\t" + row.type + "\t" + row.offset + "\t" + row.size + "\n";
+      lines += row.name + "\t" + row.details.type + "\t" + row.details.offset + "\t" +
+               row.details.size + "\n";
     }
     Print(lines);
   }

@@ -1,8 +1,8 @@
-#include "NameQuoting.h"
+#include "cli/NameQuoting.h"
 
 #include <cstdint>
 
-#include "JsonNames.h"
+#include "cli/JsonNames.h"
 
 namespace brindle::cli {
 namespace {

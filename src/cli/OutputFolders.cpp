@@ -1,4 +1,4 @@
-#include "OutputFolders.h"
+#include "cli/OutputFolders.h"
 
 #include <sys/stat.h>
 
@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "ArchiveSession.h"
-#include "Batch.h"
-#include "Failures.h"
+#include "archive/Batch.h"
+#include "archive/Failures.h"
+#include "cli/ArchiveSession.h"
 
 namespace brindle::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "ProgressBar.h"
+#include "cli/ProgressBar.h"
 
 #include <unistd.h>
 
@@ -68,9 +68,9 @@ void ProgressBar::Draw() {
 }
 
 void DirectoryProgress::SetPosition(std::int32_t position) {
-  gauge_.SetPosition(position);
-  where_.EnterEntry(gauge_.Position());
-  bar_.SetEntriesDone(entriesBefore_ + gauge_.Position());
+  position_ = position;
+  where_.EnterEntry(position_);
+  bar_.SetEntriesDone(entriesBefore_ + position_);
 }
 
 }  // namespace brindle::cli

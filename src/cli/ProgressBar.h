@@ -8,9 +8,8 @@
 #include <chrono>
 #include <cstdint>
 
-#include "ArchiveSession.h"
-#include "GaugeModel.h"
-#include "Hooks.h"
+#include "archive/Hooks.h"
+#include "cli/ArchiveSession.h"
 
 namespace brindle::cli {
 
@@ -41,20 +40,19 @@ class ProgressBar {
   std::chrono::steady_clock::time_point lastDraw_{};
 };
 
-// The progress hook of one directory's walk: it keeps the gauge's rules (a
-// negative EntryCount is refused, as the windowed program refuses it),
-// follows the entry in where, and moves the run's bar.
+// The progress hook of one directory's walk: it follows the entry in where
+// and moves the run's bar.
 class DirectoryProgress : public ProgressHook {
  public:
   DirectoryProgress(ProgressBar& bar, Whereabouts& where, std::int64_t entriesBefore)
       : bar_(bar), where_(where), entriesBefore_(entriesBefore) {}
 
-  void SetMax(std::int32_t maximum) override { gauge_.SetMax(maximum); }
+  void SetMax(std::int32_t) override {}
   void SetPosition(std::int32_t position) override;
-  std::int32_t Position() const override { return gauge_.Position(); }
+  std::int32_t Position() const override { return position_; }
 
  private:
-  GaugeModel gauge_;
+  std::int32_t position_ = 0;
   ProgressBar& bar_;
   Whereabouts& where_;
   std::int64_t entriesBefore_;

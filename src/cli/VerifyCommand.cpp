@@ -3,12 +3,11 @@
 // end, and ends with a line of totals. The exit status is 0 only when every
 // entry is sound.
 
-#include <algorithm>
+#include <vector>
 
-#include "Commands.h"
-#include "EntryVerification.h"
-#include "GaugeModel.h"
-#include "ProgressBar.h"
+#include "archive/EntryVerification.h"
+#include "cli/Commands.h"
+#include "cli/ProgressBar.h"
 
 namespace brindle::cli {
 namespace {
@@ -21,37 +20,20 @@ struct Totals {
   std::int64_t bytes = 0;
 };
 
-class IgnoredDirectories : public DirectoryDisplay {
- public:
-  void AppendDirectory(const std::string&) override {}
-};
-
 }  // namespace
 
 int RunVerify(const VerifyOptions& options, Whereabouts& where) {
   ArchiveState state;
-  GaugeModel loadProgress;
-  IgnoredDirectories ignored;
-  EndWatchingSource& watch = LoadWatched(state, options.archive, loadProgress, ignored);
+  LoadArchive(state, options.archive);
   const DirectoryIndex& index = state.Index();
-  const auto count = static_cast<std::int64_t>(index.NameCount());
+  const std::vector<std::int64_t> directories = ChooseDirectories(index, std::string());
 
   ProgressBar bar;
-  if (bar.Shown()) {
-    std::int64_t total = 0;
-    for (std::int64_t i = 0; i < count; ++i) {
-      try {
-        total += std::max(state.OpenDirectory(i), 0);
-      } catch (const Failure&) {
-        // Reported by the walk below.
-      }
-    }
-    bar.SetTotalEntries(total);
-  }
+  if (bar.Shown()) bar.SetTotalEntries(CountEntries(state, directories));
 
   Totals totals;
   TransferBuffer buffer;
-  for (std::int64_t i = 0; i < count; ++i) {
+  for (std::int64_t i : directories) {
     where.EnterDirectory(i, ShownName(index, i));
     ++totals.directories;
     DirectoryProgress progress(bar, where, totals.entries);
@@ -66,7 +48,7 @@ int RunVerify(const VerifyOptions& options, Whereabouts& where) {
       Print(where.Place() + ": " + DamageText(verdict, record.Size) + "\n");
     };
     try {
-      VerifyDirectory(state, watch, i, progress, report, buffer);
+      VerifyDirectory(state, i, progress, report, buffer);
     } catch (const Failure& failure) {
       // The records behind a failure cannot be found; the other
       // directories, whose blocks the index knows, are still checked.

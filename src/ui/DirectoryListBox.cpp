@@ -11,7 +11,7 @@
 #include <cerrno>
 
 #include "DriveList.h"
-#include "Failures.h"
+#include "archive/Failures.h"
 
 namespace {
 

@@ -9,22 +9,21 @@ QString BytesAsText(const std::string& bytes) {
 
 }  // namespace
 
-void EntryListModel::AppendEntry(const std::string& fileName) {
-  const int row = static_cast<int>(rows_.size());
-  beginInsertRows(QModelIndex(), row, row);
-  rows_.emplace_back().texts[FileNameColumn] = BytesAsText(fileName);
+void EntryListModel::ShowEntry(const brindle::ListedEntry& entry) {
+  const int last = static_cast<int>(rows_.size());
+  beginInsertRows(QModelIndex(), last, last);
+  Row& row = rows_.emplace_back();
+  row.texts[FileNameColumn] = BytesAsText(entry.fileName);
+  if (entry.details) {
+    row.texts[TypeColumn] = BytesAsText(entry.details->type);
+    row.texts[OffsetColumn] = BytesAsText(entry.details->offset);
+    row.texts[SizeColumn] = BytesAsText(entry.details->size);
+  }
   endInsertRows();
 }
 
-void EntryListModel::AddDetails(const std::string& typeText, const std::string& offsetText,
-                                const std::string& sizeText) {
-  if (rows_.empty()) return;
-  Row& row = rows_.back();
-  row.texts[TypeColumn] = BytesAsText(typeText);
-  row.texts[OffsetColumn] = BytesAsText(offsetText);
-  row.texts[SizeColumn] = BytesAsText(sizeText);
-  const int last = static_cast<int>(rows_.size()) - 1;
-  emit dataChanged(index(last, TypeColumn), index(last, SizeColumn), {Qt::DisplayRole});
+void EntryListModel::RecordFailed(std::int32_t, const std::string& fileName) {
+  ShowEntry({fileName, std::nullopt});
 }
 
 void EntryListModel::Clear() {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Hooks.h"
+#include "archive/Hooks.h"
 
 class EntryListModel : public QAbstractTableModel, public brindle::EntryDisplay {
   Q_OBJECT
@@ -20,10 +20,11 @@ class EntryListModel : public QAbstractTableModel, public brindle::EntryDisplay 
 
   using QAbstractTableModel::QAbstractTableModel;
 
-  // The entry display.
-  void AppendEntry(const std::string& fileName) override;
-  void AddDetails(const std::string& typeText, const std::string& offsetText,
-                  const std::string& sizeText) override;
+  // The entry display: one row per entry. An entry whose record is cut
+  // after its name still gets its row, with the name only, before the
+  // failure ends the listing.
+  void ShowEntry(const brindle::ListedEntry& entry) override;
+  void RecordFailed(std::int32_t number, const std::string& fileName) override;
 
   // Removes every row.
   void Clear();

@@ -13,8 +13,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "GaugeModel.h"
-#include "Hooks.h"
+#include "archive/GaugeModel.h"
+#include "archive/Hooks.h"
 
 class TGauge : public QWidget, public brindle::ProgressHook {
   Q_OBJECT

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTreeWidgetItem>
 
-#include "Batch.h"
 #include "CaptionFit.h"
 #include "DialogSeam.h"
 #include "ErrorReport.h"
@@ -18,6 +17,8 @@
 #include "ProgressUnit.h"
 #include "ReportListView.h"
 #include "SelectFolderUnit.h"
+#include "archive/Batch.h"
+#include "archive/Listing.h"
 #include "untAbout.h"
 
 namespace {
@@ -173,7 +174,7 @@ void TForm1::Button2Click() {
     // far as the load got; the extraction buttons keep their state.
     Form2->ShowNow();
     TreeNodes nodes(*TreeView1);
-    brindle::LoadIndex(archive_, QFile::encodeName(path).toStdString(), *Form2->Gauge1, nodes);
+    archive_.LoadIndex(QFile::encodeName(path).toStdString(), *Form2->Gauge1, nodes);
     Form2->hide();
 
     Button4->setEnabled(true);
@@ -198,10 +199,10 @@ void TForm1::TreeView1Click() {
 
     // A failure leaves "Clearing list..." and perhaps the gauge on screen.
     ListingProgress progress(*Gauge1);
-    brindle::ListDirectory(archive_, directory, CheckBox1->isChecked(), progress,
-                           ListView1->Entries());
+    const std::int32_t count = brindle::ListDirectory(
+        archive_, directory, {.extended = CheckBox1->isChecked()}, progress, ListView1->Entries());
 
-    Label1->setText(QString::number(archive_.EntryCount()) + " files in this folder");
+    Label1->setText(QString::number(count) + " files in this folder");
     Gauge1->hide();
     Gauge1->SetPosition(0);
   });

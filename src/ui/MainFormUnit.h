@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "DirectoryIndex.h"
+#include "archive/ArchiveState.h"
 
 class DialogSeam;
 class QCheckBox;

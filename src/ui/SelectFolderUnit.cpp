@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "Failures.h"
+#include "archive/Failures.h"
 
 QString ChosenFolder;
 

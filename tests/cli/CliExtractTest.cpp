@@ -7,29 +7,26 @@
 
 #include <cstring>
 
-#include "ArchiveWriter.h"
-#include "Batch.h"
-#include "CliFiles.h"
-#include "CliRunner.h"
-#include "GaugeModel.h"
-#include "LzssEncoder.h"
-#include "SampleData.h"
+#include "archive/Batch.h"
+#include "archive/GaugeModel.h"
+#include "archive/Listing.h"
+#include "cli/CliFiles.h"
+#include "cli/CliRunner.h"
+#include "support/ArchiveWriter.h"
+#include "support/LzssEncoder.h"
+#include "support/SampleData.h"
 
 namespace brindle::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct NoDirectories : DirectoryDisplay {
-  void AppendDirectory(const std::string&) override {}
-};
-
 // The windowed program's batch: the core's directory extraction, every entry.
 void WindowedBatch(const std::string& archive, std::int64_t directory, const fs::path& folder) {
   ArchiveState state;
   GaugeModel gauge;
-  NoDirectories directories;
-  LoadIndex(state, archive, gauge, directories);
+  NoDirectoryDisplay directories;
+  state.LoadIndex(archive, gauge, directories);
   TransferBuffer buffer;
   ExtractDirectory(
       state, directory, folder.string(), gauge,

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "ArchiveWriter.h"
+#include "support/ArchiveWriter.h"
 
 namespace brindle::testing {
 

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ArchiveWriter.h"
-#include "CliFiles.h"
-#include "CliRunner.h"
+#include "cli/CliFiles.h"
+#include "cli/CliRunner.h"
+#include "support/ArchiveWriter.h"
 
 namespace brindle::testing {
 namespace {
@@ -232,9 +232,12 @@ TEST(ListFailures, SayWhereTheArchiveFailed) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "brindle-cli: " + archive +
                          ": directory 1 \"bad\": Value must be between 1 and 2147483647\n");
+  // dirs refuses the same count, with the same text.
   run = RunCli({"dirs", archive});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "0\tgood\t1\n1\tbad\t-1\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "0\tgood\t1\n");
+  EXPECT_EQ(run.err, "brindle-cli: " + archive +
+                         ": directory 1 \"bad\": Value must be between 1 and 2147483647\n");
 
   // An archive cut inside its second record.
   ArchiveWriter two;

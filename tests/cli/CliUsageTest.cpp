@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ArchiveWriter.h"
 #include "BrindleVersion.h"
-#include "CliFiles.h"
-#include "CliRunner.h"
+#include "cli/CliFiles.h"
+#include "cli/CliRunner.h"
+#include "support/ArchiveWriter.h"
 
 namespace brindle::testing {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ArchiveWriter.h"
-#include "CliFiles.h"
-#include "CliRunner.h"
-#include "LzssEncoder.h"
+#include "cli/CliFiles.h"
+#include "cli/CliRunner.h"
+#include "support/ArchiveWriter.h"
+#include "support/LzssEncoder.h"
 
 namespace brindle::testing {
 namespace {

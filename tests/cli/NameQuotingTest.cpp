@@ -1,7 +1,7 @@
 // Names in text output: control bytes never reach a terminal or a script
 // raw, and the bytes of every name can be recovered from what is printed.
 
-#include "NameQuoting.h"
+#include "cli/NameQuoting.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,11 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "ArchiveFormat.h"
-#include "ArchiveWriter.h"
-#include "FailureText.h"
-#include "Failures.h"
+#include "archive/ArchiveFormat.h"
+#include "archive/Failures.h"
+#include "support/ArchiveWriter.h"
+#include "support/CountingSource.h"
+#include "support/FailureText.h"
 
 namespace brindle {
 namespace {
@@ -91,6 +92,35 @@ TEST(ArchiveStream, SkippingPastTheEndFailsOnlyAtTheNextRead) {
   EXPECT_EQ(ReadBE32(stream), 1);
 }
 
+// The end flag is raised only by a read that wanted bytes from beyond the
+// end, and stays raised through repositioning until cleared.
+TEST(ArchiveStream, KeepsTheEndOfTheArchiveUntilCleared) {
+  Bytes bytes(3 * ArchiveStream::kBufferSize, 0x41);
+  auto stream = StreamOf(bytes, 1000);
+  Bytes out(bytes.size());
+  EXPECT_EQ(stream.ReadSome(out.data(), out.size()), bytes.size());
+  EXPECT_FALSE(stream.EndMet()) << "data ending exactly at the end is sound";
+
+  stream.Seek(static_cast<std::int64_t>(bytes.size()) - 2);
+  EXPECT_EQ(stream.ReadSome(out.data(), 10), 2u);
+  EXPECT_TRUE(stream.EndMet());
+  stream.Seek(0);
+  EXPECT_EQ(ReadBE32(stream), 0x41414141);
+  EXPECT_TRUE(stream.EndMet()) << "kept through a reposition and a sound read";
+  stream.ClearEnd();
+  EXPECT_FALSE(stream.EndMet());
+
+  // A large read that goes straight to the caller's memory raises it too,
+  // as does a fixed-size read that fails.
+  stream.Seek(1);
+  EXPECT_EQ(stream.ReadSome(out.data(), out.size()), bytes.size() - 1);
+  EXPECT_TRUE(stream.EndMet());
+  stream.ClearEnd();
+  stream.Skip(100);
+  EXPECT_EQ(FailureText([&] { ReadBE32(stream); }), "Read beyond end of file");
+  EXPECT_TRUE(stream.EndMet());
+}
+
 TEST(ArchiveStream, NegativePositionFailsWithInvalidArgumentText) {
   auto stream = StreamOf({1, 2, 3});
   EXPECT_EQ(FailureText([&] { stream.Seek(-1); }), "I/O error 22");
@@ -157,8 +187,8 @@ TEST(ArchiveStream, AgreesWithTheBytesAcrossBufferBoundaries) {
 TEST(ArchiveStream, ParsesFieldsWithoutAReadPerField) {
   Bytes bytes;
   for (int i = 0; i < 10000; ++i) testing::PutBE32(bytes, i);
-  auto source = std::make_unique<MemorySource>(bytes);
-  MemorySource* raw = source.get();
+  auto source = std::make_unique<testing::CountingSource>(std::make_unique<MemorySource>(bytes));
+  testing::CountingSource* raw = source.get();
   ArchiveStream stream(std::move(source));
   for (int i = 0; i < 10000; ++i) ASSERT_EQ(ReadBE32(stream), i);
   EXPECT_LE(raw->ReadCalls(), 2u);
@@ -168,8 +198,8 @@ TEST(ArchiveStream, ParsesFieldsWithoutAReadPerField) {
 // jump must not cost a whole buffer's worth of reading.
 TEST(ArchiveStream, ReadsLittleAfterEachJump) {
   Bytes bytes(8 * ArchiveStream::kBufferSize, 0x5A);
-  auto source = std::make_unique<MemorySource>(bytes);
-  MemorySource* raw = source.get();
+  auto source = std::make_unique<testing::CountingSource>(std::make_unique<MemorySource>(bytes));
+  testing::CountingSource* raw = source.get();
   ArchiveStream stream(std::move(source));
   Bytes piece(100);
   for (int i = 0; i < 100; ++i) {
@@ -207,6 +237,27 @@ TEST(FileSource, OpenFailuresCarryTheirTexts) {
   EXPECT_EQ(FailureText([&] { FileSource::Open(dir.path().string()); }), "File access denied");
   EXPECT_EQ(FailureText([&] { FileSource::Open((dir / "file" / "x").string()); }),
             "Invalid filename");
+}
+
+// What a caller can do about a failure is told by its kind, apart from its
+// text.
+TEST(Failure, KindSaysWhatTheCallerCanDo) {
+  EXPECT_EQ(IoFailure::ReadBeyondEnd().Kind(), FailureKind::EndOfArchive);
+  EXPECT_EQ(IoFailure::FromErrno(EACCES).Kind(), FailureKind::Io);
+  EXPECT_EQ(IoFailure::DiskFull().Kind(), FailureKind::Io);
+  EXPECT_EQ(CorruptChunkFailure().Kind(), FailureKind::CorruptChunk);
+  EXPECT_EQ(RefusedNameFailure("x").Kind(), FailureKind::RefusedName);
+  EXPECT_EQ(RangeFailure().Kind(), FailureKind::Format);
+  EXPECT_EQ(IndexFailure("x").Kind(), FailureKind::Format);
+  EXPECT_EQ(Failure("x").Kind(), FailureKind::Request);
+  // Reading past the end of a real stream gives the end-of-archive kind.
+  auto stream = StreamOf({1, 2});
+  try {
+    ReadBE32(stream);
+    FAIL() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.Kind(), FailureKind::EndOfArchive);
+  }
 }
 
 TEST(IoFailureText, NamesEachCause) {

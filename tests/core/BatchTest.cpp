@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "ArchiveWriter.h"
-#include "Batch.h"
-#include "DirectoryIndex.h"
-#include "FailureText.h"
-#include "GaugeModel.h"
+#include "archive/ArchiveState.h"
+#include "archive/Batch.h"
+#include "archive/GaugeModel.h"
+#include "support/ArchiveWriter.h"
+#include "support/FailureText.h"
 
 namespace brindle {
 namespace {
@@ -21,10 +21,6 @@ using testing::FailureText;
 using testing::TestDirectory;
 using testing::TestEntry;
 namespace fs = std::filesystem;
-
-struct NoDirectories : DirectoryDisplay {
-  void AppendDirectory(const std::string&) override {}
-};
 
 std::vector<std::string> FilesIn(const fs::path& folder) {
   std::vector<std::string> names;
@@ -38,8 +34,8 @@ class BatchTest : public ::testing::Test {
   void Load(const ArchiveWriter& writer) {
     testing::WriteFile(archiveDir / "game.dat", writer.Build());
     GaugeModel progress;
-    NoDirectories directories;
-    LoadIndex(state, (archiveDir / "game.dat").string(), progress, directories);
+    NoDirectoryDisplay directories;
+    state.LoadIndex((archiveDir / "game.dat").string(), progress, directories);
   }
   void Extract(std::int64_t directory, const EntryFilter& wanted) {
     ExtractDirectory(state, directory, out.path().string(), progress, wanted, buffer);
@@ -106,12 +102,18 @@ TEST_F(BatchTest, FilterPicksEntriesByPositionWhileProgressCountsThemAll) {
   EXPECT_TRUE(FilesIn(out.path()).empty());
 }
 
-class RefusedNameTest : public BatchTest, public ::testing::WithParamInterface<std::string> {};
+struct RefusedName {
+  const char* name;      // of the case
+  std::string fileName;  // the entry's FileName
+};
+
+class RefusedNameTest : public BatchTest, public ::testing::WithParamInterface<RefusedName> {};
 
 TEST_P(RefusedNameTest, EndsTheBatchBeforeWritingAnythingForIt) {
   ArchiveWriter w;
   w.Add({"D",
-         {TestEntry::Plain("BEFORE", BytesOf("kept")), TestEntry::Plain(GetParam(), BytesOf("x")),
+         {TestEntry::Plain("BEFORE", BytesOf("kept")),
+          TestEntry::Plain(GetParam().fileName, BytesOf("x")),
           TestEntry::Plain("AFTER", BytesOf("never"))}});
   Load(w);
   fs::path inner = out / "inner";
@@ -125,8 +127,13 @@ TEST_P(RefusedNameTest, EndsTheBatchBeforeWritingAnythingForIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedNameTest,
-                         ::testing::Values("", ".", "..", "a/b", "../x", "..\\x", "C:X",
-                                           std::string("NUL\0X", 5)));
+                         ::testing::Values(RefusedName{"Empty", ""}, RefusedName{"Dot", "."},
+                                           RefusedName{"DotDot", ".."}, RefusedName{"Slash", "a/b"},
+                                           RefusedName{"ParentSlash", "../x"},
+                                           RefusedName{"ParentBackslash", "..\\x"},
+                                           RefusedName{"DriveColon", "C:X"},
+                                           RefusedName{"ZeroByte", std::string("NUL\0X", 5)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuildOutputPath, JoinsWithOneSeparatorAndKeepsTheLimit) {
   EXPECT_EQ(BuildOutputPath("/tmp/out", "A.TXT"), "/tmp/out/A.TXT");
@@ -144,8 +151,8 @@ TEST_F(BatchTest, ReadsTheBlockHeadSoACutHeadFailsEvenWithoutEntries) {
   Bytes bytes = w.Build();
   bytes.resize(bytes.size() - 4);  // the last of the three words is missing
   testing::WriteFile(archiveDir / "cut.dat", bytes);
-  NoDirectories directories;
-  LoadIndex(state, (archiveDir / "cut.dat").string(), progress, directories);
+  NoDirectoryDisplay directories;
+  state.LoadIndex((archiveDir / "cut.dat").string(), progress, directories);
   EXPECT_EQ(FailureText([&] { Extract(0, kAll); }), "Read beyond end of file");
 }
 
@@ -156,8 +163,8 @@ TEST_F(BatchTest, ArchiveCutInsideAnEntryKeepsTheFilesBefore) {
   Bytes bytes = w.Build();
   bytes.resize(bytes.size() - 3);  // "second" loses its last three bytes
   testing::WriteFile(archiveDir / "cut.dat", bytes);
-  NoDirectories directories;
-  LoadIndex(state, (archiveDir / "cut.dat").string(), progress, directories);
+  NoDirectoryDisplay directories;
+  state.LoadIndex((archiveDir / "cut.dat").string(), progress, directories);
   EXPECT_EQ(FailureText([&] { Extract(0, kAll); }), "Read beyond end of file");
   EXPECT_EQ(testing::ReadFile(out / "ONE"), BytesOf("first"));
   EXPECT_EQ(testing::ReadFile(out / "TWO"), BytesOf("sec"));

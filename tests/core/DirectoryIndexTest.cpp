@@ -4,12 +4,14 @@
 
 #include <functional>
 
-#include "ArchiveWriter.h"
-#include "DirectoryIndex.h"
-#include "FailureText.h"
-#include "Failures.h"
-#include "GaugeModel.h"
-#include "Recorders.h"
+#include "archive/ArchiveState.h"
+#include "archive/DirectoryIndex.h"
+#include "archive/Failures.h"
+#include "archive/GaugeModel.h"
+#include "archive/Listing.h"
+#include "core/Recorders.h"
+#include "support/ArchiveWriter.h"
+#include "support/FailureText.h"
 
 namespace brindle {
 namespace {
@@ -20,7 +22,6 @@ using testing::BytesOf;
 using testing::FailureText;
 using testing::RecordedDirectories;
 using testing::RecordedEntries;
-using testing::RecordedRow;
 using testing::TestDirectory;
 using testing::TestEntry;
 
@@ -50,7 +51,8 @@ ArchiveWriter SmallArchive() {
 
 void LoadBytes(ArchiveState& state, Bytes bytes, ProgressHook& progress,
                DirectoryDisplay& directories, std::size_t maxPerRead = SIZE_MAX) {
-  state.Load(std::make_unique<MemorySource>(std::move(bytes), maxPerRead), progress, directories);
+  state.LoadIndex(std::make_unique<MemorySource>(std::move(bytes), maxPerRead), progress,
+                  directories);
 }
 
 TEST(LoadIndex, ReadsTheTreeWithProgressAndLowerCaseNames) {
@@ -61,7 +63,7 @@ TEST(LoadIndex, ReadsTheTreeWithProgressAndLowerCaseNames) {
   ArchiveState state;
   RecordedProgress progress;
   RecordedDirectories directories;
-  LoadIndex(state, (dir / "GAME.DAT").string(), progress, directories);
+  state.LoadIndex((dir / "GAME.DAT").string(), progress, directories);
 
   EXPECT_TRUE(state.Loaded());
   EXPECT_EQ(directories.names, (std::vector<std::string>{"abc\\xyz1", "empty", "sounds"}));
@@ -93,25 +95,101 @@ TEST(ListDirectory, ShowsNamesOnlyOrWithDetails) {
   auto dataStart = w.LayoutOf().dataStart;
 
   RecordedEntries plain;
-  state.ListDirectory(0, false, progress, plain);
-  EXPECT_EQ(plain.rows, (std::vector<RecordedRow>{{"A.TXT", {}}, {"Packed.Bin", {}}}));
-  EXPECT_EQ(state.EntryCount(), 2);
+  EXPECT_EQ(ListDirectory(state, 0, {.extended = false}, progress, plain), 2);
+  EXPECT_EQ(plain.rows, (std::vector<ListedEntry>{{"A.TXT", {}}, {"Packed.Bin", {}}}));
   EXPECT_EQ(progress.maxima.back(), 2);
   EXPECT_EQ(progress.Position(), 2);
 
   RecordedEntries extended;
-  state.ListDirectory(0, true, progress, extended);
+  ListDirectory(state, 0, {.extended = true}, progress, extended);
   char offset0[16], offset1[16];
   std::snprintf(offset0, sizeof offset0, "%04zX", dataStart);
   std::snprintf(offset1, sizeof offset1, "%04zX", dataStart + 5);
-  EXPECT_EQ(extended.rows, (std::vector<RecordedRow>{{"A.TXT", {"Plain", offset0, "5"}},
-                                                     {"Packed.Bin", {"LZSS", offset1, "3"}}}));
+  EXPECT_EQ(extended.rows,
+            (std::vector<ListedEntry>{{"A.TXT", EntryDetails{"Plain", offset0, "5"}},
+                                      {"Packed.Bin", EntryDetails{"LZSS", offset1, "3"}}}));
 
   RecordedEntries empty;
-  state.ListDirectory(1, true, progress, empty);
+  EXPECT_EQ(ListDirectory(state, 1, {.extended = true}, progress, empty), 0);
   EXPECT_TRUE(empty.rows.empty());
-  EXPECT_EQ(state.EntryCount(), 0);
   EXPECT_EQ(progress.maxima.back(), 0);
+}
+
+// Every walk opens a block the one strict way: the whole head is read, so a
+// head cut short fails even for an empty directory, in a listing too.
+TEST(OpenDirectory, ReadsTheWholeHeadEvenWithoutEntries) {
+  ArchiveWriter w;
+  w.Add({"Empty", {}});
+  Bytes bytes = w.Build();
+  bytes.resize(w.LayoutOf().blockPositions[0] + 10);
+  ArchiveState state;
+  GaugeModel progress;
+  RecordedDirectories directories;
+  EXPECT_EQ(FailureText([&] { LoadBytes(state, bytes, progress, directories); }), "(no failure)");
+  RecordedEntries rows;
+  EXPECT_EQ(FailureText([&] { ListDirectory(state, 0, {}, progress, rows); }),
+            "Read beyond end of file");
+  EXPECT_EQ(FailureText([&] { state.OpenDirectory(0); }), "Read beyond end of file");
+  EXPECT_THROW(state.Index().Name(1), IndexFailure);
+}
+
+// The walk hands each record over with where it lies; the visitor may move
+// the archive, and the walk still finds the next record.
+TEST(ForEachEntry, HandsOverEachRecordWithItsPlace) {
+  ArchiveState state;
+  GaugeModel progress;
+  RecordedDirectories directories;
+  ArchiveWriter w = SmallArchive();
+  LoadBytes(state, w.Build(), progress, directories);
+  const std::int64_t first = static_cast<std::int64_t>(w.LayoutOf().blockPositions[0]) + 16;
+
+  std::vector<std::string> seen;
+  std::int64_t expectedPosition = first;
+  EXPECT_EQ(state.ForEachEntry(
+                0,
+                [&](const WalkedEntry& entry) {
+                  EXPECT_EQ(entry.position, expectedPosition);
+                  EXPECT_EQ(entry.next,
+                            expectedPosition + 1 +
+                                static_cast<std::int64_t>(entry.record.FileName.size()) + 16);
+                  expectedPosition = entry.next;
+                  seen.push_back(std::to_string(entry.number) + ":" + entry.record.FileName + ":" +
+                                 std::to_string(entry.record.Size));
+                  state.Archive().Seek(entry.record.Offset);
+                  ReadBE32(state.Archive());
+                }),
+            2);
+  EXPECT_EQ(seen, (std::vector<std::string>{"1:A.TXT:5", "2:Packed.Bin:3"}));
+}
+
+// An extended listing of a record cut behind its name tells the display the
+// name before the failure ends the listing.
+TEST(ListDirectory, NamesARecordCutBehindItsName) {
+  struct Display : RecordedEntries {
+    std::vector<std::string> failed;
+    void RecordFailed(std::int32_t number, const std::string& fileName) override {
+      failed.push_back(std::to_string(number) + ":" + fileName);
+    }
+  };
+  ArchiveWriter w;
+  w.Add({"Dir", {TestEntry::Plain("FIRST", {}), TestEntry::Plain("SECOND", {})}});
+  Bytes bytes = w.Build();
+  bytes.resize(bytes.size() - 3);
+  ArchiveState state;
+  GaugeModel progress;
+  RecordedDirectories directories;
+  LoadBytes(state, bytes, progress, directories);
+
+  Display extended;
+  EXPECT_EQ(FailureText([&] { ListDirectory(state, 0, {.extended = true}, progress, extended); }),
+            "Read beyond end of file");
+  EXPECT_EQ(extended.rows.size(), 1u);
+  EXPECT_EQ(extended.failed, std::vector<std::string>{"2:SECOND"});
+
+  // Without details the cut lies behind what is read: both names show.
+  Display names;
+  EXPECT_EQ(ListDirectory(state, 0, {}, progress, names), 2);
+  EXPECT_TRUE(names.failed.empty());
 }
 
 TEST(ListDirectory, DetailTexts) {
@@ -203,10 +281,13 @@ TEST(LoadIndex, NegativeEntryCountIsPassedOverAndRefusedByTheListing) {
   EXPECT_EQ(state.Index().BlockPosition(1), static_cast<std::int64_t>(hidden));
 
   RecordedEntries rows;
-  EXPECT_EQ(FailureText([&] { state.ListDirectory(0, true, progress, rows); }), kRange);
-  EXPECT_EQ(state.EntryCount(), -1);
-  state.ListDirectory(1, false, progress, rows);
-  EXPECT_EQ(rows.rows, (std::vector<RecordedRow>{{"N.TXT", {}}}));
+  EXPECT_EQ(FailureText([&] { ListDirectory(state, 0, {.extended = true}, progress, rows); }),
+            kRange);
+  // The core refuses the count itself, wherever the block is opened.
+  EXPECT_EQ(FailureText([&] { state.OpenDirectory(0); }), kRange);
+  EXPECT_TRUE(rows.rows.empty());
+  ListDirectory(state, 1, {.extended = false}, progress, rows);
+  EXPECT_EQ(rows.rows, (std::vector<ListedEntry>{{"N.TXT", {}}}));
 }
 
 // Cuts a small archive at every length and checks how far the load gets:
@@ -256,7 +337,7 @@ TEST(LoadIndex, CutAtEveryPointFailsAtTheStepThatMeetsTheEnd) {
     EXPECT_EQ(state.Index().RecordedBlocks(), recorded);
     if (recorded < 3) {
       RecordedEntries rows;
-      EXPECT_EQ(FailureText([&] { state.ListDirectory(2, false, progress, rows); }),
+      EXPECT_EQ(FailureText([&] { ListDirectory(state, 2, {.extended = false}, progress, rows); }),
                 "The directory index is incomplete; load the archive again");
     }
   }
@@ -274,14 +355,14 @@ TEST(LoadIndex, AFailedLoadLeavesNoPositionOfTheArchiveBefore) {
   EXPECT_EQ(FailureText([&] { LoadBytes(state, cut, progress, directories); }),
             "Read beyond end of file");
   RecordedEntries rows;
-  EXPECT_EQ(FailureText([&] { state.ListDirectory(0, false, progress, rows); }),
+  EXPECT_EQ(FailureText([&] { ListDirectory(state, 0, {.extended = false}, progress, rows); }),
             "The directory index is incomplete; load the archive again");
   EXPECT_TRUE(rows.rows.empty());
 
   // A failed open leaves nothing loaded, and no index either.
   testing::TempDir dir;
   EXPECT_EQ(
-      FailureText([&] { LoadIndex(state, (dir / "none.dat").string(), progress, directories); }),
+      FailureText([&] { state.LoadIndex((dir / "none.dat").string(), progress, directories); }),
       "File not found");
   EXPECT_FALSE(state.Loaded());
   EXPECT_EQ(state.Index().NameCount(), 0u);
@@ -301,17 +382,17 @@ TEST(LoadIndex, GivesTheSameResultWhenReadsTrickleIn) {
   Bytes bytes = w.Build();
   ASSERT_GT(bytes.size(), ArchiveStream::kBufferSize);
 
-  std::vector<std::vector<RecordedRow>> expected;
+  std::vector<std::vector<ListedEntry>> expected;
   for (std::size_t maxPerRead : {SIZE_MAX, std::size_t{1}, std::size_t{3}}) {
     ArchiveState state;
     GaugeModel progress;
     RecordedDirectories directories;
     LoadBytes(state, bytes, progress, directories, maxPerRead);
     ASSERT_EQ(directories.names.size(), 60u);
-    std::vector<std::vector<RecordedRow>> listings;
+    std::vector<std::vector<ListedEntry>> listings;
     for (int d = 59; d >= 0; --d) {
       RecordedEntries rows;
-      state.ListDirectory(d, true, progress, rows);
+      ListDirectory(state, d, {.extended = true}, progress, rows);
       ASSERT_EQ(rows.rows.size(), static_cast<std::size_t>(d));
       listings.push_back(rows.rows);
     }

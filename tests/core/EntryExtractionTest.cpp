@@ -8,12 +8,12 @@
 #include <functional>
 #include <random>
 
-#include "ArchiveFormat.h"
-#include "ArchiveWriter.h"
-#include "EntryExtraction.h"
-#include "FailureText.h"
-#include "Failures.h"
-#include "LzssEncoder.h"
+#include "archive/ArchiveFormat.h"
+#include "archive/EntryExtraction.h"
+#include "archive/Failures.h"
+#include "support/ArchiveWriter.h"
+#include "support/FailureText.h"
+#include "support/LzssEncoder.h"
 
 namespace brindle {
 namespace {

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "ArchiveWriter.h"
-#include "DirectoryIndex.h"
-#include "EntryVerification.h"
-#include "Failures.h"
-#include "GaugeModel.h"
-#include "Recorders.h"
+#include "archive/ArchiveState.h"
+#include "archive/EntryVerification.h"
+#include "archive/Failures.h"
+#include "archive/GaugeModel.h"
+#include "core/Recorders.h"
+#include "support/ArchiveWriter.h"
 
 namespace brindle {
 namespace {
@@ -49,14 +49,11 @@ class FailingSource : public ByteSource {
 
 struct Loaded {
   ArchiveState state;
-  EndWatchingSource* watch = nullptr;
   GaugeModel gauge;
   testing::RecordedDirectories directories;
 
   explicit Loaded(std::unique_ptr<ByteSource> source) {
-    auto watched = std::make_unique<EndWatchingSource>(std::move(source));
-    watch = watched.get();
-    state.Load(std::move(watched), gauge, directories);
+    state.LoadIndex(std::move(source), gauge, directories);
   }
   Loaded(Bytes bytes, std::size_t maxPerRead = SIZE_MAX)
       : Loaded(std::make_unique<MemorySource>(std::move(bytes), maxPerRead)) {}
@@ -66,7 +63,7 @@ struct Loaded {
     std::vector<EntryVerdict> verdicts;
     TransferBuffer buffer;
     VerifyDirectory(
-        state, *watch, 0, gauge,
+        state, 0, gauge,
         [&](std::int32_t k, const EntryRecord&, const EntryVerdict& verdict) {
           EXPECT_EQ(k, static_cast<std::int32_t>(verdicts.size()) + 1);
           verdicts.push_back(verdict);
@@ -220,7 +217,7 @@ TEST(VerifyDirectory, PairsEveryRecordWithItsOwnDataAcrossManyRecords) {
   std::vector<EntryVerdict> verdicts;
   TransferBuffer buffer;
   VerifyDirectory(
-      loaded.state, *loaded.watch, 0, loaded.gauge,
+      loaded.state, 0, loaded.gauge,
       [&](std::int32_t k, const EntryRecord& record, const EntryVerdict& verdict) {
         EXPECT_EQ(k, static_cast<std::int32_t>(records.size()) + 1);
         EXPECT_EQ(loaded.gauge.Position(), k);
@@ -254,7 +251,7 @@ TEST(VerifyDirectory, ChecksTheEntriesBeforeARecordCutShort) {
   TransferBuffer buffer;
   try {
     VerifyDirectory(
-        loaded.state, *loaded.watch, 0, loaded.gauge,
+        loaded.state, 0, loaded.gauge,
         [&](std::int32_t, const EntryRecord& record, const EntryVerdict& verdict) {
           seen.push_back(record.FileName + ":" + std::to_string(static_cast<int>(verdict.damage)));
         },
@@ -268,7 +265,7 @@ TEST(VerifyDirectory, ChecksTheEntriesBeforeARecordCutShort) {
   EXPECT_EQ(loaded.gauge.Position(), 3);
 }
 
-TEST(LoadWatched, OpensTheFileAndWatchesItsEnd) {
+TEST(VerifyDirectory, KeepsTheEndOfAFileApartFromItsEntries) {
   ArchiveWriter w;
   w.Add({"A", {TestEntry::Plain("ONE", BytesOf("1")), TestEntry::Plain("TWO", BytesOf("22"))}});
   w.Add({"B", {WithOffset(TestEntry::Plain("FAR", BytesOf("333")), 1 << 20)}});
@@ -278,21 +275,21 @@ TEST(LoadWatched, OpensTheFileAndWatchesItsEnd) {
   ArchiveState state;
   GaugeModel gauge;
   testing::RecordedDirectories directories;
-  EndWatchingSource& watch = LoadWatched(state, (dir / "GAME.DAT").string(), gauge, directories);
+  state.LoadIndex((dir / "GAME.DAT").string(), gauge, directories);
   EXPECT_EQ(directories.names, (std::vector<std::string>{"a", "b"}));
-  EXPECT_FALSE(watch.EndMet());
+  EXPECT_FALSE(state.Archive().EndMet());
 
   TransferBuffer buffer;
   std::vector<std::string> seen;
   auto report = [&](std::int32_t, const EntryRecord& record, const EntryVerdict& verdict) {
     seen.push_back(record.FileName + ":" + std::to_string(static_cast<int>(verdict.damage)));
   };
-  VerifyDirectory(state, watch, 0, gauge, report, buffer);
-  VerifyDirectory(state, watch, 1, gauge, report, buffer);
+  VerifyDirectory(state, 0, gauge, report, buffer);
+  VerifyDirectory(state, 1, gauge, report, buffer);
   EXPECT_EQ(seen, (std::vector<std::string>{"ONE:0", "TWO:0", "FAR:2"}));
   EXPECT_EQ(gauge.Max(), 1);
 
-  EXPECT_THROW(LoadWatched(state, (dir / "MISSING.DAT").string(), gauge, directories), IoFailure);
+  EXPECT_THROW(state.LoadIndex((dir / "MISSING.DAT").string(), gauge, directories), IoFailure);
   EXPECT_FALSE(state.Loaded());
 }
 

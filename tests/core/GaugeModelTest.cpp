@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Failures.h"
-#include "GaugeModel.h"
+#include "archive/Failures.h"
+#include "archive/GaugeModel.h"
 
 namespace brindle {
 namespace {

@@ -10,12 +10,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "ArchiveWriter.h"
-#include "EntryExtraction.h"
-#include "LzssCompression.h"
-#include "LzssEncoder.h"
-#include "SampleData.h"
-#include "Unlzss32.h"
+#include "archive/EntryExtraction.h"
+#include "archive/LzssCompression.h"
+#include "archive/internal/Unlzss32.h"
+#include "support/ArchiveWriter.h"
+#include "support/LzssEncoder.h"
+#include "support/SampleData.h"
 
 namespace brindle {
 namespace {

@@ -1,7 +1,7 @@
 // The output folder and its replacing files: what stands under a name is
 // replaced whole or not at all, and nothing is written through a link.
 
-#include "OutputFolder.h"
+#include "archive/OutputFolder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,9 +12,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "ArchiveWriter.h"
-#include "FailureText.h"
-#include "Failures.h"
+#include "archive/Failures.h"
+#include "support/ArchiveWriter.h"
+#include "support/FailureText.h"
 
 namespace brindle {
 namespace {

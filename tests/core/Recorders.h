@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "GaugeModel.h"
-#include "Hooks.h"
+#include "archive/Hooks.h"
 
 namespace brindle::testing {
 
@@ -13,19 +12,9 @@ struct RecordedDirectories : DirectoryDisplay {
   void AppendDirectory(const std::string& name) override { names.push_back(name); }
 };
 
-struct RecordedRow {
-  std::string name;
-  std::vector<std::string> details;
-  bool operator==(const RecordedRow&) const = default;
-};
-
 struct RecordedEntries : EntryDisplay {
-  std::vector<RecordedRow> rows;
-  void AppendEntry(const std::string& fileName) override { rows.push_back({fileName, {}}); }
-  void AddDetails(const std::string& type, const std::string& offset,
-                  const std::string& size) override {
-    rows.back().details = {type, offset, size};
-  }
+  std::vector<ListedEntry> rows;
+  void ShowEntry(const ListedEntry& entry) override { rows.push_back(entry); }
 };
 
 }  // namespace brindle::testing

@@ -8,11 +8,12 @@
 #include <cstring>
 #include <random>
 
-#include "ArchiveWriter.h"
-#include "Failures.h"
-#include "LzssEncoder.h"
-#include "SampleData.h"
-#include "Unlzss32.h"
+#include "archive/Failures.h"
+#include "archive/internal/Unlzss32.h"
+#include "support/ArchiveWriter.h"
+#include "support/CountingSource.h"
+#include "support/LzssEncoder.h"
+#include "support/SampleData.h"
 
 namespace brindle {
 namespace {
@@ -97,8 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UnLzssChunk, ReadsNothingForALengthOfZeroOrLess) {
   for (std::int32_t length : {0, -1, -2147483647 - 1}) {
-    auto source = std::make_unique<MemorySource>(Bytes{0xFF, 'A', 'B'});
-    MemorySource* reads = source.get();
+    auto source = std::make_unique<testing::CountingSource>(
+        std::make_unique<MemorySource>(Bytes{0xFF, 'A', 'B'}));
+    testing::CountingSource* reads = source.get();
     ArchiveStream archive(std::move(source));
     std::uint8_t block[16];
     EXPECT_EQ(UnLzssChunk(archive, block, sizeof block, length), 0u);

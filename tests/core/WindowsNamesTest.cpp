@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "WindowsNames.h"
+#include "archive/WindowsNames.h"
 
 namespace brindle {
 namespace {

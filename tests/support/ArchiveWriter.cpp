@@ -1,4 +1,4 @@
-#include "ArchiveWriter.h"
+#include "support/ArchiveWriter.h"
 
 #include <cstdlib>
 #include <fstream>

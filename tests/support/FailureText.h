@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "Failures.h"
+#include "archive/Failures.h"
 
 namespace brindle::testing {
 

@@ -1,4 +1,4 @@
-#include "LzssEncoder.h"
+#include "support/LzssEncoder.h"
 
 #include <algorithm>
 #include <stdexcept>

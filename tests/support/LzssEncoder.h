@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ArchiveWriter.h"
+#include "support/ArchiveWriter.h"
 
 namespace brindle::testing {
 

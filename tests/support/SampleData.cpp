@@ -1,4 +1,4 @@
-#include "SampleData.h"
+#include "support/SampleData.h"
 
 #include <cstring>
 #include <iterator>

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ArchiveWriter.h"
+#include "support/ArchiveWriter.h"
 
 namespace brindle::testing {
 

@@ -18,19 +18,19 @@
 #include <memory>
 #include <optional>
 
-#include "ArchiveWriter.h"
 #include "DirectoryListBox.h"
 #include "DriveList.h"
 #include "Gauge.h"
-#include "LzssEncoder.h"
 #include "MainFormUnit.h"
 #include "MouseClickTree.h"
 #include "ProgressUnit.h"
 #include "ReportListView.h"
-#include "SampleData.h"
 #include "SelectFolderUnit.h"
 #include "Startup.h"
 #include "UiTestSupport.h"
+#include "support/ArchiveWriter.h"
+#include "support/LzssEncoder.h"
+#include "support/SampleData.h"
 
 using brindle::testing::ArchiveWriter;
 using brindle::testing::Bytes;

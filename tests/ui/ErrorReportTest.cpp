@@ -8,9 +8,9 @@
 #include <stdexcept>
 
 #include "ErrorReport.h"
-#include "Failures.h"
 #include "Startup.h"
 #include "UiTestSupport.h"
+#include "archive/Failures.h"
 
 class ErrorReportTest : public QObject {
   Q_OBJECT

@@ -7,8 +7,8 @@
 #include <QImage>
 #include <QTest>
 
-#include "Failures.h"
 #include "Gauge.h"
+#include "archive/Failures.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "ArchiveWriter.h"
 #include "Gauge.h"
 #include "MainFormUnit.h"
 #include "MouseClickTree.h"
@@ -22,6 +21,7 @@
 #include "ReportListView.h"
 #include "Startup.h"
 #include "UiTestSupport.h"
+#include "support/ArchiveWriter.h"
 #include "untAbout.h"
 
 using brindle::testing::ArchiveWriter;

@@ -19,8 +19,8 @@
 #include <functional>
 #include <string>
 
-#include "ArchiveWriter.h"
 #include "DialogSeam.h"
+#include "support/ArchiveWriter.h"
 
 namespace uitest {
 

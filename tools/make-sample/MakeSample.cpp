@@ -11,8 +11,8 @@
 #include <exception>
 #include <string>
 
-#include "ArchiveWriter.h"
-#include "LzssEncoder.h"
+#include "support/ArchiveWriter.h"
+#include "support/LzssEncoder.h"
 
 using namespace brindle::testing;
 

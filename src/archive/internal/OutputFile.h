@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "EntryExtraction.h"
+#include "archive/EntryExtraction.h"
 
 namespace brindle {
 

@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "LzssCompression.h"
-#include "LzssMatchFinders.h"
+#include "archive/LzssCompression.h"
+#include "archive/internal/LzssMatchFinders.h"
 
 namespace brindle::lzss {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "LzssMatchFinders.h"
+#include "archive/internal/LzssMatchFinders.h"
 
 namespace brindle::lzss {
 

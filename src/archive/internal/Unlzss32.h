@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ArchiveStream.h"
+#include "archive/ArchiveStream.h"
 
 namespace brindle {
 
