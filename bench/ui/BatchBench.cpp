@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveWriter.h"
-#include "Batch.h"
 #include "BenchWindows.h"
-#include "DialogSeam.h"
-#include "DirectoryIndex.h"
-#include "GaugeModel.h"
-#include "LzssEncoder.h"
-#include "MainFormUnit.h"
-#include "MouseClickTree.h"
-#include "SampleData.h"
-#include "Startup.h"
+#include "archive/Batch.h"
+#include "archive/DirectoryIndex.h"
+#include "archive/GaugeModel.h"
+#include "support/ArchiveWriter.h"
+#include "support/LzssEncoder.h"
+#include "support/SampleData.h"
+#include "ui/DialogSeam.h"
+#include "ui/MainFormUnit.h"
+#include "ui/MouseClickTree.h"
+#include "ui/Startup.h"
 
 using namespace brindle::testing;
 namespace fs = std::filesystem;
@@ -85,14 +85,13 @@ void EmptyFolder(const fs::path& folder) {
 void BM_ExtractFolderCommand(benchmark::State& state) {
   TempDir out;
   benchwindows::ShownMainWindow window(Archive().path, QString::fromStdString(out.path().string()));
-  TForm1& form = window.form;
 
   for (auto _ : state) {
     state.PauseTiming();
     EmptyFolder(out.path());
     window.dialogs.lastMessage.clear();
     state.ResumeTiming();
-    form.Button4Click();
+    window.ExtractFolder();
   }
   if (window.dialogs.lastMessage != "Done extracting files!" || !WroteEverything(out.path()))
     state.SkipWithError("not extracted");

@@ -10,17 +10,17 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "ArchiveWriter.h"
 #include "BenchWindows.h"
-#include "DialogSeam.h"
-#include "DirectoryIndex.h"
-#include "EntryListModel.h"
-#include "Gauge.h"
-#include "GaugeModel.h"
-#include "MainFormUnit.h"
-#include "MouseClickTree.h"
-#include "ReportListView.h"
-#include "Startup.h"
+#include "archive/DirectoryIndex.h"
+#include "archive/GaugeModel.h"
+#include "support/ArchiveWriter.h"
+#include "ui/DialogSeam.h"
+#include "ui/EntryListModel.h"
+#include "ui/Gauge.h"
+#include "ui/MainFormUnit.h"
+#include "ui/MouseClickTree.h"
+#include "ui/ReportListView.h"
+#include "ui/Startup.h"
 
 using namespace brindle::testing;
 
@@ -84,7 +84,7 @@ void BM_FillRowModel(benchmark::State& state) {
   brindle::GaugeModel progress;
   benchwindows::NoDirectories directories;
   archive.Load(ArchivePath(), progress, directories);
-  EntryListModel model;
+  brindle::ui::EntryListModel model;
   for (auto _ : state) {
     model.Clear();
     archive.ListDirectory(0, true, progress, model);
@@ -98,12 +98,11 @@ BENCHMARK(BM_FillRowModel)->Unit(benchmark::kMillisecond);
 // a time into the shown ListView1 with Gauge1 repainting, and the count.
 void BM_ListIntoListView1(benchmark::State& state) {
   benchwindows::ShownMainWindow window(ArchivePath());
-  window.form.CheckBox1->setChecked(state.range(0) != 0);
+  window.checkBox.setChecked(state.range(0) != 0);
   for (auto _ : state) {
-    window.form.TreeView1Click();
+    window.ClickTree();
     state.PauseTiming();
-    if (window.form.ListView1->model()->rowCount() != kEntries ||
-        !window.dialogs.lastMessage.isEmpty()) {
+    if (window.list.model()->rowCount() != kEntries || !window.dialogs.lastMessage.isEmpty()) {
       state.SkipWithError("not listed");
     }
     QApplication::processEvents();
@@ -118,7 +117,7 @@ BENCHMARK(BM_ListIntoListView1)->Arg(1)->Arg(0)->ArgName("extended")->Unit(bench
 void BM_ListIntoListView1AndPaint(benchmark::State& state) {
   benchwindows::ShownMainWindow window(ArchivePath());
   for (auto _ : state) {
-    window.form.TreeView1Click();
+    window.ClickTree();
     QApplication::processEvents();
     window.form.repaint();
   }
@@ -130,7 +129,7 @@ BENCHMARK(BM_ListIntoListView1AndPaint)->Unit(benchmark::kMillisecond);
 // and repaint at once.
 void BM_GaugeSteps(benchmark::State& state) {
   benchwindows::ShownMainWindow window(ArchivePath());
-  TGauge& gauge = *window.form.Gauge1;
+  brindle::ui::TGauge& gauge = window.gauge;
   gauge.show();
   for (auto _ : state) {
     gauge.SetMax(kEntries);
@@ -146,7 +145,7 @@ BENCHMARK(BM_GaugeSteps)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  SetUpApplication();
+  brindle::ui::SetUpApplication();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

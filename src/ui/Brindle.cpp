@@ -4,13 +4,13 @@
 
 #include <QApplication>
 
-#include "MainFormUnit.h"
-#include "Startup.h"
+#include "ui/MainFormUnit.h"
+#include "ui/Startup.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  SetUpApplication();
-  ApplicationWindows windows = CreateWindows();
+  brindle::ui::SetUpApplication();
+  brindle::ui::ApplicationWindows windows = brindle::ui::CreateWindows();
   windows.Form1->show();
   return QApplication::exec();
 }

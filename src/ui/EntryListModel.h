@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Hooks.h"
+#include "archive/Hooks.h"
+
+namespace brindle::ui {
 
 class EntryListModel : public QAbstractTableModel, public brindle::EntryDisplay {
   Q_OBJECT
@@ -40,3 +42,5 @@ class EntryListModel : public QAbstractTableModel, public brindle::EntryDisplay 
   };
   std::vector<Row> rows_;
 };
+
+}  // namespace brindle::ui
