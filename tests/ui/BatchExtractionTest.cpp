@@ -131,15 +131,6 @@ struct Contents {
   }
 };
 
-class FakeDrives final : public DriveProvider {
- public:
-  explicit FakeDrives(QList<Drive> drives) : drives_(std::move(drives)) {}
-  QList<Drive> Drives() const override { return drives_; }
-
- private:
-  QList<Drive> drives_;
-};
-
 // Answers the folder chooser with a folder, or lets the real chooser run, and
 // notes, for each message box, how the batch stood when it was shown.
 class BatchDialogs final : public uitest::FakeDialogs {
@@ -379,7 +370,8 @@ class BatchExtractionTest : public QObject {
   void folderAtADriveRootGetsNoSecondSeparator() {
     QFETCH(int, beyondTheLimit);
     auto* chooser = new TfrmSelectFolder(
-        form_, std::make_unique<FakeDrives>(QList<Drive>{{PathOf(*out_), {}, DriveKind::Fixed}}));
+        form_,
+        std::make_unique<uitest::FakeDrives>(QList<Drive>{{PathOf(*out_), {}, DriveKind::Fixed}}));
     form_->AttachWindows(windows_.Form2, chooser, windows_.frmAbout);
     windows_.frmSelectFolder = chooser;
     const QString root = uitest::ChooserControls(*chooser).DirectoryListBox1->Directory();

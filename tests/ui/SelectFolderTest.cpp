@@ -26,15 +26,6 @@ using namespace brindle::ui;
 
 namespace {
 
-class FakeDrives : public DriveProvider {
- public:
-  explicit FakeDrives(QList<Drive> drives) : drives_(std::move(drives)) {}
-  QList<Drive> Drives() const override { return drives_; }
-
- private:
-  QList<Drive> drives_;
-};
-
 // The chooser's dialogs: the name prompt answers `folderName`, the message
 // boxes are recorded, and the chooser itself runs for real when shown.
 class ChooserDialogs final : public uitest::FakeDialogs {
@@ -107,8 +98,8 @@ class SelectFolderTest : public QObject {
                                                 QWidget* mainWindow = nullptr) {
     if (!QDir::setCurrent(startFolder)) qFatal("cannot enter %s", qPrintable(startFolder));
     dialogs_ = std::make_unique<ChooserDialogs>();
-    auto chooser =
-        std::make_unique<TfrmSelectFolder>(mainWindow, std::make_unique<FakeDrives>(drives));
+    auto chooser = std::make_unique<TfrmSelectFolder>(mainWindow,
+                                                      std::make_unique<uitest::FakeDrives>(drives));
     chooser->SetDialogs(*dialogs_);
     return chooser;
   }
@@ -555,8 +546,8 @@ class SelectFolderTest : public QObject {
     QCoreApplication::setApplicationName("Dunmarrow 1 Brindle!");
     MakeFolders(base_, {"A/gone"});
     QVERIFY(QDir::setCurrent(base_ + "/A"));
-    TfrmSelectFolder chooser(nullptr,
-                             std::make_unique<FakeDrives>(QList<Drive>{FakeDrive(base_ + "/A")}));
+    TfrmSelectFolder chooser(
+        nullptr, std::make_unique<uitest::FakeDrives>(QList<Drive>{FakeDrive(base_ + "/A")}));
     DirectoryListBox& list = *ControlsOf(chooser).DirectoryListBox1;
     list.setCurrentRow(RowOf(list, "gone"));
     QVERIFY(QDir(base_ + "/A/gone").removeRecursively());

@@ -28,6 +28,7 @@
 #include "ui/DialogSeam.h"
 #include "ui/DirectoryListBox.h"
 #include "ui/DriveComboBox.h"
+#include "ui/DriveList.h"
 #include "ui/Gauge.h"
 #include "ui/MainFormUnit.h"
 #include "ui/MouseClickTree.h"
@@ -84,6 +85,16 @@ class FakeDialogs : public brindle::ui::DialogSeam {
     }
     return texts;
   }
+};
+
+// Offers the drives it is given, in place of the machine's.
+class FakeDrives final : public brindle::ui::DriveProvider {
+ public:
+  explicit FakeDrives(QList<brindle::ui::Drive> drives) : drives_(std::move(drives)) {}
+  QList<brindle::ui::Drive> Drives() const override { return drives_; }
+
+ private:
+  QList<brindle::ui::Drive> drives_;
 };
 
 // The control of `window` with the fixed object name `name`. Controls are
