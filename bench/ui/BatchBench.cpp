@@ -16,16 +16,16 @@
 #include <vector>
 
 #include "BenchWindows.h"
-#include "DialogSeam.h"
-#include "MainFormUnit.h"
-#include "MouseClickTree.h"
-#include "Startup.h"
 #include "archive/Batch.h"
+#include "archive/ArchiveState.h"
 #include "archive/GaugeModel.h"
-#include "archive/Hooks.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"
+#include "ui/DialogSeam.h"
+#include "ui/MainFormUnit.h"
+#include "ui/MouseClickTree.h"
+#include "ui/Startup.h"
 
 using namespace brindle::testing;
 namespace fs = std::filesystem;
@@ -85,14 +85,13 @@ void EmptyFolder(const fs::path& folder) {
 void BM_ExtractFolderCommand(benchmark::State& state) {
   TempDir out;
   benchwindows::ShownMainWindow window(Archive().path, QString::fromStdString(out.path().string()));
-  TForm1& form = window.form;
 
   for (auto _ : state) {
     state.PauseTiming();
     EmptyFolder(out.path());
     window.dialogs.lastMessage.clear();
     state.ResumeTiming();
-    form.Button4Click();
+    window.ExtractFolder();
   }
   if (window.dialogs.lastMessage != "Done extracting files!" || !WroteEverything(out.path()))
     state.SkipWithError("not extracted");

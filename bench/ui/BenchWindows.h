@@ -5,38 +5,61 @@
 // selected in the tree. The dialogs answer without a person.
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QMetaObject>
+#include <QPushButton>
 #include <QString>
 #include <QTreeWidget>
+#include <optional>
 #include <string>
 
-#include "DialogSeam.h"
-#include "MainFormUnit.h"
-#include "MouseClickTree.h"
-#include "Startup.h"
 #include "archive/Hooks.h"
+#include "ui/DialogSeam.h"
+#include "ui/Gauge.h"
+#include "ui/MainFormUnit.h"
+#include "ui/MouseClickTree.h"
+#include "ui/ReportListView.h"
+#include "ui/SelectFolderUnit.h"
+#include "ui/Startup.h"
 
 namespace benchwindows {
 
 // Answers "Load DAT" with archivePath and the folder chooser with folder, and
 // keeps the text of the last message box shown.
-class BenchDialogs final : public DialogSeam {
+class BenchDialogs final : public brindle::ui::DialogSeam {
  public:
   std::string archivePath;
   QString folder;
   QString lastMessage;
 
   QString RunOpenDialog(QFileDialog&) override { return QString::fromStdString(archivePath); }
-  QString ChooseFolder(TfrmSelectFolder&) override { return folder; }
   void ShowMessage(QWidget*, const QString&, const QString& text, QMessageBox::Icon) override {
     lastMessage = text;
   }
-  int RunModal(QDialog&) override { return 0; }
+  // The folder chooser answers through ChosenFolder, as the real one does.
+  int RunModal(QDialog& window) override {
+    if (qobject_cast<brindle::ui::TfrmSelectFolder*>(&window)) brindle::ui::ChosenFolder = folder;
+    return 0;
+  }
+  std::optional<QString> AskFolderName(QWidget*) override { return std::nullopt; }
 };
 
+// The control of `window` with the fixed object name `name`.
+template <typename Control>
+Control& Find(const QWidget& window, const char* name) {
+  auto* control = window.findChild<Control*>(name, Qt::FindDirectChildrenOnly);
+  if (!control) qFatal("%s has no %s", qPrintable(window.objectName()), name);
+  return *control;
+}
+
 struct ShownMainWindow {
-  ApplicationWindows windows = CreateWindows();
+  brindle::ui::ApplicationWindows windows = brindle::ui::CreateWindows();
   BenchDialogs dialogs;
-  TForm1& form = *windows.Form1;
+  brindle::ui::TForm1& form = *windows.Form1;
+  brindle::ui::MouseClickTree& tree = Find<brindle::ui::MouseClickTree>(form, "TreeView1");
+  brindle::ui::ReportListView& list = Find<brindle::ui::ReportListView>(form, "ListView1");
+  brindle::ui::TGauge& gauge = Find<brindle::ui::TGauge>(form, "Gauge1");
+  QCheckBox& checkBox = Find<QCheckBox>(form, "CheckBox1");
 
   explicit ShownMainWindow(const std::string& archivePath, const QString& folder = {}) {
     dialogs.archivePath = archivePath;
@@ -44,10 +67,15 @@ struct ShownMainWindow {
     form.SetDialogs(dialogs);
     form.show();
     QApplication::processEvents();
-    form.Button2Click();
-    form.TreeView1->topLevelItem(0)->setSelected(true);
+    Find<QPushButton>(form, "Button2").click();  // "Load DAT"
+    tree.topLevelItem(0)->setSelected(true);
     QApplication::processEvents();
   }
+
+  // What a click in the tree runs: the handler TreeView1Click.
+  void ClickTree() { QMetaObject::invokeMethod(&form, "TreeView1Click"); }
+  // "Extract folder".
+  void ExtractFolder() { Find<QPushButton>(form, "Button4").click(); }
 };
 
 }  // namespace benchwindows

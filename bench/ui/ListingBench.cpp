@@ -11,17 +11,18 @@
 #include <memory>
 
 #include "BenchWindows.h"
-#include "DialogSeam.h"
-#include "EntryListModel.h"
-#include "Gauge.h"
-#include "MainFormUnit.h"
-#include "MouseClickTree.h"
-#include "ReportListView.h"
-#include "Startup.h"
-#include "archive/GaugeModel.h"
+#include "archive/ArchiveState.h"
 #include "archive/Hooks.h"
 #include "archive/Listing.h"
+#include "archive/GaugeModel.h"
 #include "support/ArchiveWriter.h"
+#include "ui/DialogSeam.h"
+#include "ui/EntryListModel.h"
+#include "ui/Gauge.h"
+#include "ui/MainFormUnit.h"
+#include "ui/MouseClickTree.h"
+#include "ui/ReportListView.h"
+#include "ui/Startup.h"
 
 using namespace brindle::testing;
 
@@ -74,7 +75,7 @@ void BM_FillRowModel(benchmark::State& state) {
   brindle::GaugeModel progress;
   brindle::NoDirectoryDisplay directories;
   archive.LoadIndex(ArchivePath(), progress, directories);
-  EntryListModel model;
+  brindle::ui::EntryListModel model;
   for (auto _ : state) {
     model.Clear();
     brindle::ListDirectory(archive, 0, {.extended = true}, progress, model);
@@ -88,12 +89,11 @@ BENCHMARK(BM_FillRowModel)->Unit(benchmark::kMillisecond);
 // a time into the shown ListView1 with Gauge1 repainting, and the count.
 void BM_ListIntoListView1(benchmark::State& state) {
   benchwindows::ShownMainWindow window(ArchivePath());
-  window.form.CheckBox1->setChecked(state.range(0) != 0);
+  window.checkBox.setChecked(state.range(0) != 0);
   for (auto _ : state) {
-    window.form.TreeView1Click();
+    window.ClickTree();
     state.PauseTiming();
-    if (window.form.ListView1->model()->rowCount() != kEntries ||
-        !window.dialogs.lastMessage.isEmpty()) {
+    if (window.list.model()->rowCount() != kEntries || !window.dialogs.lastMessage.isEmpty()) {
       state.SkipWithError("not listed");
     }
     QApplication::processEvents();
@@ -108,7 +108,7 @@ BENCHMARK(BM_ListIntoListView1)->Arg(1)->Arg(0)->ArgName("extended")->Unit(bench
 void BM_ListIntoListView1AndPaint(benchmark::State& state) {
   benchwindows::ShownMainWindow window(ArchivePath());
   for (auto _ : state) {
-    window.form.TreeView1Click();
+    window.ClickTree();
     QApplication::processEvents();
     window.form.repaint();
   }
@@ -120,7 +120,7 @@ BENCHMARK(BM_ListIntoListView1AndPaint)->Unit(benchmark::kMillisecond);
 // and repaint at once.
 void BM_GaugeSteps(benchmark::State& state) {
   benchwindows::ShownMainWindow window(ArchivePath());
-  TGauge& gauge = *window.form.Gauge1;
+  brindle::ui::TGauge& gauge = window.gauge;
   gauge.show();
   for (auto _ : state) {
     gauge.SetMax(kEntries);
@@ -136,7 +136,7 @@ BENCHMARK(BM_GaugeSteps)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  SetUpApplication();
+  brindle::ui::SetUpApplication();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "BrindleVersion.h"
-#include "MainFormUnit.h"
-#include "Startup.h"
+#include "ui/MainFormUnit.h"
+#include "ui/Startup.h"
 
 int main(int argc, char* argv[]) {
   if (std::any_of(argv + 1, argv + argc,
@@ -19,8 +19,8 @@ int main(int argc, char* argv[]) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   QApplication application(argc, argv);
-  SetUpApplication();
-  ApplicationWindows windows = CreateWindows();
+  brindle::ui::SetUpApplication();
+  brindle::ui::ApplicationWindows windows = brindle::ui::CreateWindows();
   windows.Form1->show();
   return QApplication::exec();
 }

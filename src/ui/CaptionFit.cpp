@@ -1,7 +1,9 @@
-#include "CaptionFit.h"
+#include "ui/CaptionFit.h"
 
 #include <QWidget>
 #include <algorithm>
+
+namespace brindle::ui {
 
 void WidenToFitCaption(QWidget* control, int rightLimit) {
   const int needed = control->sizeHint().width();
@@ -9,3 +11,5 @@ void WidenToFitCaption(QWidget* control, int rightLimit) {
   const int room = rightLimit - control->x();
   control->resize(std::max(control->width(), std::min(needed, room)), control->height());
 }
+
+}  // namespace brindle::ui

@@ -8,4 +8,8 @@
 
 class QWidget;
 
+namespace brindle::ui {
+
 void WidenToFitCaption(QWidget* control, int rightLimit);
+
+}  // namespace brindle::ui

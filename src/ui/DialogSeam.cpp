@@ -1,12 +1,14 @@
-#include "DialogSeam.h"
+#include "ui/DialogSeam.h"
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 
-#include "SelectFolderUnit.h"
+namespace brindle::ui {
 
-QString DialogSeam::ChooseFolder(TfrmSelectFolder& chooser) {
-  return chooser.Choose();
+void DialogSeam::ShowError(QWidget* parent, const QString& text) {
+  ShowMessage(parent, "Error", text, QMessageBox::Critical);
 }
 
 QString QtDialogs::RunOpenDialog(QFileDialog& dialog) {
@@ -17,15 +19,37 @@ QString QtDialogs::RunOpenDialog(QFileDialog& dialog) {
 
 void QtDialogs::ShowMessage(QWidget* parent, const QString& title, const QString& text,
                             QMessageBox::Icon icon) {
-  QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
-  box.exec();
+  MakeMessageBox(parent, title, text, icon)->exec();
 }
 
-int QtDialogs::RunModal(QDialog& dialog) {
-  return dialog.exec();
+int QtDialogs::RunModal(QDialog& window) {
+  return window.exec();
+}
+
+std::optional<QString> QtDialogs::AskFolderName(QWidget* parent) {
+  const auto prompt = MakeFolderNamePrompt(parent);
+  if (prompt->exec() != QDialog::Accepted) return std::nullopt;
+  return prompt->textValue();
 }
 
 DialogSeam& RealDialogs() {
   static QtDialogs dialogs;
   return dialogs;
 }
+
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& title,
+                                            const QString& text, QMessageBox::Icon icon) {
+  return std::make_unique<QMessageBox>(icon, title, text, QMessageBox::Ok, parent);
+}
+
+std::unique_ptr<QInputDialog> MakeFolderNamePrompt(QWidget* parent) {
+  auto prompt = std::make_unique<QInputDialog>(parent);
+  prompt->setInputMode(QInputDialog::TextInput);
+  prompt->setWindowTitle("Create New Folder");
+  prompt->setLabelText("Select folder's name");
+  prompt->setTextValue(kNewFolderPreset);
+  if (auto* field = prompt->findChild<QLineEdit*>()) field->setMaxLength(255);
+  return prompt;
+}
+
+}  // namespace brindle::ui

@@ -1,16 +1,23 @@
 #pragma once
 
-// The windows open every dialog through a DialogSeam: the program uses the
-// real Qt dialogs (QtDialogs), and the tests answer them without a person by
-// putting their own seam in its place.
+// The one seam through which the windows open every dialog and message box
+// and show their own secondary windows modally. The program uses the real Qt
+// dialogs (QtDialogs); the tests and benchmarks answer them without a person
+// by putting their own seam in its place. Every window opens its dialogs
+// through the seam the main window hands it, so one seam serves them all.
 
 #include <QMessageBox>
 #include <QString>
 
+#include <memory>
+#include <optional>
+
 class QDialog;
 class QFileDialog;
+class QInputDialog;
 class QWidget;
-class TfrmSelectFolder;
+
+namespace brindle::ui {
 
 class DialogSeam {
  public:
@@ -25,12 +32,16 @@ class DialogSeam {
   virtual void ShowMessage(QWidget* parent, const QString& title, const QString& text,
                            QMessageBox::Icon icon) = 0;
 
-  // Shows one of the program's own windows modally and returns its result.
-  virtual int RunModal(QDialog& dialog) = 0;
+  // Shows one of the program's own windows (the folder chooser, the about
+  // box) modally and returns its result.
+  virtual int RunModal(QDialog& window) = 0;
 
-  // Asks the folder chooser for the destination of a batch: the chosen
-  // folder, or empty when none was chosen. The real chooser by default.
-  virtual QString ChooseFolder(TfrmSelectFolder& chooser);
+  // Asks for a new folder's name. Returns the text when the prompt is left
+  // with OK, nothing when it is dismissed any other way.
+  virtual std::optional<QString> AskFolderName(QWidget* parent) = 0;
+
+  // A message box titled "Error" with the error icon.
+  void ShowError(QWidget* parent, const QString& text);
 };
 
 // The real dialogs.
@@ -39,8 +50,22 @@ class QtDialogs final : public DialogSeam {
   QString RunOpenDialog(QFileDialog& dialog) override;
   void ShowMessage(QWidget* parent, const QString& title, const QString& text,
                    QMessageBox::Icon icon) override;
-  int RunModal(QDialog& dialog) override;
+  int RunModal(QDialog& window) override;
+  std::optional<QString> AskFolderName(QWidget* parent) override;
 };
 
 // The one instance of the real dialogs that windows use unless told otherwise.
 DialogSeam& RealDialogs();
+
+// The message box the real seam shows: title, text, icon and one OK button.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& title,
+                                            const QString& text, QMessageBox::Icon icon);
+
+// The name prompt: "Create New Folder", "Select folder's name", preset
+// "New Folder" (selected when shown), at most 255 characters.
+std::unique_ptr<QInputDialog> MakeFolderNamePrompt(QWidget* parent);
+
+// The preset of the name prompt, also the name used when it is dismissed.
+inline const QString kNewFolderPreset = QStringLiteral("New Folder");
+
+}  // namespace brindle::ui

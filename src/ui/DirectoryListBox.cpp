@@ -1,4 +1,4 @@
-#include "DirectoryListBox.h"
+#include "ui/DirectoryListBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +10,10 @@
 #include <unistd.h>
 #include <cerrno>
 
-#include "DriveList.h"
 #include "archive/Failures.h"
+#include "ui/DriveList.h"
+
+namespace brindle::ui {
 
 namespace {
 
@@ -131,3 +133,5 @@ void DirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event) {
   const QModelIndex index = indexAt(event->position().toPoint());
   if (event->button() == Qt::LeftButton && index.isValid()) emit openRequested(index.row());
 }
+
+}  // namespace brindle::ui

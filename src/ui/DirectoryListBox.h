@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QString>
 
+namespace brindle::ui {
+
 class DirectoryListBox : public QListWidget {
   Q_OBJECT
 
@@ -60,3 +62,5 @@ class DirectoryListBox : public QListWidget {
 // `name` inside `folder`, with a separator between them unless the folder
 // already ends with one.
 QString ChildFolder(const QString& folder, const QString& name);
+
+}  // namespace brindle::ui

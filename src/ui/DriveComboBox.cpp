@@ -1,7 +1,9 @@
-#include "DriveComboBox.h"
+#include "ui/DriveComboBox.h"
 
 #include <QSignalBlocker>
 #include <QStyle>
+
+namespace brindle::ui {
 
 namespace {
 
@@ -49,3 +51,5 @@ const Drive* DriveComboBox::CurrentDrive() const {
   const int index = currentIndex();
   return index >= 0 && index < drives_.size() ? &drives_[index] : nullptr;
 }
+
+}  // namespace brindle::ui

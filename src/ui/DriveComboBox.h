@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QList>
 
-#include "DriveList.h"
+#include "ui/DriveList.h"
+
+namespace brindle::ui {
 
 class DriveComboBox : public QComboBox {
   Q_OBJECT
@@ -33,3 +35,5 @@ class DriveComboBox : public QComboBox {
 // The text the selector shows for a drive: the mount point, and the volume
 // label in brackets where there is one.
 QString DriveText(const Drive& drive);
+
+}  // namespace brindle::ui

@@ -1,4 +1,4 @@
-#include "DriveList.h"
+#include "ui/DriveList.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,6 +6,8 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+
+namespace brindle::ui {
 
 namespace {
 
@@ -98,3 +100,5 @@ QList<Drive> MountedDrives::Drives() const {
   });
   return drives;
 }
+
+}  // namespace brindle::ui

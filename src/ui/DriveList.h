@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+namespace brindle::ui {
+
 // The kind of a drive picks its icon in the drive selector.
 enum class DriveKind { Removable, Fixed, Network, CdRom, RamDisk };
 
@@ -47,3 +49,5 @@ QString RootFolder(const QString& mountPoint);
 // The drive holding `folder`: the one whose mount point is the longest
 // leading part of it, compared folder by folder; -1 when none holds it.
 int DriveIndexForFolder(const QList<Drive>& drives, const QString& folder);
+
+}  // namespace brindle::ui

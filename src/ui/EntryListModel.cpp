@@ -1,4 +1,6 @@
-#include "EntryListModel.h"
+#include "ui/EntryListModel.h"
+
+namespace brindle::ui {
 
 namespace {
 
@@ -52,3 +54,5 @@ QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, in
   if (section < 0 || section >= ColumnCount) return {};
   return QString::fromLatin1(captions[section]);
 }
+
+}  // namespace brindle::ui

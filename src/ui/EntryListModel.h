@@ -12,6 +12,8 @@
 
 #include "archive/Hooks.h"
 
+namespace brindle::ui {
+
 class EntryListModel : public QAbstractTableModel, public brindle::EntryDisplay {
   Q_OBJECT
 
@@ -41,3 +43,5 @@ class EntryListModel : public QAbstractTableModel, public brindle::EntryDisplay 
   };
   std::vector<Row> rows_;
 };
+
+}  // namespace brindle::ui

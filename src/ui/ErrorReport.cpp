@@ -1,6 +1,8 @@
-#include "ErrorReport.h"
+#include "ui/ErrorReport.h"
 
 #include <QCoreApplication>
+
+namespace brindle::ui {
 
 QString ErrorReport::Text(const QString& message) {
   if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + '.';
@@ -11,3 +13,5 @@ void ErrorReport::Show(DialogSeam& dialogs, QWidget* parent, const QString& mess
   dialogs.ShowMessage(parent, QCoreApplication::applicationName(), Text(message),
                       QMessageBox::Critical);
 }
+
+}  // namespace brindle::ui

@@ -1,7 +1,7 @@
 #pragma once
 
-// The application's error report, and the helper that every event handler
-// runs its body through.
+// The application's error report, and the guard that every event handler runs
+// its body through.
 //
 // Qt cannot carry an exception through its event loop, so no failure may
 // leave a slot. RunHandler catches what the body did not catch itself and
@@ -12,9 +12,11 @@
 #include <QString>
 #include <exception>
 
-#include "DialogSeam.h"
+#include "ui/DialogSeam.h"
 
 class QWidget;
+
+namespace brindle::ui {
 
 struct ErrorReport {
   // The report's text for a failure's message: the message with a full stop
@@ -27,6 +29,8 @@ struct ErrorReport {
   static void Show(DialogSeam& dialogs, QWidget* parent, const QString& message);
 };
 
+// Runs an event handler's body; a failure it does not catch itself goes to
+// the application's error report, shown through `dialogs` over `parent`.
 template <typename Body>
 void RunHandler(DialogSeam& dialogs, QWidget* parent, Body&& body) {
   try {
@@ -37,3 +41,5 @@ void RunHandler(DialogSeam& dialogs, QWidget* parent, Body&& body) {
     ErrorReport::Show(dialogs, parent, QString::fromLatin1(failure.what()));
   }
 }
+
+}  // namespace brindle::ui

@@ -1,6 +1,8 @@
-#include "Gauge.h"
+#include "ui/Gauge.h"
 
 #include <QPainter>
+
+namespace brindle::ui {
 
 TGauge::TGauge(QWidget* parent) : QWidget(parent) {
   // The gauge paints every one of its pixels, so Qt need not paint what lies
@@ -49,3 +51,5 @@ void TGauge::paintEvent(QPaintEvent*) {
   painter.setPen(backColor_);
   painter.drawText(inside, Qt::AlignCenter, text);
 }
+
+}  // namespace brindle::ui

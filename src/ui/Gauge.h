@@ -16,6 +16,8 @@
 #include "archive/GaugeModel.h"
 #include "archive/Hooks.h"
 
+namespace brindle::ui {
+
 class TGauge : public QWidget, public brindle::ProgressHook {
   Q_OBJECT
 
@@ -45,3 +47,5 @@ class TGauge : public QWidget, public brindle::ProgressHook {
   QColor foreColor_ = Qt::black;
   QColor backColor_ = Qt::white;
 };
+
+}  // namespace brindle::ui

@@ -1,8 +1,10 @@
-#include "HotTrack.h"
+#include "ui/HotTrack.h"
 
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+
+namespace brindle::ui {
 
 HotTrack::HotTrack(QAbstractItemView* view)
     : QObject(view), view_(view), viewport_(view->viewport()) {
@@ -85,3 +87,5 @@ void HotTrackDelegate::initStyleOption(QStyleOptionViewItem* option,
     option->font.setUnderline(true);
   }
 }
+
+}  // namespace brindle::ui

@@ -11,6 +11,8 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+namespace brindle::ui {
+
 // A view that owns a HotTrack deletes it first thing in its destructor: the
 // tracker reads the view, which must not happen while it is half destroyed.
 class HotTrack : public QObject {
@@ -55,3 +57,5 @@ class HotTrackDelegate : public QStyledItemDelegate {
  private:
   QPointer<const HotTrack> hotTrack_;
 };
+
+}  // namespace brindle::ui

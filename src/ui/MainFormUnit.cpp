@@ -1,4 +1,4 @@
-#include "MainFormUnit.h"
+#include "ui/MainFormUnit.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -9,17 +9,20 @@
 #include <QPushButton>
 #include <QTreeWidgetItem>
 
-#include "CaptionFit.h"
-#include "DialogSeam.h"
-#include "ErrorReport.h"
-#include "Gauge.h"
-#include "MouseClickTree.h"
-#include "ProgressUnit.h"
-#include "ReportListView.h"
-#include "SelectFolderUnit.h"
 #include "archive/Batch.h"
 #include "archive/Listing.h"
-#include "untAbout.h"
+#include "ui/CaptionFit.h"
+#include "ui/Controls.h"
+#include "ui/DialogSeam.h"
+#include "ui/ErrorReport.h"
+#include "ui/Gauge.h"
+#include "ui/MouseClickTree.h"
+#include "ui/ProgressUnit.h"
+#include "ui/ReportListView.h"
+#include "ui/SelectFolderUnit.h"
+#include "ui/untAbout.h"
+
+namespace brindle::ui {
 
 namespace {
 
@@ -63,14 +66,6 @@ class ListingProgress final : public brindle::ProgressHook {
   TGauge& gauge_;
 };
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& place,
-                        const QString& text) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  button->setGeometry(place);
-  return button;
-}
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -89,42 +84,32 @@ TForm1::TForm1(QWidget* parent)
 TForm1::~TForm1() = default;
 
 void TForm1::CreateControls() {
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
-  Label1->setGeometry(248, 260, 141, 13);
+  Label1 = MakeControl<QLabel>(this, "Label1", {248, 260, 141, 13});
   Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Label1->setTextFormat(Qt::PlainText);
 
   // Created after Label1, in the same place: it covers the label while shown.
-  Gauge1 = new TGauge(this);
-  Gauge1->setObjectName("Gauge1");
-  Gauge1->setGeometry(248, 260, 141, 16);
+  Gauge1 = MakeControl<TGauge>(this, "Gauge1", {248, 260, 141, 16});
   Gauge1->SetForeColor(Qt::blue);
   Gauge1->hide();
 
-  ListView1 = new ReportListView(this);
-  ListView1->setObjectName("ListView1");
-  ListView1->setGeometry(204, 4, 269, 245);
+  ListView1 = MakeControl<ReportListView>(this, "ListView1", {204, 4, 269, 245});
+  TreeView1 = MakeControl<MouseClickTree>(this, "TreeView1", {8, 4, 189, 245});
 
-  TreeView1 = new MouseClickTree(this);
-  TreeView1->setObjectName("TreeView1");
-  TreeView1->setGeometry(8, 4, 189, 245);
-
-  Button2 = MakeButton(this, "Button2", {8, 256, 75, 25}, "Load DAT");
-  Button3 = MakeButton(this, "Button3", {396, 256, 75, 25}, "Exit");
-  Button4 = MakeButton(this, "Button4", {88, 256, 75, 25}, "Extract folder");
+  Button2 = MakeControl<QPushButton>(this, "Button2", {8, 256, 75, 25}, "Load DAT");
+  Button3 = MakeControl<QPushButton>(this, "Button3", {396, 256, 75, 25}, "Exit");
+  Button4 = MakeControl<QPushButton>(this, "Button4", {88, 256, 75, 25}, "Extract folder");
   Button4->setEnabled(false);
-  Button5 = MakeButton(this, "Button5", {168, 256, 75, 25}, "Extract file(s)");
+  Button5 = MakeControl<QPushButton>(this, "Button5", {168, 256, 75, 25}, "Extract file(s)");
   Button5->setEnabled(false);
 
-  CheckBox1 = new QCheckBox("Show extended information (slower navigation)", this);
-  CheckBox1->setObjectName("CheckBox1");
-  CheckBox1->setGeometry(88, 288, 241, 13);
+  CheckBox1 = MakeControl<QCheckBox>(this, "CheckBox1", {88, 288, 241, 13},
+                                     "Show extended information (slower navigation)");
   CheckBox1->setChecked(true);
   // Free space reaches to the "About..." button.
   WidenToFitCaption(CheckBox1, 396 - 8);
 
-  Button1 = MakeButton(this, "Button1", {396, 288, 75, 17}, "About...");
+  Button1 = MakeControl<QPushButton>(this, "Button1", {396, 288, 75, 17}, "About...");
 
   QWidget* tabOrder[] = {ListView1, TreeView1, Button2,   Button3,
                          Button4,   Button5,   CheckBox1, Button1};
@@ -157,6 +142,17 @@ void TForm1::AttachWindows(TForm2* progress, TfrmSelectFolder* folderChooser, Tf
   Form2 = progress;
   frmSelectFolder = folderChooser;
   frmAbout = about;
+  ShareDialogs();
+}
+
+void TForm1::SetDialogs(DialogSeam& dialogs) {
+  dialogs_ = &dialogs;
+  ShareDialogs();
+}
+
+void TForm1::ShareDialogs() {
+  if (frmSelectFolder) frmSelectFolder->SetDialogs(*dialogs_);
+  if (frmAbout) frmAbout->SetDialogs(*dialogs_);
 }
 
 void TForm1::Button2Click() {
@@ -174,7 +170,7 @@ void TForm1::Button2Click() {
     // far as the load got; the extraction buttons keep their state.
     Form2->ShowNow();
     TreeNodes nodes(*TreeView1);
-    archive_.LoadIndex(QFile::encodeName(path).toStdString(), *Form2->Gauge1, nodes);
+    archive_.LoadIndex(QFile::encodeName(path).toStdString(), Form2->Progress(), nodes);
     Form2->hide();
 
     Button4->setEnabled(true);
@@ -236,8 +232,7 @@ bool TForm1::WantsEntry(BatchSelection selection, std::int32_t k) const {
 }
 
 void TForm1::RunBatch(BatchSelection selection) {
-  ChosenFolder = dialogs_->ChooseFolder(*frmSelectFolder);
-  if (ChosenFolder.isEmpty()) return;
+  if (frmSelectFolder->Choose().isEmpty()) return;
 
   Form2->ShowNow();
   try {
@@ -253,7 +248,7 @@ void TForm1::RunBatch(BatchSelection selection) {
       // Output names are the entries' bytes, so the folder goes to the core
       // in the file system's encoding too.
       brindle::ExtractDirectory(archive_, directory, QFile::encodeName(ChosenFolder).toStdString(),
-                                *Form2->Gauge1, wanted, buffer);
+                                Form2->Progress(), wanted, buffer);
     }
     // Shown while the progress window is still up.
     dialogs_->ShowMessage(this, "Information", "Done extracting files!", QMessageBox::Information);
@@ -262,7 +257,7 @@ void TForm1::RunBatch(BatchSelection selection) {
     // what it received.
     dialogs_->ShowMessage(this, "Error", "Could not extract the file!", QMessageBox::Critical);
   }
-  Form2->Gauge1->SetPosition(0);
+  Form2->Progress().SetPosition(0);
   Form2->hide();
   ChosenFolder.clear();
 }
@@ -270,3 +265,5 @@ void TForm1::RunBatch(BatchSelection selection) {
 void TForm1::Button1Click() {
   RunHandler(*dialogs_, this, [this] { dialogs_->RunModal(*frmAbout); });
 }
+
+}  // namespace brindle::ui

@@ -10,11 +10,14 @@
 
 #include "archive/ArchiveState.h"
 
-class DialogSeam;
 class QCheckBox;
 class QFileDialog;
 class QLabel;
 class QPushButton;
+
+namespace brindle::ui {
+
+class DialogSeam;
 class MouseClickTree;
 class ReportListView;
 class TForm2;
@@ -29,34 +32,18 @@ class TForm1 : public QWidget {
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // The secondary windows, created after this one at start-up.
+  // The secondary windows, created after this one at start-up. They open
+  // their dialogs through this window's seam.
   void AttachWindows(TForm2* progress, TfrmSelectFolder* folderChooser, TfrmAbout* about);
 
-  // The dialogs are opened through this seam; the real Qt dialogs by default.
-  void SetDialogs(DialogSeam& dialogs) { dialogs_ = &dialogs; }
-  DialogSeam& Dialogs() const { return *dialogs_; }
+  // The seam every window opens its dialogs through; the real Qt dialogs by
+  // default.
+  void SetDialogs(DialogSeam& dialogs);
 
   // The open archive and its directory index.
-  brindle::ArchiveState& Archive() { return archive_; }
+  const brindle::ArchiveState& Archive() const { return archive_; }
 
-  // The controls, in the order they are created.
-  QLabel* Label1;
-  TGauge* Gauge1;
-  ReportListView* ListView1;
-  MouseClickTree* TreeView1;
-  QPushButton* Button2;
-  QPushButton* Button3;
-  QPushButton* Button4;
-  QPushButton* Button5;
-  QCheckBox* CheckBox1;
-  QPushButton* Button1;
-  QFileDialog* OpenDialog1;
-
-  TForm2* Form2 = nullptr;
-  TfrmSelectFolder* frmSelectFolder = nullptr;
-  TfrmAbout* frmAbout = nullptr;
-
- public slots:
+ private slots:
   void Button2Click();    // "Load DAT"
   void TreeView1Click();  // a mouse click in the tree: list the selected directory
   void Button3Click();    // "Exit"
@@ -82,6 +69,28 @@ class TForm1 : public QWidget {
   // an entry that has no row in the list.
   bool WantsEntry(BatchSelection selection, std::int32_t k) const;
 
+  // Hands this window's seam to the secondary windows.
+  void ShareDialogs();
+
+  // The controls, in the order they are created.
+  QLabel* Label1;
+  TGauge* Gauge1;
+  ReportListView* ListView1;
+  MouseClickTree* TreeView1;
+  QPushButton* Button2;
+  QPushButton* Button3;
+  QPushButton* Button4;
+  QPushButton* Button5;
+  QCheckBox* CheckBox1;
+  QPushButton* Button1;
+  QFileDialog* OpenDialog1;
+
+  TForm2* Form2 = nullptr;
+  TfrmSelectFolder* frmSelectFolder = nullptr;
+  TfrmAbout* frmAbout = nullptr;
+
   brindle::ArchiveState archive_;
   DialogSeam* dialogs_;
 };
+
+}  // namespace brindle::ui

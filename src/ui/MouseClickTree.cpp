@@ -1,9 +1,11 @@
-#include "MouseClickTree.h"
+#include "ui/MouseClickTree.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
 
-#include "ReportListView.h"
+#include "ui/ReportListView.h"
+
+namespace brindle::ui {
 
 MouseClickTree::MouseClickTree(QWidget* parent) : QTreeWidget(parent) {
   setColumnCount(1);
@@ -48,3 +50,5 @@ void MouseClickTree::mouseReleaseEvent(QMouseEvent* event) {
     emit MouseClicked();
   }
 }
+
+}  // namespace brindle::ui

@@ -8,7 +8,9 @@
 
 #include <QTreeWidget>
 
-#include "HotTrack.h"
+#include "ui/HotTrack.h"
+
+namespace brindle::ui {
 
 class MouseClickTree : public QTreeWidget {
   Q_OBJECT
@@ -32,3 +34,5 @@ class MouseClickTree : public QTreeWidget {
  private:
   HotTrack* hotTrack_;
 };
+
+}  // namespace brindle::ui

@@ -1,6 +1,9 @@
-#include "ProgressUnit.h"
+#include "ui/ProgressUnit.h"
 
-#include "Gauge.h"
+#include "ui/Controls.h"
+#include "ui/Gauge.h"
+
+namespace brindle::ui {
 
 TForm2::TForm2(QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -10,15 +13,16 @@ TForm2::TForm2(QWidget* mainWindow)
   move(292, 234);
   resize(OuterWidth, OuterHeight);
 
-  // No layout: the gauge keeps its place and size when the window is resized.
-  Gauge1 = new TGauge(this);
-  Gauge1->setObjectName("Gauge1");
-  Gauge1->setGeometry(4, 16, 269, 17);
+  Gauge1 = MakeControl<TGauge>(this, "Gauge1", {4, 16, 269, 17});
 }
 
 void TForm2::ShowNow() {
   show();
   repaint();
+}
+
+brindle::ProgressHook& TForm2::Progress() {
+  return *Gauge1;
 }
 
 void TForm2::showEvent(QShowEvent* event) {
@@ -32,3 +36,5 @@ void TForm2::showEvent(QShowEvent* event) {
   resize(OuterWidth - frame.width(), OuterHeight - frame.height());
   outerSizeApplied_ = true;
 }
+
+}  // namespace brindle::ui

@@ -6,6 +6,10 @@
 
 #include <QWidget>
 
+#include "archive/Hooks.h"
+
+namespace brindle::ui {
+
 class TGauge;
 
 class TForm2 : public QWidget {
@@ -22,11 +26,16 @@ class TForm2 : public QWidget {
   // the event loop busy until it is done, so nothing would paint it later.
   void ShowNow();
 
-  TGauge* Gauge1;
+  // Gauge1, through which a command reports its progress: set the maximum,
+  // set the position, read the position.
+  brindle::ProgressHook& Progress();
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  TGauge* Gauge1;
   bool outerSizeApplied_ = false;
 };
+
+}  // namespace brindle::ui

@@ -1,7 +1,9 @@
-#include "ReportListView.h"
+#include "ui/ReportListView.h"
 
 #include <QHeaderView>
 #include <QPainter>
+
+namespace brindle::ui {
 
 ReportListView::ReportListView(QWidget* parent) : QTreeView(parent) {
   setModel(&model_);
@@ -58,3 +60,5 @@ void KeepSelectionVisible(QAbstractItemView* view) {
   }
   view->setPalette(palette);
 }
+
+}  // namespace brindle::ui

@@ -10,8 +10,10 @@
 
 #include <QTreeView>
 
-#include "EntryListModel.h"
-#include "HotTrack.h"
+#include "ui/EntryListModel.h"
+#include "ui/HotTrack.h"
+
+namespace brindle::ui {
 
 class ReportListView : public QTreeView {
   Q_OBJECT
@@ -37,3 +39,5 @@ class ReportListView : public QTreeView {
 
 // Makes a view's selection look the same with and without the focus.
 void KeepSelectionVisible(QAbstractItemView* view);
+
+}  // namespace brindle::ui

@@ -1,4 +1,4 @@
-#include "SelectFolderUnit.h"
+#include "ui/SelectFolderUnit.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,9 +8,15 @@
 
 #include <sys/stat.h>
 #include <algorithm>
-#include <exception>
 
 #include "archive/Failures.h"
+#include "ui/Controls.h"
+#include "ui/DialogSeam.h"
+#include "ui/DirectoryListBox.h"
+#include "ui/DriveComboBox.h"
+#include "ui/ErrorReport.h"
+
+namespace brindle::ui {
 
 QString ChosenFolder;
 
@@ -38,12 +44,10 @@ QPoint CentredOver(const QRect& main, const QSize& own) {
 }
 
 TfrmSelectFolder::TfrmSelectFolder(QWidget* mainWindow)
-    : TfrmSelectFolder(mainWindow, std::make_unique<MountedDrives>(),
-                       std::make_unique<ChooserDialogs>()) {}
+    : TfrmSelectFolder(mainWindow, std::make_unique<MountedDrives>()) {}
 
-TfrmSelectFolder::TfrmSelectFolder(QWidget* mainWindow, std::unique_ptr<DriveProvider> drives,
-                                   std::unique_ptr<ChooserDialogs> dialogs)
-    : QDialog(mainWindow), mainWindow_(mainWindow), dialogs_(std::move(dialogs)) {
+TfrmSelectFolder::TfrmSelectFolder(QWidget* mainWindow, std::unique_ptr<DriveProvider> drives)
+    : QDialog(mainWindow), mainWindow_(mainWindow), dialogs_(&RealDialogs()) {
   setObjectName("frmSelectFolder");
   setWindowTitle("Select da folda");
   // System menu with its close box only: no minimise, maximise or help button.
@@ -54,20 +58,11 @@ TfrmSelectFolder::TfrmSelectFolder(QWidget* mainWindow, std::unique_ptr<DrivePro
   setFont(font);
   resize(kOuterSize);
 
-  // No layout: the controls keep their places and sizes when the window is
-  // resized.
-  DirectoryListBox1 = new DirectoryListBox(this);
-  DirectoryListBox1->setObjectName("DirectoryListBox1");
-  DirectoryListBox1->setGeometry(4, 28, 145, 133);
-
-  DriveComboBox1 = new DriveComboBox(this);
-  DriveComboBox1->setObjectName("DriveComboBox1");
-  DriveComboBox1->setGeometry(4, 8, 145, 19);
+  DirectoryListBox1 = MakeControl<DirectoryListBox>(this, "DirectoryListBox1", {4, 28, 145, 133});
+  DriveComboBox1 = MakeControl<DriveComboBox>(this, "DriveComboBox1", {4, 8, 145, 19});
 
   auto makeButton = [this](const char* name, const QString& text, int top) {
-    auto* button = new QPushButton(text, this);
-    button->setObjectName(name);
-    button->setGeometry(164, top, 75, 21);
+    auto* button = MakeControl<QPushButton>(this, name, {164, top, 75, 21}, text);
     // Neither button is the window's default: Enter acts on the control that
     // has the focus, which the event filter carries out for buttons.
     button->setAutoDefault(false);
@@ -122,12 +117,8 @@ void TfrmSelectFolder::StartAtCurrentFolder() {
 
 QString TfrmSelectFolder::Choose() {
   ChosenFolder.clear();
-  exec();
+  dialogs_->RunModal(*this);
   return ChosenFolder;
-}
-
-void TfrmSelectFolder::SetDialogs(std::unique_ptr<ChooserDialogs> dialogs) {
-  dialogs_ = std::move(dialogs);
 }
 
 void TfrmSelectFolder::setVisible(bool visible) {
@@ -151,17 +142,8 @@ void TfrmSelectFolder::PlaceOverMainWindow() {
   move(CentredOver(mainWindow_->frameGeometry(), kOuterSize));
 }
 
-template <typename Body>
-void TfrmSelectFolder::Guarded(Body body) {
-  try {
-    body();
-  } catch (const std::exception& failure) {
-    dialogs_->ReportError(this, QString::fromLatin1(failure.what()));
-  }
-}
-
 void TfrmSelectFolder::DriveComboBox1Change() {
-  Guarded([this] {
+  RunHandler(*dialogs_, this, [this] {
     const Drive* drive = DriveComboBox1->CurrentDrive();
     if (!drive) return;
     const QString root = RootFolder(QDir::cleanPath(drive->mountPoint));
@@ -176,11 +158,11 @@ void TfrmSelectFolder::DriveComboBox1Change() {
 }
 
 void TfrmSelectFolder::DirectoryListBox1Open(int row) {
-  Guarded([this, row] { DirectoryListBox1->OpenRow(row); });
+  RunHandler(*dialogs_, this, [this, row] { DirectoryListBox1->OpenRow(row); });
 }
 
 void TfrmSelectFolder::Button1Click() {
-  Guarded([this] {
+  RunHandler(*dialogs_, this, [this] {
     const QString folder = DirectoryListBox1->Directory();
     const QString name = dialogs_->AskFolderName(this).value_or(kNewFolderPreset);
     if (!CreateOneFolder(folder, name)) {
@@ -228,3 +210,5 @@ bool TfrmSelectFolder::eventFilter(QObject* watched, QEvent* event) {
   }
   return QDialog::eventFilter(watched, event);
 }
+
+}  // namespace brindle::ui

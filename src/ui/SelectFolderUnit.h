@@ -15,35 +15,52 @@
 
 #include <memory>
 
-#include "ChooserDialogs.h"
-#include "DirectoryListBox.h"
-#include "DriveComboBox.h"
-#include "DriveList.h"
+#include "ui/DriveList.h"
 
 class QPushButton;
+
+namespace brindle::ui {
+
+class DialogSeam;
+class DirectoryListBox;
+class DriveComboBox;
 
 class TfrmSelectFolder : public QDialog {
   Q_OBJECT
 
  public:
-  // The chooser over `mainWindow` with the machine's drives and the real
-  // dialogs.
+  // The chooser over `mainWindow` with the machine's drives.
   explicit TfrmSelectFolder(QWidget* mainWindow = nullptr);
-  // The same with drives and dialogs of the caller's choosing. The lists
-  // start at the process's current folder and its drive.
-  TfrmSelectFolder(QWidget* mainWindow, std::unique_ptr<DriveProvider> drives,
-                   std::unique_ptr<ChooserDialogs> dialogs);
+  // The same with drives of the caller's choosing. The lists start at the
+  // process's current folder and its drive.
+  TfrmSelectFolder(QWidget* mainWindow, std::unique_ptr<DriveProvider> drives);
   ~TfrmSelectFolder() override;
+
+  // The seam it opens its dialogs through, and is itself shown modally
+  // through; the real dialogs by default, the main window's once attached.
+  void SetDialogs(DialogSeam& dialogs) { dialogs_ = &dialogs; }
 
   // Empties ChosenFolder, shows the chooser modally (centred over the main
   // window the first time) and returns ChosenFolder: the chosen folder, or
   // empty when none was chosen.
   QString Choose();
 
-  // Replaces the dialogs the chooser opens.
-  void SetDialogs(std::unique_ptr<ChooserDialogs> dialogs);
-
   void setVisible(bool visible) override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private slots:
+  void DriveComboBox1Change();
+  void DirectoryListBox1Open(int row);
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+
+ private:
+  void StartAtCurrentFolder();
+  void PlaceOverMainWindow();
 
   DriveComboBox* DriveComboBox1;
   DirectoryListBox* DirectoryListBox1;
@@ -51,27 +68,8 @@ class TfrmSelectFolder : public QDialog {
   QPushButton* Button2;
   QPushButton* Button3;
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  void DriveComboBox1Change();
-  void DirectoryListBox1Open(int row);
-  void Button1Click();
-  void Button2Click();
-  void Button3Click();
-
-  // Runs an event handler's body; a failure it does not catch itself goes to
-  // the application's error report.
-  template <typename Body>
-  void Guarded(Body body);
-
-  void StartAtCurrentFolder();
-  void PlaceOverMainWindow();
-
   QPointer<QWidget> mainWindow_;
-  std::unique_ptr<ChooserDialogs> dialogs_;
+  DialogSeam* dialogs_;
   // The folder last current on each drive, by the drive's root folder.
   QHash<QString, QString> lastFolderOnDrive_;
   bool placed_ = false;
@@ -86,3 +84,5 @@ QPoint CentredOver(const QRect& main, const QSize& own);
 // The destination chosen for one batch, or empty. The chooser sets it; the
 // batch empties it when it ends.
 extern QString ChosenFolder;
+
+}  // namespace brindle::ui

@@ -1,13 +1,15 @@
-#include "Startup.h"
+#include "ui/Startup.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
 
-#include "MainFormUnit.h"
-#include "ProgressUnit.h"
-#include "SelectFolderUnit.h"
-#include "untAbout.h"
+#include "ui/MainFormUnit.h"
+#include "ui/ProgressUnit.h"
+#include "ui/SelectFolderUnit.h"
+#include "ui/untAbout.h"
+
+namespace brindle::ui {
 
 void SetUpApplication() {
   // The title goes into the application name, not the display name: Qt
@@ -38,3 +40,5 @@ ApplicationWindows CreateWindows() {
   windows.Form1->AttachWindows(windows.Form2, windows.frmSelectFolder, windows.frmAbout);
   return windows;
 }
+
+}  // namespace brindle::ui

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace brindle::ui {
+
 class TForm1;
 class TForm2;
 class TfrmAbout;
@@ -29,3 +31,5 @@ struct ApplicationWindows {
 
 // Creates the four windows; none of them is shown yet.
 ApplicationWindows CreateWindows();
+
+}  // namespace brindle::ui

@@ -1,21 +1,17 @@
-#include "untAbout.h"
+#include "ui/untAbout.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
-#include "CaptionFit.h"
-#include "DialogSeam.h"
-#include "ErrorReport.h"
+#include "ui/CaptionFit.h"
+#include "ui/Controls.h"
+#include "ui/DialogSeam.h"
+#include "ui/ErrorReport.h"
+
+namespace brindle::ui {
 
 namespace {
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& place, const QString& text) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setGeometry(place);
-  return label;
-}
 
 void MakeRed(QLabel* label) {
   QPalette palette = label->palette();
@@ -26,25 +22,28 @@ void MakeRed(QLabel* label) {
 }  // namespace
 
 TfrmAbout::TfrmAbout(QWidget* mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      dialogs_(&RealDialogs()) {
   setObjectName("frmAbout");
   setWindowTitle("About...");
   move(192, 107);
   setFixedSize(245, 198);
 
   // The addresses are plain text, not links.
-  Label1 = MakeLabel(this, "Label1", {16, 12, 160, 13}, "This program was made by Quillon");
-  Label2 = MakeLabel(this, "Label2", {84, 28, 102, 13}, "quillon@tinkerfold.example");
+  Label1 =
+      MakeControl<QLabel>(this, "Label1", {16, 12, 160, 13}, "This program was made by Quillon");
+  Label2 = MakeControl<QLabel>(this, "Label2", {84, 28, 102, 13}, "quillon@tinkerfold.example");
   MakeRed(Label2);
-  Label3 = MakeLabel(this, "Label3", {16, 48, 160, 13}, "Proud member of Tinkerfold");
-  Label4 = MakeLabel(this, "Label4", {52, 64, 166, 13}, "www.tinkerfold.example");
+  Label3 = MakeControl<QLabel>(this, "Label3", {16, 48, 160, 13}, "Proud member of Tinkerfold");
+  Label4 = MakeControl<QLabel>(this, "Label4", {52, 64, 166, 13}, "www.tinkerfold.example");
   MakeRed(Label4);
-  Label5 = MakeLabel(this, "Label5", {20, 88, 213, 45},
-                     "We're about to change hosting, we will be moving to Mirewatch @ Hostwell "
-                     "but we don't know when, so stay tuned at:");
+  Label5 = MakeControl<QLabel>(
+      this, "Label5", {20, 88, 213, 45},
+      "We're about to change hosting, we will be moving to Mirewatch @ Hostwell "
+      "but we don't know when, so stay tuned at:");
   Label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Label5->setWordWrap(true);
-  Label6 = MakeLabel(this, "Label6", {60, 136, 138, 13}, "tinkerfold.hostwell.example");
+  Label6 = MakeControl<QLabel>(this, "Label6", {60, 136, 138, 13}, "tinkerfold.hostwell.example");
   for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6}) {
     label->setTextFormat(Qt::PlainText);
   }
@@ -53,15 +52,13 @@ TfrmAbout::TfrmAbout(QWidget* mainWindow)
     WidenToFitCaption(label, width() - 4);
   }
 
-  Button1 = new QPushButton("Big deal...", this);
-  Button1->setObjectName("Button1");
-  Button1->setGeometry(156, 164, 75, 25);
+  Button1 = MakeControl<QPushButton>(this, "Button1", {156, 164, 75, 25}, "Big deal...");
   Button1->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, &TfrmAbout::Button1Click);
 }
 
 void TfrmAbout::Button1Click() {
-  RunHandler(RealDialogs(), this, [this] { accept(); });
+  RunHandler(*dialogs_, this, [this] { accept(); });
 }
 
 void TfrmAbout::showEvent(QShowEvent* event) {
@@ -77,3 +74,5 @@ void TfrmAbout::keyPressEvent(QKeyEvent* event) {
   }
   QDialog::keyPressEvent(event);
 }
+
+}  // namespace brindle::ui

@@ -9,12 +9,28 @@
 class QLabel;
 class QPushButton;
 
+namespace brindle::ui {
+
+class DialogSeam;
+
 class TfrmAbout : public QDialog {
   Q_OBJECT
 
  public:
   explicit TfrmAbout(QWidget* mainWindow = nullptr);
 
+  // The seam its handler reports failures through; the real dialogs by
+  // default, the main window's once it is attached.
+  void SetDialogs(DialogSeam& dialogs) { dialogs_ = &dialogs; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private slots:
+  void Button1Click();
+
+ private:
   QLabel* Label1;
   QLabel* Label2;
   QLabel* Label3;
@@ -23,10 +39,7 @@ class TfrmAbout : public QDialog {
   QLabel* Label6;
   QPushButton* Button1;
 
- public slots:
-  void Button1Click();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+  DialogSeam* dialogs_;
 };
+
+}  // namespace brindle::ui

@@ -18,19 +18,21 @@
 #include <memory>
 #include <optional>
 
-#include "DirectoryListBox.h"
-#include "DriveList.h"
-#include "Gauge.h"
-#include "MainFormUnit.h"
-#include "MouseClickTree.h"
-#include "ProgressUnit.h"
-#include "ReportListView.h"
-#include "SelectFolderUnit.h"
-#include "Startup.h"
-#include "UiTestSupport.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"
+#include "ui/DirectoryListBox.h"
+#include "ui/DriveList.h"
+#include "ui/Gauge.h"
+#include "ui/MainFormUnit.h"
+#include "ui/MouseClickTree.h"
+#include "ui/ProgressUnit.h"
+#include "ui/ReportListView.h"
+#include "ui/SelectFolderUnit.h"
+#include "ui/Startup.h"
+#include "ui/UiTestSupport.h"
+
+using namespace brindle::ui;
 
 using brindle::testing::ArchiveWriter;
 using brindle::testing::Bytes;
@@ -129,15 +131,6 @@ struct Contents {
   }
 };
 
-class FakeDrives final : public DriveProvider {
- public:
-  explicit FakeDrives(QList<Drive> drives) : drives_(std::move(drives)) {}
-  QList<Drive> Drives() const override { return drives_; }
-
- private:
-  QList<Drive> drives_;
-};
-
 // Answers the folder chooser with a folder, or lets the real chooser run, and
 // notes, for each message box, how the batch stood when it was shown.
 class BatchDialogs final : public uitest::FakeDialogs {
@@ -151,18 +144,23 @@ class BatchDialogs final : public uitest::FakeDialogs {
 
   std::optional<QString> folderAnswer;  // nothing: the real chooser runs
   int chooserRuns = 0;
-  TForm2* progress = nullptr;
+  QWidget* progress = nullptr;
+  TGauge* progressGauge = nullptr;
   QList<Moment> moments;
 
-  QString ChooseFolder(TfrmSelectFolder& chooser) override {
+  int RunModal(QDialog& window) override {
+    if (!qobject_cast<TfrmSelectFolder*>(&window)) return FakeDialogs::RunModal(window);
     ++chooserRuns;
-    return folderAnswer ? *folderAnswer : DialogSeam::ChooseFolder(chooser);
+    if (!folderAnswer) return RealDialogs().RunModal(window);
+    // The chooser answers through ChosenFolder, as the real one does.
+    ChosenFolder = *folderAnswer;
+    return QDialog::Accepted;
   }
 
   void ShowMessage(QWidget* parent, const QString& title, const QString& text,
                    QMessageBox::Icon icon) override {
-    moments.append({progress->isVisible(), progress->Gauge1->Max(), progress->Gauge1->Position(),
-                    ChosenFolder});
+    moments.append(
+        {progress->isVisible(), progressGauge->Max(), progressGauge->Position(), ChosenFolder});
     FakeDialogs::ShowMessage(parent, title, text, icon);
   }
 };
@@ -187,6 +185,7 @@ class BatchExtractionTest : public QObject {
  private:
   ApplicationWindows windows_;
   TForm1* form_ = nullptr;
+  uitest::MainWindowControls controls_;
   BatchDialogs dialogs_;
   std::unique_ptr<TempDir> archives_;
   std::unique_ptr<TempDir> out_;
@@ -196,19 +195,19 @@ class BatchExtractionTest : public QObject {
 
   void LoadBytes(const Bytes& bytes) {
     dialogs_.openAnswers.push_back(uitest::WriteArchive(*archives_, "game.dat", bytes));
-    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    QTest::mouseClick(controls_.Button2, Qt::LeftButton);
     QVERIFY(dialogs_.messages.isEmpty());
   }
 
   void ClickNode(int position) {
-    MouseClickTree* tree = form_->TreeView1;
+    MouseClickTree* tree = controls_.TreeView1;
     const QRect node = tree->visualItemRect(tree->topLevelItem(position));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, node.center());
   }
 
   // Control-clicks each row, as a person picks several entries.
   void SelectRows(const QList<int>& rows) {
-    ReportListView* list = form_->ListView1;
+    ReportListView* list = controls_.ListView1;
     for (int row : rows) {
       const QRect place = list->visualRect(list->model()->index(row, 0));
       QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, place.center());
@@ -225,11 +224,11 @@ class BatchExtractionTest : public QObject {
   void ExtractWithChooser(QPushButton* button,
                           const std::function<void(TfrmSelectFolder&)>& answer) {
     dialogs_.folderAnswer.reset();
-    TfrmSelectFolder* chooser = form_->frmSelectFolder;
+    TfrmSelectFolder* chooser = windows_.frmSelectFolder;
     QTimer::singleShot(0, chooser, [chooser, answer] {
       QVERIFY(chooser->isVisible());
       answer(*chooser);
-      if (chooser->isVisible()) chooser->Button3->click();
+      if (chooser->isVisible()) uitest::ChooserControls(*chooser).Button3->click();
     });
     QTest::mouseClick(button, Qt::LeftButton);
   }
@@ -262,7 +261,7 @@ class BatchExtractionTest : public QObject {
 
   void VerifyClosed() {
     QVERIFY(!windows_.Form2->isVisible());
-    QCOMPARE(windows_.Form2->Gauge1->Position(), 0);
+    QCOMPARE(controls_.Form2Gauge1->Position(), 0);
     QVERIFY(ChosenFolder.isEmpty());
   }
 
@@ -280,7 +279,9 @@ class BatchExtractionTest : public QObject {
     dialogs_ = {};
     windows_ = CreateWindows();
     form_ = windows_.Form1.get();
+    controls_ = uitest::MainWindowControls(*form_);
     dialogs_.progress = windows_.Form2;
+    dialogs_.progressGauge = controls_.Form2Gauge1;
     form_->SetDialogs(dialogs_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_));
@@ -289,6 +290,7 @@ class BatchExtractionTest : public QObject {
   void cleanup() {
     windows_ = {};
     form_ = nullptr;
+    controls_ = {};
     QDir::setCurrent(startedIn_);
     ChosenFolder.clear();
     out_.reset();
@@ -301,10 +303,10 @@ class BatchExtractionTest : public QObject {
     ClickNode(1);
 
     bool progressUpWithChooser = true;
-    ExtractWithChooser(form_->Button4, [&](TfrmSelectFolder& chooser) {
+    ExtractWithChooser(controls_.Button4, [&](TfrmSelectFolder& chooser) {
       progressUpWithChooser = windows_.Form2->isVisible();
       uitest::SavePicture(chooser, "batch-chooser.png");
-      chooser.Button2->click();  // "Select": the folder the list is at
+      uitest::ChooserControls(chooser).Button2->click();  // "Select": the folder the list is at
     });
     QCOMPARE(dialogs_.chooserRuns, 1);
     QVERIFY(!progressUpWithChooser);
@@ -330,7 +332,7 @@ class BatchExtractionTest : public QObject {
     ClickNode(1);
     SelectRows(rows);
 
-    Extract(form_->Button5, PathOf(*out_));
+    Extract(controls_.Button5, PathOf(*out_));
     Files expected;
     for (const QString& name : written) expected.insert(name, contents.expected[name]);
     QCOMPARE(FilesBelow(PathOf(*out_)), expected);
@@ -342,7 +344,7 @@ class BatchExtractionTest : public QObject {
     const Contents contents;
     Load(contents.Archive());
     ClickNode(1);
-    Extract(form_->Button4, PathOf(*out_));
+    Extract(controls_.Button4, PathOf(*out_));
     // Change what the first one wrote: longer, shorter, different.
     for (const QString& name : contents.expected.keys()) {
       QFile file(QDir(PathOf(*out_)).filePath(name));
@@ -352,7 +354,7 @@ class BatchExtractionTest : public QObject {
     dialogs_.messages.clear();
     dialogs_.moments.clear();
 
-    Extract(form_->Button4, PathOf(*out_));
+    Extract(controls_.Button4, PathOf(*out_));
     QCOMPARE(FilesBelow(PathOf(*out_)), contents.expected);
     VerifyDone(6);
   }
@@ -368,10 +370,11 @@ class BatchExtractionTest : public QObject {
   void folderAtADriveRootGetsNoSecondSeparator() {
     QFETCH(int, beyondTheLimit);
     auto* chooser = new TfrmSelectFolder(
-        form_, std::make_unique<FakeDrives>(QList<Drive>{{PathOf(*out_), {}, DriveKind::Fixed}}),
-        std::make_unique<ChooserDialogs>());
+        form_,
+        std::make_unique<uitest::FakeDrives>(QList<Drive>{{PathOf(*out_), {}, DriveKind::Fixed}}));
     form_->AttachWindows(windows_.Form2, chooser, windows_.frmAbout);
-    const QString root = chooser->DirectoryListBox1->Directory();
+    windows_.frmSelectFolder = chooser;
+    const QString root = uitest::ChooserControls(*chooser).DirectoryListBox1->Directory();
     QVERIFY2(root.endsWith('/'), qPrintable(root));
 
     const int nameLength = 254 - static_cast<int>(QFile::encodeName(root).size()) + beyondTheLimit;
@@ -382,7 +385,9 @@ class BatchExtractionTest : public QObject {
     Load(archive);
     ClickNode(0);
 
-    ExtractWithChooser(form_->Button4, [](TfrmSelectFolder& shown) { shown.Button2->click(); });
+    ExtractWithChooser(controls_.Button4, [](TfrmSelectFolder& shown) {
+      uitest::ChooserControls(shown).Button2->click();
+    });
     QCOMPARE(dialogs_.moments.value(0).chosenFolder, root);
     const Files written = FilesBelow(PathOf(*out_));
     if (beyondTheLimit == 0) {
@@ -418,7 +423,7 @@ class BatchExtractionTest : public QObject {
     Load(archive);
     ClickNode(0);
 
-    Extract(form_->Button4, inner);
+    Extract(controls_.Button4, inner);
     QCOMPARE(FilesBelow(PathOf(*out_)), (Files{{"inner/BEFORE.TXT", "kept"}}));
     VerifyReportedFailure();
   }
@@ -432,7 +437,7 @@ class BatchExtractionTest : public QObject {
     LoadBytes(bytes);
     ClickNode(0);
 
-    Extract(form_->Button4, PathOf(*out_));
+    Extract(controls_.Button4, PathOf(*out_));
     const Bytes received(second.begin(), second.end() - 30000);
     QCOMPARE(FilesBelow(PathOf(*out_)),
              (Files{{"ONE.TXT", ToQt(first)}, {"TWO.BIN", ToQt(received)}}));
@@ -474,7 +479,7 @@ class BatchExtractionTest : public QObject {
       dialogs_.moments.clear();
     }
 
-    Extract(form_->Button4, PathOf(*out_));
+    Extract(controls_.Button4, PathOf(*out_));
     QVERIFY(FilesBelow(PathOf(*out_)).isEmpty());
     VerifyReportedFailure();
   }
@@ -484,7 +489,7 @@ class BatchExtractionTest : public QObject {
     archive.Add({"EMPTY", {}});
     Load(archive);
     ClickNode(0);
-    Extract(form_->Button4, PathOf(*out_));
+    Extract(controls_.Button4, PathOf(*out_));
     QVERIFY(FilesBelow(PathOf(*out_)).isEmpty());
     VerifyDone(0);
   }
@@ -511,7 +516,7 @@ class BatchExtractionTest : public QObject {
       if (closeBox) {
         chooser.close();
       } else {
-        chooser.Button3->click();
+        uitest::ChooserControls(chooser).Button3->click();
       }
     });
     QCOMPARE(dialogs_.chooserRuns, 1);
@@ -533,12 +538,12 @@ class BatchExtractionTest : public QObject {
     Load(archive);
     ClickNode(0);
     // Moving the selection with the keyboard does not list the directory.
-    form_->TreeView1->setFocus();
-    QTest::keyClick(form_->TreeView1, Qt::Key_Down);
-    QCOMPARE(form_->TreeView1->SelectedPosition(), 1);
-    QCOMPARE(form_->ListView1->model()->rowCount(), 2);
+    controls_.TreeView1->setFocus();
+    QTest::keyClick(controls_.TreeView1, Qt::Key_Down);
+    QCOMPARE(controls_.TreeView1->SelectedPosition(), 1);
+    QCOMPARE(controls_.ListView1->model()->rowCount(), 2);
 
-    Extract(form_->Button4, PathOf(*out_));
+    Extract(controls_.Button4, PathOf(*out_));
     QCOMPARE(FilesBelow(PathOf(*out_)), (Files{{"C1", "c1"}, {"C2", "c2"}, {"C3", "c3"}}));
     VerifyDone(3);
 
@@ -548,7 +553,7 @@ class BatchExtractionTest : public QObject {
     dialogs_.messages.clear();
     dialogs_.moments.clear();
     SelectRows({1});
-    Extract(form_->Button5, PathOf(*out_));
+    Extract(controls_.Button5, PathOf(*out_));
     QCOMPARE(FilesBelow(PathOf(*out_)), (Files{{"C2", "c2"}}));
     VerifyReportedFailure();
   }

@@ -7,10 +7,12 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "ErrorReport.h"
-#include "Startup.h"
-#include "UiTestSupport.h"
 #include "archive/Failures.h"
+#include "ui/ErrorReport.h"
+#include "ui/Startup.h"
+#include "ui/UiTestSupport.h"
+
+using namespace brindle::ui;
 
 class ErrorReportTest : public QObject {
   Q_OBJECT

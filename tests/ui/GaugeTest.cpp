@@ -7,8 +7,10 @@
 #include <QImage>
 #include <QTest>
 
-#include "Gauge.h"
 #include "archive/Failures.h"
+#include "ui/Gauge.h"
+
+using namespace brindle::ui;
 
 namespace {
 

@@ -14,15 +14,17 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "Gauge.h"
-#include "MainFormUnit.h"
-#include "MouseClickTree.h"
-#include "ProgressUnit.h"
-#include "ReportListView.h"
-#include "Startup.h"
-#include "UiTestSupport.h"
 #include "support/ArchiveWriter.h"
-#include "untAbout.h"
+#include "ui/Gauge.h"
+#include "ui/MainFormUnit.h"
+#include "ui/MouseClickTree.h"
+#include "ui/ProgressUnit.h"
+#include "ui/ReportListView.h"
+#include "ui/Startup.h"
+#include "ui/UiTestSupport.h"
+#include "ui/untAbout.h"
+
+using namespace brindle::ui;
 
 using brindle::testing::ArchiveWriter;
 using brindle::testing::Bytes;
@@ -87,6 +89,7 @@ class MainWindowTest : public QObject {
  private:
   ApplicationWindows windows_;
   TForm1* form_ = nullptr;
+  uitest::MainWindowControls controls_;
   uitest::FakeDialogs dialogs_;
   std::unique_ptr<TempDir> folder_;
 
@@ -97,20 +100,20 @@ class MainWindowTest : public QObject {
   // Presses "Load DAT" and answers the file-open dialog with path.
   void Load(const QString& path) {
     dialogs_.openAnswers.push_back(path);
-    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    QTest::mouseClick(controls_.Button2, Qt::LeftButton);
   }
 
   QStringList TreeTexts() const {
     QStringList texts;
-    for (int i = 0; i < form_->TreeView1->topLevelItemCount(); ++i) {
-      texts << form_->TreeView1->topLevelItem(i)->text(0);
+    for (int i = 0; i < controls_.TreeView1->topLevelItemCount(); ++i) {
+      texts << controls_.TreeView1->topLevelItem(i)->text(0);
     }
     return texts;
   }
 
   QStringList Rows() const {
     QStringList rows;
-    const QAbstractItemModel& model = form_->ListView1->Entries();
+    const QAbstractItemModel& model = controls_.ListView1->Entries();
     for (int row = 0; row < model.rowCount(); ++row) {
       QStringList cells;
       for (int column = 0; column < model.columnCount(); ++column) {
@@ -123,13 +126,13 @@ class MainWindowTest : public QObject {
   }
 
   void ClickNode(int position) {
-    MouseClickTree* tree = form_->TreeView1;
+    MouseClickTree* tree = controls_.TreeView1;
     const QRect node = tree->visualItemRect(tree->topLevelItem(position));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, node.center());
   }
 
   void ClickBlankSpace() {
-    QWidget* viewport = form_->TreeView1->viewport();
+    QWidget* viewport = controls_.TreeView1->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, {5, viewport->height() - 5});
   }
 
@@ -153,6 +156,7 @@ class MainWindowTest : public QObject {
     dialogs_ = {};
     windows_ = CreateWindows();
     form_ = windows_.Form1.get();
+    controls_ = uitest::MainWindowControls(*form_);
     form_->SetDialogs(dialogs_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_));
@@ -161,6 +165,7 @@ class MainWindowTest : public QObject {
   void cleanup() {
     windows_ = {};
     form_ = nullptr;
+    controls_ = {};
     folder_.reset();
   }
 
@@ -214,17 +219,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(box->height(), 13);
     QVERIFY(box->width() >= 241);
     QVERIFY(box->width() >= box->sizeHint().width());
-    QVERIFY(box->geometry().right() < form_->Button1->x());
+    QVERIFY(box->geometry().right() < controls_.Button1->x());
     QVERIFY(box->isChecked());
-    QVERIFY(form_->Label1->alignment() & Qt::AlignHCenter);
-    QCOMPARE(form_->Gauge1->ForeColor(), QColor(Qt::blue));
-    QCOMPARE(form_->Gauge1->Position(), 0);
+    QVERIFY(controls_.Label1->alignment() & Qt::AlignHCenter);
+    QCOMPARE(controls_.Gauge1->ForeColor(), QColor(Qt::blue));
+    QCOMPARE(controls_.Gauge1->Position(), 0);
 
     // The gauge covers the label: it lies above it.
     const QObjectList children = form_->children();
-    QVERIFY(children.indexOf(form_->Gauge1) > children.indexOf(form_->Label1));
+    QVERIFY(children.indexOf(controls_.Gauge1) > children.indexOf(controls_.Label1));
 
-    ReportListView* list = form_->ListView1;
+    ReportListView* list = controls_.ListView1;
     QStringList captions;
     QList<int> widths;
     for (int column = 0; column < list->model()->columnCount(); ++column) {
@@ -238,7 +243,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(list->HotTracking().HoverTime(), 120000);
 
-    MouseClickTree* tree = form_->TreeView1;
+    MouseClickTree* tree = controls_.TreeView1;
     QCOMPARE(tree->indentation(), 25);
     QCOMPARE(tree->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(!tree->itemsExpandable());
@@ -257,16 +262,16 @@ class MainWindowTest : public QObject {
     const QStringList expected = {"ListView1", "TreeView1", "Button2",   "Button3",
                                   "Button4",   "Button5",   "CheckBox1", "Button1"};
     // Disabled buttons take no focus; enable them to see their place.
-    form_->Button4->setEnabled(true);
-    form_->Button5->setEnabled(true);
+    controls_.Button4->setEnabled(true);
+    controls_.Button5->setEnabled(true);
     QStringList order;
-    QWidget* widget = form_->ListView1;
+    QWidget* widget = controls_.ListView1;
     do {
       if (widget->focusPolicy() & Qt::TabFocus && widget->parentWidget() == form_) {
         order << widget->objectName();
       }
       widget = widget->nextInFocusChain();
-    } while (widget != form_->ListView1);
+    } while (widget != controls_.ListView1);
     QCOMPARE(order, expected);
   }
 
@@ -328,8 +333,8 @@ class MainWindowTest : public QObject {
       int maximum;
     };
     QList<Seen> seen;
-    connect(form_->TreeView1->model(), &QAbstractItemModel::rowsInserted, this, [&] {
-      seen.append({form_->Form2->isVisible(), form_->Form2->Gauge1->Max()});
+    connect(controls_.TreeView1->model(), &QAbstractItemModel::rowsInserted, this, [&] {
+      seen.append({windows_.Form2->isVisible(), controls_.Form2Gauge1->Max()});
     });
 
     Load(Write("listed.dat", Listed().Build()));
@@ -341,13 +346,13 @@ class MainWindowTest : public QObject {
       QVERIFY(node.progressShown);
       QCOMPARE(node.maximum, 8);  // one step per name and one per block
     }
-    QVERIFY(!form_->Form2->isVisible());
-    QCOMPARE(form_->Form2->Gauge1->Position(), 8);
-    QVERIFY(form_->Button4->isEnabled());
-    QVERIFY(form_->Button5->isEnabled());
+    QVERIFY(!windows_.Form2->isVisible());
+    QCOMPARE(controls_.Form2Gauge1->Position(), 8);
+    QVERIFY(controls_.Button4->isEnabled());
+    QVERIFY(controls_.Button5->isEnabled());
     QVERIFY(form_->Archive().Loaded());
-    QCOMPARE(form_->TreeView1->SelectedPosition(), -1);
-    QVERIFY(form_->ListView1->Entries().rowCount() == 0);
+    QCOMPARE(controls_.TreeView1->SelectedPosition(), -1);
+    QVERIFY(controls_.ListView1->Entries().rowCount() == 0);
   }
 
   void clickListsTheDirectoryWithTheGaugeOverTheLabel() {
@@ -359,9 +364,9 @@ class MainWindowTest : public QObject {
       int position;
     };
     QList<Seen> seen;
-    connect(&form_->ListView1->Entries(), &QAbstractItemModel::rowsInserted, this, [&] {
-      seen.append({form_->Label1->text(), form_->Gauge1->isVisible(), form_->Gauge1->Max(),
-                   form_->Gauge1->Position()});
+    connect(&controls_.ListView1->Entries(), &QAbstractItemModel::rowsInserted, this, [&] {
+      seen.append({controls_.Label1->text(), controls_.Gauge1->isVisible(), controls_.Gauge1->Max(),
+                   controls_.Gauge1->Position()});
     });
 
     ClickNode(0);
@@ -373,9 +378,9 @@ class MainWindowTest : public QObject {
       QCOMPARE(seen[k].maximum, 3);
       QCOMPARE(seen[k].position, k + 1);
     }
-    QCOMPARE(form_->Label1->text(), QString("3 files in this folder"));
-    QVERIFY(!form_->Gauge1->isVisible());
-    QCOMPARE(form_->Gauge1->Position(), 0);
+    QCOMPARE(controls_.Label1->text(), QString("3 files in this folder"));
+    QVERIFY(!controls_.Gauge1->isVisible());
+    QCOMPARE(controls_.Gauge1->Position(), 0);
 
     ClickNode(1);
     // ONE and TWO follow the 10 bytes of Mixed.Case in the data.
@@ -385,26 +390,26 @@ class MainWindowTest : public QObject {
     };
     QCOMPARE(Rows(), QStringList({"ONE|Plain|" + offset(data + 10) + "|1",
                                   "TWO|Plain|" + offset(data + 11) + "|0"}));
-    QCOMPARE(form_->Label1->text(), QString("2 files in this folder"));
+    QCOMPARE(controls_.Label1->text(), QString("2 files in this folder"));
 
     ClickNode(2);
     QCOMPARE(Rows(), QStringList());
-    QCOMPARE(form_->Label1->text(), QString("0 files in this folder"));
+    QCOMPARE(controls_.Label1->text(), QString("0 files in this folder"));
     QCOMPARE(Messages(), QStringList());
   }
 
   void extendedInformationIsReadAtEachClick() {
     Load(Write("listed.dat", Listed().Build()));
     ClickNode(0);
-    form_->CheckBox1->click();
-    QVERIFY(!form_->CheckBox1->isChecked());
+    controls_.CheckBox1->click();
+    QVERIFY(!controls_.CheckBox1->isChecked());
     QCOMPARE(Rows(), ListedRows);  // not at once
 
     ClickNode(0);
     QCOMPARE(Rows(), QStringList({"Mixed.Case", "LZ.BIN", QString::fromLatin1("\xC9T\xC9.TXT")}));
-    QCOMPARE(form_->Label1->text(), QString("3 files in this folder"));
+    QCOMPARE(controls_.Label1->text(), QString("3 files in this folder"));
 
-    form_->CheckBox1->click();
+    controls_.CheckBox1->click();
     ClickNode(0);
     QCOMPARE(Rows(), ListedRows);
   }
@@ -415,40 +420,41 @@ class MainWindowTest : public QObject {
     const QStringList dataRows = Rows();
 
     // The keyboard moves the selection, and the list stays as it is.
-    form_->TreeView1->setFocus();
-    QTest::keyClick(form_->TreeView1, Qt::Key_Up);
-    QCOMPARE(form_->TreeView1->SelectedPosition(), 0);
+    controls_.TreeView1->setFocus();
+    QTest::keyClick(controls_.TreeView1, Qt::Key_Up);
+    QCOMPARE(controls_.TreeView1->SelectedPosition(), 0);
     QCOMPARE(Rows(), dataRows);
 
     // A click on blank space lists the node selected at that moment.
     ClickBlankSpace();
-    QCOMPARE(form_->TreeView1->SelectedPosition(), 0);
+    QCOMPARE(controls_.TreeView1->SelectedPosition(), 0);
     QCOMPARE(Rows(), ListedRows);
 
     // Other buttons do not list.
     ClickNode(1);
-    QTest::mouseClick(form_->TreeView1->viewport(), Qt::RightButton, {},
-                      form_->TreeView1->visualItemRect(form_->TreeView1->topLevelItem(0)).center());
-    QCOMPARE(form_->TreeView1->SelectedPosition(), 1);
+    QTest::mouseClick(
+        controls_.TreeView1->viewport(), Qt::RightButton, {},
+        controls_.TreeView1->visualItemRect(controls_.TreeView1->topLevelItem(0)).center());
+    QCOMPARE(controls_.TreeView1->SelectedPosition(), 1);
     QCOMPARE(Rows(), dataRows);
   }
 
   void clickWithNoNodeSelectedEmptiesTheLabel() {
     // Before any load the tree is empty and a click does nothing at all.
-    form_->Label1->setText("untouched");
+    controls_.Label1->setText("untouched");
     ClickBlankSpace();
-    QCOMPARE(form_->Label1->text(), QString("untouched"));
+    QCOMPARE(controls_.Label1->text(), QString("untouched"));
 
     Load(Write("listed.dat", Listed().Build()));
     ClickNode(0);
     Load(Write("second.dat", Listed().Build()));
-    QCOMPARE(form_->TreeView1->SelectedPosition(), -1);
-    QCOMPARE(form_->Label1->text(), QString("3 files in this folder"));
+    QCOMPARE(controls_.TreeView1->SelectedPosition(), -1);
+    QCOMPARE(controls_.Label1->text(), QString("3 files in this folder"));
 
     ClickBlankSpace();
     QCOMPARE(Rows(), QStringList());
-    QCOMPARE(form_->Label1->text(), QString());
-    QVERIFY(!form_->Gauge1->isVisible());
+    QCOMPARE(controls_.Label1->text(), QString());
+    QVERIFY(!controls_.Gauge1->isVisible());
     QCOMPARE(Messages(), QStringList());
   }
 
@@ -460,7 +466,7 @@ class MainWindowTest : public QObject {
     Load(Write("other.dat", other.Build()));
     QCOMPARE(TreeTexts(), QStringList({"other"}));
     QCOMPARE(Rows(), QStringList());
-    QCOMPARE(form_->Label1->text(), QString("3 files in this folder"));
+    QCOMPARE(controls_.Label1->text(), QString("3 files in this folder"));
     ClickNode(0);
     QCOMPARE(Rows(), QStringList({"A|Plain|0007|0"}));
   }
@@ -472,9 +478,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(dialogs_.openDialogRuns, 2);
     QCOMPARE(TreeTexts(), ListedTree);
     QCOMPARE(Rows(), ListedRows);
-    QCOMPARE(form_->Label1->text(), QString("3 files in this folder"));
+    QCOMPARE(controls_.Label1->text(), QString("3 files in this folder"));
     QVERIFY(form_->Archive().Loaded());
-    QVERIFY(!form_->Form2->isVisible());
+    QVERIFY(!windows_.Form2->isVisible());
     QCOMPARE(Messages(), QStringList());
     // The archive is still there to list.
     ClickNode(1);
@@ -484,11 +490,11 @@ class MainWindowTest : public QObject {
   void archiveWithoutDirectoriesLoads() {
     Load(Write("none.dat", WithDirectoryCount(0)));
     QCOMPARE(TreeTexts(), QStringList());
-    QVERIFY(form_->Button4->isEnabled());
-    QVERIFY(form_->Button5->isEnabled());
-    QVERIFY(!form_->Form2->isVisible());
-    QCOMPARE(form_->Form2->Gauge1->Max(), 0);
-    QCOMPARE(form_->Form2->Gauge1->PercentText(), QString("0%"));
+    QVERIFY(controls_.Button4->isEnabled());
+    QVERIFY(controls_.Button5->isEnabled());
+    QVERIFY(!windows_.Form2->isVisible());
+    QCOMPARE(controls_.Form2Gauge1->Max(), 0);
+    QCOMPARE(controls_.Form2Gauge1->PercentText(), QString("0%"));
   }
 
   void failedLoadGoesToTheErrorReport_data() {
@@ -529,16 +535,16 @@ class MainWindowTest : public QObject {
     // Things stay as the failure left them.
     QCOMPARE(TreeTexts(), tree);
     QCOMPARE(form_->Archive().Loaded(), loaded);
-    QVERIFY(form_->Form2->isVisible());
-    QVERIFY(!form_->Button4->isEnabled());
-    QVERIFY(!form_->Button5->isEnabled());
+    QVERIFY(windows_.Form2->isVisible());
+    QVERIFY(!controls_.Button4->isEnabled());
+    QVERIFY(!controls_.Button5->isEnabled());
 
     // The next load starts afresh and closes the progress window.
     Load(Write("listed.dat", Listed().Build()));
     QCOMPARE(dialogs_.messages.size(), 1);
     QCOMPARE(TreeTexts(), ListedTree);
-    QVERIFY(!form_->Form2->isVisible());
-    QVERIFY(form_->Button4->isEnabled());
+    QVERIFY(!windows_.Form2->isVisible());
+    QVERIFY(controls_.Button4->isEnabled());
   }
 
   void failedLoadKeepsTheExtractionButtonsEnabled() {
@@ -546,8 +552,8 @@ class MainWindowTest : public QObject {
     ClickNode(0);
     Load(Write("short.dat", EndsInsideTheNames()));
     QCOMPARE(Messages(), QStringList({"Read beyond end of file."}));
-    QVERIFY(form_->Button4->isEnabled());
-    QVERIFY(form_->Button5->isEnabled());
+    QVERIFY(controls_.Button4->isEnabled());
+    QVERIFY(controls_.Button5->isEnabled());
     QCOMPARE(Rows(), QStringList());
     QCOMPARE(TreeTexts(), QStringList({"first", "second"}));
 
@@ -557,7 +563,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(Messages(), QStringList({"Read beyond end of file.",
                                       "The directory index is incomplete; load the archive "
                                       "again."}));
-    QCOMPARE(form_->Label1->text(), QString("Clearing list..."));
+    QCOMPARE(controls_.Label1->text(), QString("Clearing list..."));
     QCOMPARE(Rows(), QStringList());
   }
 
@@ -569,22 +575,22 @@ class MainWindowTest : public QObject {
     Load(Write("negative.dat", archive.Build()));
     QCOMPARE(Messages(), QStringList());
     ClickNode(0);
-    QCOMPARE(form_->Label1->text(), QString("1 files in this folder"));
+    QCOMPARE(controls_.Label1->text(), QString("1 files in this folder"));
 
     ClickNode(1);
     QCOMPARE(Messages(), QStringList({"Value must be between 1 and 2147483647."}));
-    QCOMPARE(form_->Label1->text(), QString("Clearing list..."));
+    QCOMPARE(controls_.Label1->text(), QString("Clearing list..."));
     QCOMPARE(Rows(), QStringList());
 
     // The program goes on: the next click lists again.
     ClickNode(0);
     QCOMPARE(Rows().size(), 1);
-    QCOMPARE(form_->Label1->text(), QString("1 files in this folder"));
+    QCOMPARE(controls_.Label1->text(), QString("1 files in this folder"));
   }
 
   void aboutShowsTheAboutBoxModally() {
-    QTest::mouseClick(form_->Button1, Qt::LeftButton);
-    QCOMPARE(dialogs_.modals, QList<QDialog*>({form_->frmAbout}));
+    QTest::mouseClick(controls_.Button1, Qt::LeftButton);
+    QCOMPARE(dialogs_.modals, QList<QDialog*>({windows_.frmAbout}));
   }
 
   void exitClosesTheArchiveAndEndsTheProgram() {
@@ -594,7 +600,7 @@ class MainWindowTest : public QObject {
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     guard.start(10000);
-    QTimer::singleShot(0, form_->Button3, [this] { form_->Button3->click(); });
+    QTimer::singleShot(0, controls_.Button3, [this] { controls_.Button3->click(); });
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!form_->Archive().Loaded());
     QCOMPARE(Messages(), QStringList());
@@ -602,7 +608,7 @@ class MainWindowTest : public QObject {
 
   void closingTheMainWindowEndsTheProgramEvenWithTheProgressWindowUp() {
     Load(Write("short.dat", EndsInsideTheNames()));
-    QVERIFY(form_->Form2->isVisible());
+    QVERIFY(windows_.Form2->isVisible());
     QTimer guard;
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
@@ -614,7 +620,7 @@ class MainWindowTest : public QObject {
   void hotTracking() {
     Load(Write("listed.dat", Listed().Build()));
     ClickNode(0);
-    ReportListView* list = form_->ListView1;
+    ReportListView* list = controls_.ListView1;
     QWidget* viewport = list->viewport();
     const QRect second = list->visualRect(list->model()->index(1, 0));
 
@@ -645,7 +651,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
 
     // The tree tracks too, without selecting.
-    MouseClickTree* tree = form_->TreeView1;
+    MouseClickTree* tree = controls_.TreeView1;
     MoveMouse(tree->viewport(), tree->visualItemRect(tree->topLevelItem(2)).center());
     QCOMPARE(tree->HotTracking().HotRow(), 2);
     QCOMPARE(tree->HotTracking().HoverTime(), 0);
@@ -662,10 +668,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(kinds, QStringList({"README.TXT|Plain", "CHRONICLE.TXT|LZSS", "NOTES.TXT|LZSS",
                                  "MIXED.TXT|LZSS"}));
     ClickNode(2);
-    QCOMPARE(form_->Label1->text(), QString("40 files in this folder"));
+    QCOMPARE(controls_.Label1->text(), QString("40 files in this folder"));
 
     // Two rows selected, the pointer resting on a third.
-    ReportListView* list = form_->ListView1;
+    ReportListView* list = controls_.ListView1;
     list->selectionModel()->select(list->model()->index(1, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     list->selectionModel()->select(list->model()->index(3, 0),

@@ -16,40 +16,37 @@
 #include <functional>
 #include <memory>
 
-#include "ChooserDialogs.h"
-#include "DirectoryListBox.h"
-#include "DriveComboBox.h"
-#include "DriveList.h"
-#include "SelectFolderUnit.h"
-#include "UiTestSupport.h"
+#include "ui/DirectoryListBox.h"
+#include "ui/DriveComboBox.h"
+#include "ui/DriveList.h"
+#include "ui/SelectFolderUnit.h"
+#include "ui/UiTestSupport.h"
+
+using namespace brindle::ui;
 
 namespace {
 
-class FakeDrives : public DriveProvider {
+// The chooser's dialogs: the name prompt answers `folderName`, the message
+// boxes are recorded, and the chooser itself runs for real when shown.
+class ChooserDialogs final : public uitest::FakeDialogs {
  public:
-  explicit FakeDrives(QList<Drive> drives) : drives_(std::move(drives)) {}
-  QList<Drive> Drives() const override { return drives_; }
+  int RunModal(QDialog& window) override { return RealDialogs().RunModal(window); }
 
- private:
-  QList<Drive> drives_;
-};
-
-// Answers the name prompt with `name` (nothing for a dismissal) and records
-// every message box.
-class FakeDialogs : public ChooserDialogs {
- public:
-  std::optional<QString> name;
-  int prompts = 0;
-  QStringList errors;
-  QStringList reports;
-
-  std::optional<QString> AskFolderName(QWidget*) override {
-    ++prompts;
-    return name;
+  // The texts of the "Error" message boxes, with the error icon.
+  QStringList Errors() const {
+    QStringList texts;
+    for (const Message& message : messages) {
+      if (message.title == "Error" && message.icon == QMessageBox::Critical) texts << message.text;
+    }
+    return texts;
   }
-  void ShowError(QWidget*, const QString& text) override { errors << text; }
-  void ReportError(QWidget*, const QString& text) override { reports << text; }
+  // The texts of the application's error reports.
+  QStringList Reports() const { return TextsTitled(QCoreApplication::applicationName()); }
 };
+
+uitest::ChooserControls ControlsOf(const TfrmSelectFolder& chooser) {
+  return uitest::ChooserControls(chooser);
+}
 
 Drive FakeDrive(const QString& mountPoint) {
   return {mountPoint, {}, DriveKind::Fixed};
@@ -79,7 +76,7 @@ QPoint CentreOfRow(const DirectoryListBox& list, int row) {
 QString ChooseWith(TfrmSelectFolder& chooser, const std::function<void()>& actions) {
   QTimer::singleShot(0, &chooser, [&] {
     actions();
-    if (chooser.isVisible()) chooser.Button3->click();
+    if (chooser.isVisible()) ControlsOf(chooser).Button3->click();
   });
   return chooser.Choose();
 }
@@ -93,17 +90,18 @@ class SelectFolderTest : public QObject {
   std::unique_ptr<QTemporaryDir> temp_;
   QString base_;  // the temporary folder, as the process's current folder names it
   QString startedIn_;
-  FakeDialogs* dialogs_ = nullptr;
+  std::unique_ptr<ChooserDialogs> dialogs_;
 
   // A chooser over `drives` that starts in `startFolder`.
   std::unique_ptr<TfrmSelectFolder> MakeChooser(const QList<Drive>& drives,
                                                 const QString& startFolder,
                                                 QWidget* mainWindow = nullptr) {
     if (!QDir::setCurrent(startFolder)) qFatal("cannot enter %s", qPrintable(startFolder));
-    auto dialogs = std::make_unique<FakeDialogs>();
-    dialogs_ = dialogs.get();
-    return std::make_unique<TfrmSelectFolder>(mainWindow, std::make_unique<FakeDrives>(drives),
-                                              std::move(dialogs));
+    dialogs_ = std::make_unique<ChooserDialogs>();
+    auto chooser = std::make_unique<TfrmSelectFolder>(mainWindow,
+                                                      std::make_unique<uitest::FakeDrives>(drives));
+    chooser->SetDialogs(*dialogs_);
+    return chooser;
   }
 
  private slots:
@@ -190,9 +188,9 @@ class SelectFolderTest : public QObject {
     const QString drive = base_ + "/drive";
     auto chooser = MakeChooser({FakeDrive("/"), FakeDrive(base_ + "/dri"), FakeDrive(drive)},
                                drive + "/sub/deep");
-    const DirectoryListBox& list = *chooser->DirectoryListBox1;
+    const DirectoryListBox& list = *ControlsOf(*chooser).DirectoryListBox1;
 
-    QCOMPARE(chooser->DriveComboBox1->currentIndex(), 2);
+    QCOMPARE(ControlsOf(*chooser).DriveComboBox1->currentIndex(), 2);
     QCOMPARE(list.Directory(), drive + "/sub/deep");
     QStringList texts;
     QStringList folders;
@@ -226,16 +224,16 @@ class SelectFolderTest : public QObject {
     auto chooser = MakeChooser({FakeDrive(base_ + "/A"), FakeDrive(base_ + "/" + mountPoint)},
                                base_ + "/A/sub");
 
-    chooser->DriveComboBox1->setCurrentIndex(1);
+    ControlsOf(*chooser).DriveComboBox1->setCurrentIndex(1);
 
-    QCOMPARE(dialogs_->errors, QStringList{"An error has raised! \n" + failure});
-    QCOMPARE(chooser->DriveComboBox1->currentIndex(), 1);
-    QCOMPARE(chooser->DirectoryListBox1->Directory(), base_ + "/A/sub");
+    QCOMPARE(dialogs_->Errors(), QStringList{"An error has raised! \n" + failure});
+    QCOMPARE(ControlsOf(*chooser).DriveComboBox1->currentIndex(), 1);
+    QCOMPARE(ControlsOf(*chooser).DirectoryListBox1->Directory(), base_ + "/A/sub");
     QCOMPARE(QDir::currentPath(), base_ + "/A/sub");
-    const QString chosen = ChooseWith(*chooser, [&] { chooser->Button2->click(); });
+    const QString chosen = ChooseWith(*chooser, [&] { ControlsOf(*chooser).Button2->click(); });
     QCOMPARE(chosen, base_ + "/A/sub");
     QCOMPARE(ChosenFolder, base_ + "/A/sub");
-    QVERIFY(dialogs_->reports.isEmpty());
+    QVERIFY(dialogs_->Reports().isEmpty());
   }
 
   void driveChangeGoesToTheFolderLastCurrentOnThatDrive() {
@@ -243,20 +241,20 @@ class SelectFolderTest : public QObject {
     const QString a = base_ + "/A";
     const QString b = base_ + "/B";
     auto chooser = MakeChooser({FakeDrive(a), FakeDrive(b)}, a + "/sub");
-    DirectoryListBox& list = *chooser->DirectoryListBox1;
+    DirectoryListBox& list = *ControlsOf(*chooser).DirectoryListBox1;
 
-    chooser->DriveComboBox1->setCurrentIndex(1);
+    ControlsOf(*chooser).DriveComboBox1->setCurrentIndex(1);
     QCOMPARE(list.Directory(), b + "/");  // first visit: the drive's root
     QCOMPARE(QDir::currentPath(), b);
     list.OpenRow(RowOf(list, "x"));
     QCOMPARE(list.Directory(), b + "/x");
 
-    chooser->DriveComboBox1->setCurrentIndex(0);
+    ControlsOf(*chooser).DriveComboBox1->setCurrentIndex(0);
     QCOMPARE(list.Directory(), a + "/sub");
     QCOMPARE(QDir::currentPath(), a + "/sub");
-    chooser->DriveComboBox1->setCurrentIndex(1);
+    ControlsOf(*chooser).DriveComboBox1->setCurrentIndex(1);
     QCOMPARE(list.Directory(), b + "/x");
-    QVERIFY(dialogs_->errors.isEmpty());
+    QVERIFY(dialogs_->Errors().isEmpty());
   }
 
   void newFolderIsCreatedInsideTheCurrentOne_data() {
@@ -288,17 +286,17 @@ class SelectFolderTest : public QObject {
     if (!start.isEmpty()) MakeFolders(mount, {start});
     MakeFolders(startFolder, existing);
     auto chooser = MakeChooser({FakeDrive(mount)}, startFolder);
-    QCOMPARE(chooser->DirectoryListBox1->Directory(), startFolder);
-    dialogs_->name = answer;
+    QCOMPARE(ControlsOf(*chooser).DirectoryListBox1->Directory(), startFolder);
+    dialogs_->folderName = answer;
     const QStringList before = FolderNames(base_ + "/drive");
     const QStringList beforeInside = FolderNames(startFolder);
 
-    chooser->Button1->click();
+    ControlsOf(*chooser).Button1->click();
 
     QCOMPARE(dialogs_->prompts, 1);
-    DirectoryListBox& list = *chooser->DirectoryListBox1;
+    DirectoryListBox& list = *ControlsOf(*chooser).DirectoryListBox1;
     if (created.isEmpty()) {
-      QCOMPARE(dialogs_->errors, QStringList{"Could not create folder!"});
+      QCOMPARE(dialogs_->Errors(), QStringList{"Could not create folder!"});
       QCOMPARE(list.Directory(), startFolder);
       QCOMPARE(FolderNames(startFolder), beforeInside);
       QCOMPARE(FolderNames(base_ + "/drive"), before);
@@ -306,27 +304,27 @@ class SelectFolderTest : public QObject {
       // No second separator after a root folder that already ends with one.
       const QString expected = startFolder + (start.isEmpty() ? "" : "/") + created;
       QVERIFY(!expected.contains("//"));
-      QVERIFY(dialogs_->errors.isEmpty());
+      QVERIFY(dialogs_->Errors().isEmpty());
       QVERIFY(QFileInfo(expected).isDir());
       QCOMPARE(list.Directory(), expected);
       QCOMPARE(QDir::currentPath(), expected);
       QCOMPARE(list.item(list.CurrentFolderRow())->text(), created);
       QCOMPARE(FolderNames(startFolder), QStringList(beforeInside) << created);
     }
-    QVERIFY(dialogs_->reports.isEmpty());
+    QVERIFY(dialogs_->Reports().isEmpty());
   }
 
   void singleClickOnlyHighlightsAndSelectChoosesTheCurrentFolder() {
     MakeFolders(base_, {"A/sub/one", "A/sub/two"});
     auto chooser = MakeChooser({FakeDrive(base_ + "/A")}, base_ + "/A/sub");
-    DirectoryListBox& list = *chooser->DirectoryListBox1;
+    DirectoryListBox& list = *ControlsOf(*chooser).DirectoryListBox1;
 
     const QString chosen = ChooseWith(*chooser, [&] {
       const int two = RowOf(list, "two");
       QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, CentreOfRow(list, two));
       QCOMPARE(list.currentRow(), two);
       QCOMPARE(list.Directory(), base_ + "/A/sub");
-      QTest::mouseClick(chooser->Button2, Qt::LeftButton);
+      QTest::mouseClick(ControlsOf(*chooser).Button2, Qt::LeftButton);
     });
     QCOMPARE(chosen, base_ + "/A/sub");
 
@@ -340,7 +338,7 @@ class SelectFolderTest : public QObject {
   void doubleClickOrEnterOpensTheHighlightedFolder() {
     MakeFolders(base_, {"A/sub/one", "A/sub/two/deeper"});
     auto chooser = MakeChooser({FakeDrive(base_ + "/A")}, base_ + "/A/sub");
-    DirectoryListBox& list = *chooser->DirectoryListBox1;
+    DirectoryListBox& list = *ControlsOf(*chooser).DirectoryListBox1;
 
     ChooseWith(*chooser, [&] {
       QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
@@ -355,19 +353,19 @@ class SelectFolderTest : public QObject {
       QCOMPARE(QDir::currentPath(), base_ + "/A");
       QVERIFY(chooser->isVisible());
     });
-    QVERIFY(dialogs_->reports.isEmpty());
+    QVERIFY(dialogs_->Reports().isEmpty());
   }
 
   void folderThatCannotBeEnteredGoesToTheErrorReport() {
     MakeFolders(base_, {"A/sub/gone"});
     auto chooser = MakeChooser({FakeDrive(base_ + "/A")}, base_ + "/A/sub");
-    DirectoryListBox& list = *chooser->DirectoryListBox1;
+    DirectoryListBox& list = *ControlsOf(*chooser).DirectoryListBox1;
     const int gone = RowOf(list, "gone");
     QVERIFY(QDir(base_ + "/A/sub/gone").removeRecursively());
 
     ChooseWith(*chooser, [&] {
       QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, CentreOfRow(list, gone));
-      QCOMPARE(dialogs_->reports, QStringList{"File not found"});
+      QCOMPARE(dialogs_->Reports(), QStringList{"File not found."});
       QVERIFY(chooser->isVisible());
       QCOMPARE(list.Directory(), base_ + "/A/sub");
       QCOMPARE(QDir::currentPath(), base_ + "/A/sub");
@@ -418,13 +416,13 @@ class SelectFolderTest : public QObject {
     // box closes it with nothing chosen.
     int result = -1;
     QTimer::singleShot(0, chooser.get(), [&] {
-      for (QWidget* target : {static_cast<QWidget*>(chooser->DirectoryListBox1),
-                              static_cast<QWidget*>(chooser->DriveComboBox1),
-                              static_cast<QWidget*>(chooser->Button2)}) {
+      for (QWidget* target : {static_cast<QWidget*>(ControlsOf(*chooser).DirectoryListBox1),
+                              static_cast<QWidget*>(ControlsOf(*chooser).DriveComboBox1),
+                              static_cast<QWidget*>(ControlsOf(*chooser).Button2)}) {
         QTest::keyClick(target, Qt::Key_Escape);
         QVERIFY2(chooser->isVisible(), qPrintable(target->objectName()));
       }
-      QTest::keyClick(chooser->DriveComboBox1, Qt::Key_Return);
+      QTest::keyClick(ControlsOf(*chooser).DriveComboBox1, Qt::Key_Return);
       QVERIFY(chooser->isVisible());
       chooser->close();
       if (chooser->isVisible()) chooser->reject();
@@ -435,15 +433,15 @@ class SelectFolderTest : public QObject {
 
     // Enter on a focused button presses it.
     const QString chosen = ChooseWith(*chooser, [&] {
-      chooser->Button2->setFocus();
-      QTest::keyClick(chooser->Button2, Qt::Key_Return);
+      ControlsOf(*chooser).Button2->setFocus();
+      QTest::keyClick(ControlsOf(*chooser).Button2, Qt::Key_Return);
     });
     QCOMPARE(chosen, base_ + "/A/sub");
     QCOMPARE(chooser->result(), int(QDialog::Accepted));
 
     const QString cancelled = ChooseWith(*chooser, [&] {
-      chooser->Button3->setFocus();
-      QTest::keyClick(chooser->Button3, Qt::Key_Enter);
+      ControlsOf(*chooser).Button3->setFocus();
+      QTest::keyClick(ControlsOf(*chooser).Button3, Qt::Key_Enter);
     });
     QVERIFY(cancelled.isEmpty());
     QCOMPARE(chooser->result(), int(QDialog::Rejected));
@@ -454,9 +452,10 @@ class SelectFolderTest : public QObject {
     auto chooser = MakeChooser({FakeDrive(base_ + "/A")}, base_ + "/A");
     ChooseWith(*chooser, [&] {
       QVERIFY(QTest::qWaitForWindowActive(chooser.get()));
-      QCOMPARE(QApplication::focusWidget(), chooser->DirectoryListBox1);
-      const QList<QWidget*> order{chooser->DriveComboBox1, chooser->Button1, chooser->Button2,
-                                  chooser->Button3, chooser->DirectoryListBox1};
+      QCOMPARE(QApplication::focusWidget(), ControlsOf(*chooser).DirectoryListBox1);
+      const QList<QWidget*> order{ControlsOf(*chooser).DriveComboBox1, ControlsOf(*chooser).Button1,
+                                  ControlsOf(*chooser).Button2, ControlsOf(*chooser).Button3,
+                                  ControlsOf(*chooser).DirectoryListBox1};
       for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
@@ -476,23 +475,26 @@ class SelectFolderTest : public QObject {
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QCOMPARE(chooser->font().pixelSize(), 11);
-    QCOMPARE(chooser->DriveComboBox1->itemText(1), QString("/media/ann/STICK [STICK]"));
-    for (QPushButton* button : {chooser->Button1, chooser->Button2, chooser->Button3}) {
+    QCOMPARE(ControlsOf(*chooser).DriveComboBox1->itemText(1), QString("/media/ann/STICK [STICK]"));
+    for (QPushButton* button : {ControlsOf(*chooser).Button1, ControlsOf(*chooser).Button2,
+                                ControlsOf(*chooser).Button3}) {
       QVERIFY(!button->autoDefault());
       QVERIFY(!button->isDefault());
     }
-    QCOMPARE(chooser->Button1->text(), QString("New Folder"));
-    QCOMPARE(chooser->Button2->text(), QString("Select"));
-    QCOMPARE(chooser->Button3->text(), QString("Cancel"));
-    QCOMPARE(
-        chooser->DirectoryListBox1->visualItemRect(chooser->DirectoryListBox1->item(0)).height(),
-        16);
+    QCOMPARE(ControlsOf(*chooser).Button1->text(), QString("New Folder"));
+    QCOMPARE(ControlsOf(*chooser).Button2->text(), QString("Select"));
+    QCOMPARE(ControlsOf(*chooser).Button3->text(), QString("Cancel"));
+    QCOMPARE(ControlsOf(*chooser)
+                 .DirectoryListBox1->visualItemRect(ControlsOf(*chooser).DirectoryListBox1->item(0))
+                 .height(),
+             16);
 
-    const QList<QPair<QWidget*, QRect>> places{{chooser->DriveComboBox1, QRect(4, 8, 145, 19)},
-                                               {chooser->DirectoryListBox1, QRect(4, 28, 145, 133)},
-                                               {chooser->Button1, QRect(164, 76, 75, 21)},
-                                               {chooser->Button2, QRect(164, 104, 75, 21)},
-                                               {chooser->Button3, QRect(164, 132, 75, 21)}};
+    const QList<QPair<QWidget*, QRect>> places{
+        {ControlsOf(*chooser).DriveComboBox1, QRect(4, 8, 145, 19)},
+        {ControlsOf(*chooser).DirectoryListBox1, QRect(4, 28, 145, 133)},
+        {ControlsOf(*chooser).Button1, QRect(164, 76, 75, 21)},
+        {ControlsOf(*chooser).Button2, QRect(164, 104, 75, 21)},
+        {ControlsOf(*chooser).Button3, QRect(164, 132, 75, 21)}};
     ChooseWith(*chooser, [&] {
       uitest::SavePicture(*chooser, "select-folder.png");
       chooser->resize(400, 300);
@@ -512,14 +514,15 @@ class SelectFolderTest : public QObject {
     QCOMPARE(field->selectedText(), QString("New Folder"));
     prompt->hide();
 
-    const auto box = MakeErrorBox(nullptr, "Could not create folder!");
+    const auto box =
+        MakeMessageBox(nullptr, "Error", "Could not create folder!", QMessageBox::Critical);
     QCOMPARE(box->windowTitle(), QString("Error"));
     QCOMPARE(box->icon(), QMessageBox::Critical);
     QCOMPARE(box->text(), QString("Could not create folder!"));
     QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
 
     // The real prompt gives back the text on OK and nothing otherwise.
-    ChooserDialogs real;
+    QtDialogs real;
     QTimer::singleShot(0, [] {
       auto* shown = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
       QVERIFY(shown);
@@ -536,10 +539,19 @@ class SelectFolderTest : public QObject {
     QCOMPARE(real.AskFolderName(nullptr), std::nullopt);
   }
 
-  // A failure no handler of the chooser catches goes to the application's
-  // own error report: its title, its text rule, the stop icon, one OK button.
+  // A failure no handler of the chooser catches goes, through the real seam,
+  // to the application's own error report: its title, its text rule, the stop
+  // icon, one OK button.
   void realReportIsTheApplicationsErrorReport() {
     QCoreApplication::setApplicationName("Dunmarrow 1 Brindle!");
+    MakeFolders(base_, {"A/gone"});
+    QVERIFY(QDir::setCurrent(base_ + "/A"));
+    TfrmSelectFolder chooser(
+        nullptr, std::make_unique<uitest::FakeDrives>(QList<Drive>{FakeDrive(base_ + "/A")}));
+    DirectoryListBox& list = *ControlsOf(chooser).DirectoryListBox1;
+    list.setCurrentRow(RowOf(list, "gone"));
+    QVERIFY(QDir(base_ + "/A/gone").removeRecursively());
+
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
@@ -552,11 +564,12 @@ class SelectFolderTest : public QObject {
       buttons = shown->standardButtons();
       shown->accept();
     });
-    ChooserDialogs().ReportError(nullptr, "I/O error 123");
+    QTest::keyClick(&list, Qt::Key_Return);
     QCOMPARE(title, QString("Dunmarrow 1 Brindle!"));
-    QCOMPARE(text, QString("I/O error 123."));
+    QCOMPARE(text, QString("File not found."));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(list.Directory(), base_ + "/A/");
   }
 };
 

@@ -5,13 +5,15 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "Gauge.h"
-#include "MainFormUnit.h"
-#include "ProgressUnit.h"
-#include "SelectFolderUnit.h"
-#include "Startup.h"
-#include "UiTestSupport.h"
-#include "untAbout.h"
+#include "ui/Gauge.h"
+#include "ui/MainFormUnit.h"
+#include "ui/ProgressUnit.h"
+#include "ui/SelectFolderUnit.h"
+#include "ui/Startup.h"
+#include "ui/UiTestSupport.h"
+#include "ui/untAbout.h"
+
+using namespace brindle::ui;
 
 namespace {
 
@@ -47,7 +49,7 @@ class StartupTest : public QObject {
     QStringList order;
     for (QObject* child : form1.children()) {
       auto* widget = qobject_cast<QWidget*>(child);
-      if (widget && widget->isWindow() && widget != form1.OpenDialog1) {
+      if (widget && widget->isWindow() && widget->objectName() != "OpenDialog1") {
         order << widget->objectName();
       }
     }
@@ -55,16 +57,16 @@ class StartupTest : public QObject {
     QVERIFY(qobject_cast<TForm2*>(form1.findChild<QWidget*>("Form2")));
     QVERIFY(qobject_cast<TfrmSelectFolder*>(form1.findChild<QWidget*>("frmSelectFolder")));
     QVERIFY(qobject_cast<TfrmAbout*>(form1.findChild<QWidget*>("frmAbout")));
-    QCOMPARE(form1.Form2, windows.Form2);
-    QCOMPARE(form1.frmSelectFolder, windows.frmSelectFolder);
-    QCOMPARE(form1.frmAbout, windows.frmAbout);
+    QCOMPARE(form1.findChild<TForm2*>("Form2"), windows.Form2);
+    QCOMPARE(form1.findChild<TfrmSelectFolder*>("frmSelectFolder"), windows.frmSelectFolder);
+    QCOMPARE(form1.findChild<TfrmAbout*>("frmAbout"), windows.frmAbout);
 
     form1.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form1));
     QVERIFY(!windows.Form2->isVisible());
     QVERIFY(!windows.frmSelectFolder->isVisible());
     QVERIFY(!windows.frmAbout->isVisible());
-    QVERIFY(!form1.OpenDialog1->isVisible());
+    QVERIFY(!uitest::Find<QFileDialog>(form1, "OpenDialog1")->isVisible());
   }
 
   void progressWindow() {
@@ -82,7 +84,7 @@ class StartupTest : public QObject {
 
     TGauge* gauge = form2.findChild<TGauge*>("Gauge1");
     QVERIFY(gauge);
-    QCOMPARE(gauge, form2.Gauge1);
+    QCOMPARE(static_cast<brindle::ProgressHook*>(gauge), &form2.Progress());
     QCOMPARE(gauge->geometry(), QRect(4, 16, 269, 17));
     QCOMPARE(gauge->Position(), 0);
     QCOMPARE(gauge->ForeColor(), QColor(Qt::black));
@@ -134,7 +136,7 @@ class StartupTest : public QObject {
       QCOMPARE(label->pos(), expected.place.topLeft());
       QCOMPARE(label->height(), expected.place.height());
       QVERIFY(label->width() >= expected.place.width());
-      if (label != about.Label5) {
+      if (QString(expected.name) != "Label5") {
         QVERIFY2(label->width() >= label->sizeHint().width(), expected.name);
       } else {
         QCOMPARE(label->width(), expected.place.width());
@@ -144,8 +146,9 @@ class StartupTest : public QObject {
       const QColor text = label->palette().color(QPalette::WindowText);
       QVERIFY2((text == QColor(Qt::red)) == expected.red, expected.name);
     }
-    QVERIFY(about.Label5->wordWrap());
-    QVERIFY(about.Label5->alignment() & Qt::AlignHCenter);
+    auto* label5 = uitest::Find<QLabel>(about, "Label5");
+    QVERIFY(label5->wordWrap());
+    QVERIFY(label5->alignment() & Qt::AlignHCenter);
 
     auto* button = about.findChild<QPushButton*>("Button1");
     QVERIFY(button);
@@ -166,23 +169,24 @@ class StartupTest : public QObject {
       }
       return red;
     };
-    QVERIFY(redPixels(about.Label2) > 0);
-    QVERIFY(redPixels(about.Label4) > 0);
-    QCOMPARE(redPixels(about.Label1), 0);
-    QCOMPARE(redPixels(about.Label6), 0);
+    QVERIFY(redPixels(uitest::Find<QLabel>(about, "Label2")) > 0);
+    QVERIFY(redPixels(uitest::Find<QLabel>(about, "Label4")) > 0);
+    QCOMPARE(redPixels(uitest::Find<QLabel>(about, "Label1")), 0);
+    QCOMPARE(redPixels(uitest::Find<QLabel>(about, "Label6")), 0);
     uitest::SavePicture(about, "about-box.png");
   }
 
   // Shown the way the main window shows it: modally, through the real seam.
   void aboutBoxOpensWithFocusOnItsButtonAndOnlyTheButtonClosesIt() {
     TfrmAbout about;
+    QPushButton* button1 = uitest::Find<QPushButton>(about, "Button1");
     bool modal = false;
     bool buttonHasFocus = false;
     bool openAfterEscape = false;
     uitest::WhenModalShows([&](QWidget* window) {
       modal = window == &about;
       QApplication::setActiveWindow(window);
-      buttonHasFocus = about.Button1->hasFocus();
+      buttonHasFocus = button1->hasFocus();
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
       openAfterEscape = about.isVisible();
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -195,7 +199,7 @@ class StartupTest : public QObject {
     // Enter pressed the button, which closes the box as accepted.
     QCOMPARE(result, int(QDialog::Accepted));
 
-    uitest::WhenModalShows([&](QWidget*) { QTest::mouseClick(about.Button1, Qt::LeftButton); });
+    uitest::WhenModalShows([&](QWidget*) { QTest::mouseClick(button1, Qt::LeftButton); });
     QCOMPARE(RealDialogs().RunModal(about), int(QDialog::Accepted));
   }
 };

@@ -1,15 +1,19 @@
 #pragma once
 
 // What the window tests share: a dialog seam that answers without a person
-// and records what was shown, test archives on disk, and a few helpers for
-// driving the windows.
+// and records what was shown, the windows' controls found by their fixed
+// object names, test archives on disk, and a few helpers for driving the
+// windows.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QList>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -17,16 +21,25 @@
 #include <QWidget>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
-#include "DialogSeam.h"
 #include "support/ArchiveWriter.h"
+#include "ui/DialogSeam.h"
+#include "ui/DirectoryListBox.h"
+#include "ui/DriveComboBox.h"
+#include "ui/DriveList.h"
+#include "ui/Gauge.h"
+#include "ui/MainFormUnit.h"
+#include "ui/MouseClickTree.h"
+#include "ui/ReportListView.h"
 
 namespace uitest {
 
-// Answers the file-open dialog from a queue (an empty answer is a cancel),
-// records every message box and every modal window.
-class FakeDialogs : public DialogSeam {
+// Answers the file-open dialog from a queue (an empty answer is a cancel) and
+// the name prompt with `folderName` (nothing for a dismissal); records every
+// message box and every modal window.
+class FakeDialogs : public brindle::ui::DialogSeam {
  public:
   struct Message {
     QString title;
@@ -38,6 +51,8 @@ class FakeDialogs : public DialogSeam {
   int openDialogRuns = 0;
   QList<Message> messages;
   QList<QDialog*> modals;
+  std::optional<QString> folderName;
+  int prompts = 0;
 
   QString RunOpenDialog(QFileDialog&) override {
     ++openDialogRuns;
@@ -56,6 +71,86 @@ class FakeDialogs : public DialogSeam {
     modals.append(&dialog);
     return QDialog::Accepted;
   }
+
+  std::optional<QString> AskFolderName(QWidget*) override {
+    ++prompts;
+    return folderName;
+  }
+
+  // The texts of the message boxes titled `title`, in the order shown.
+  QStringList TextsTitled(const QString& title) const {
+    QStringList texts;
+    for (const Message& message : messages) {
+      if (message.title == title) texts << message.text;
+    }
+    return texts;
+  }
+};
+
+// Offers the drives it is given, in place of the machine's.
+class FakeDrives final : public brindle::ui::DriveProvider {
+ public:
+  explicit FakeDrives(QList<brindle::ui::Drive> drives) : drives_(std::move(drives)) {}
+  QList<brindle::ui::Drive> Drives() const override { return drives_; }
+
+ private:
+  QList<brindle::ui::Drive> drives_;
+};
+
+// The control of `window` with the fixed object name `name`. Controls are
+// the window's own children; a missing one ends the test program.
+template <typename Control>
+Control* Find(const QWidget& window, const char* name) {
+  auto* control = window.findChild<Control*>(name, Qt::FindDirectChildrenOnly);
+  if (!control) qFatal("%s has no %s", qPrintable(window.objectName()), name);
+  return control;
+}
+
+// The main window's controls, and the gauge of the progress window Form2.
+struct MainWindowControls {
+  QLabel* Label1 = nullptr;
+  brindle::ui::TGauge* Gauge1 = nullptr;
+  brindle::ui::ReportListView* ListView1 = nullptr;
+  brindle::ui::MouseClickTree* TreeView1 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* Button2 = nullptr;
+  QPushButton* Button3 = nullptr;
+  QPushButton* Button4 = nullptr;
+  QPushButton* Button5 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QFileDialog* OpenDialog1 = nullptr;
+  brindle::ui::TGauge* Form2Gauge1 = nullptr;
+
+  MainWindowControls() = default;
+  explicit MainWindowControls(const brindle::ui::TForm1& form)
+      : Label1(Find<QLabel>(form, "Label1")),
+        Gauge1(Find<brindle::ui::TGauge>(form, "Gauge1")),
+        ListView1(Find<brindle::ui::ReportListView>(form, "ListView1")),
+        TreeView1(Find<brindle::ui::MouseClickTree>(form, "TreeView1")),
+        Button1(Find<QPushButton>(form, "Button1")),
+        Button2(Find<QPushButton>(form, "Button2")),
+        Button3(Find<QPushButton>(form, "Button3")),
+        Button4(Find<QPushButton>(form, "Button4")),
+        Button5(Find<QPushButton>(form, "Button5")),
+        CheckBox1(Find<QCheckBox>(form, "CheckBox1")),
+        OpenDialog1(Find<QFileDialog>(form, "OpenDialog1")),
+        Form2Gauge1(Find<brindle::ui::TGauge>(*Find<QWidget>(form, "Form2"), "Gauge1")) {}
+};
+
+// The folder chooser's controls.
+struct ChooserControls {
+  brindle::ui::DriveComboBox* DriveComboBox1;
+  brindle::ui::DirectoryListBox* DirectoryListBox1;
+  QPushButton* Button1;
+  QPushButton* Button2;
+  QPushButton* Button3;
+
+  explicit ChooserControls(const QWidget& chooser)
+      : DriveComboBox1(Find<brindle::ui::DriveComboBox>(chooser, "DriveComboBox1")),
+        DirectoryListBox1(Find<brindle::ui::DirectoryListBox>(chooser, "DirectoryListBox1")),
+        Button1(Find<QPushButton>(chooser, "Button1")),
+        Button2(Find<QPushButton>(chooser, "Button2")),
+        Button3(Find<QPushButton>(chooser, "Button3")) {}
 };
 
 // Writes an archive into folder under name and returns its path.
