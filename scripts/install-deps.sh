@@ -22,6 +22,8 @@ packages=(
   libcli11-dev
   nlohmann-json3-dev
   hyperfine
+  libfuse3-dev
+  fuse3
 )
 
 missing=()
