@@ -10,6 +10,9 @@
 #include <CLI/CLI.hpp>
 
 #include "Commands.h"
+#ifdef BRINDLE_HAVE_FUSE
+#include "MountCommand.h"
+#endif
 
 namespace brindle::cli {
 namespace {
@@ -21,6 +24,7 @@ const char* const kExtractUsage =
     "brindle-cli extract ARCHIVE DIR [NAME...] -o FOLDER\n"
     "       brindle-cli extract ARCHIVE --all -o FOLDER";
 const char* const kVerifyUsage = "brindle-cli verify ARCHIVE";
+const char* const kMountUsage = "brindle-cli mount ARCHIVE MOUNTPOINT [-f]";
 
 // Wrong usage: a short message, the usage line of the command and where the
 // help is, on standard error.
@@ -111,14 +115,30 @@ int Main(int argc, char** argv) {
       "only when every entry is sound.");
   verifyCommand->add_option("ARCHIVE", verify.archive, "The DAT archive")->required();
 
+#ifdef BRINDLE_HAVE_FUSE
+  MountOptions mount;
+  CLI::App* mountCommand = app.add_subcommand(
+      "mount",
+      "Shows the archive as a read-only folder at MOUNTPOINT (FUSE), laid out as extract --all "
+      "lays it out; names a folder cannot hold are escaped. Runs in the background unless -f; "
+      "end it with 'fusermount3 -u MOUNTPOINT' (or Ctrl-C with -f).");
+  mountCommand->add_option("ARCHIVE", mount.archive, "The DAT archive")->required();
+  mountCommand->add_option("MOUNTPOINT", mount.mountPoint, "An existing folder")->required();
+  mountCommand->add_flag("-f,--foreground", mount.foreground,
+                         "Stay in the foreground, reporting on standard error");
+#endif
+
   struct Command {
     CLI::App* app;
     const char* usage;
   };
-  const Command commands[] = {{dirsCommand, kDirsUsage},
-                              {listCommand, kListUsage},
-                              {extractCommand, kExtractUsage},
-                              {verifyCommand, kVerifyUsage}};
+  const Command commands[] = {
+      {dirsCommand, kDirsUsage},       {listCommand, kListUsage},
+      {extractCommand, kExtractUsage}, {verifyCommand, kVerifyUsage},
+#ifdef BRINDLE_HAVE_FUSE
+      {mountCommand, kMountUsage},
+#endif
+  };
   auto usageOf = [&](std::string& usage, std::string& help) {
     usage = kProgramUsage;
     help = "brindle-cli";
@@ -160,6 +180,11 @@ int Main(int argc, char** argv) {
     return RunReported(extract.archive,
                        [&](Whereabouts& where) { return RunExtract(extract, where); });
   }
+#ifdef BRINDLE_HAVE_FUSE
+  if (mountCommand->parsed()) {
+    return RunReported(mount.archive, [&](Whereabouts& where) { return RunMount(mount, where); });
+  }
+#endif
   if (dirsCommand->parsed()) {
     return RunReported(dirs.archive, [&](Whereabouts& where) { return RunDirs(dirs, where); });
   }
