@@ -5,6 +5,7 @@
 
 #include "ArchiveFormat.h"
 #include "EntryExtraction.h"
+#include "LzssLength.h"
 #include "Unlzss32.h"
 
 namespace brindle {
@@ -60,8 +61,7 @@ ChunkIndex ChunkIndex::Build(ArchiveStream& archive, std::int64_t offset, std::i
       yielded = archive.ReadSome(scratch, length);
     } else {
       try {
-        yielded =
-            UnLzssChunk(archive, scratch, TransferBufferSize, static_cast<std::int32_t>(length));
+        yielded = LzssDecodedLength(archive, static_cast<std::int32_t>(length), TransferBufferSize);
       } catch (const CorruptChunkFailure&) {
         index.damage = "a compressed chunk behind its first " + std::to_string(index.produced) +
                        " of " + std::to_string(size) + " bytes is corrupt; the rest reads as zeros";

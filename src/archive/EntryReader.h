@@ -71,8 +71,9 @@ struct ChunkIndex {
 
   // Walks the entry's chunks from the archive's current position, as an
   // extraction would, until they yield size bytes or the data fails (cut
-  // short or corrupt: noted in damage). LZSS chunks are decoded into scratch
-  // (TransferBufferSize bytes) to learn their length.
+  // short or corrupt: noted in damage). LZSS chunks are walked, not decoded,
+  // to learn their length; stored chunks are read into scratch
+  // (TransferBufferSize bytes) to learn how much of them the archive holds.
   static ChunkIndex Build(ArchiveStream& archive, std::int64_t offset, std::int32_t size,
                           std::uint8_t* scratch);
 };
