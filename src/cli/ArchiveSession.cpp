@@ -68,6 +68,12 @@ void LoadArchive(ArchiveState& state, const std::string& path) {
   LoadIndex(state, path, progress, directories);
 }
 
+void LoadArchive(ArchiveState& state, std::unique_ptr<ByteSource> source) {
+  GaugeModel progress;
+  IgnoredDirectories directories;
+  state.Load(std::move(source), progress, directories);
+}
+
 std::string ShownName(const DirectoryIndex& index, std::int64_t i) {
   return LowerCaseName(index.Name(static_cast<std::size_t>(i)));
 }

@@ -5,6 +5,7 @@
 // names to standard output as the bytes they are.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,8 @@ class Whereabouts {
 
 // Opens the archive at path and reads its directory tree.
 void LoadArchive(ArchiveState& state, const std::string& path);
+// Reads the directory tree of an archive opened already.
+void LoadArchive(ArchiveState& state, std::unique_ptr<ByteSource> source);
 
 // Directory i's name as the tree shows it.
 std::string ShownName(const DirectoryIndex& index, std::int64_t i);

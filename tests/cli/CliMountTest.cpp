@@ -379,5 +379,32 @@ TEST_F(MountTest, OnlyARegularFileMounts) {
   EXPECT_FALSE(IsMountPoint(folder / "mnt"));
 }
 
+TEST_F(MountTest, AnArchiveWhoseTreeCannotBeReadIsNotMounted) {
+  ArchiveWriter negative;
+  negative.Add({"Good", {TestEntry::Plain("a", BytesOf("a"))}});
+  negative.Add({"Bad", {}, -1});
+  ArchiveWriter cut;
+  cut.Add({"Cut", {TestEntry::Plain("LONGNAME.TXT", BytesOf("a"))}});
+  Bytes cutBytes = cut.Build();
+  cutBytes.resize(cut.LayoutOf().blockPositions[0] + 16 + 5);
+  WriteFile(folder / "CUT.DAT", cutBytes);
+  struct Case {
+    std::string archive;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {PutArchive(folder, negative, "NEG.DAT"),
+       ": directory 1 \"bad\": Value must be between 1 and 2147483647"},
+      {(folder / "CUT.DAT").string(), ": directory 0 \"cut\", entry 1: Read beyond end of file"},
+  };
+  fs::create_directory(folder / "mnt");
+  for (const Case& c : cases) {
+    CliRun run = RunCli({"mount", c.archive, (folder / "mnt").string(), "-f"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "brindle-cli: " + c.archive + c.failure + "\n");
+    EXPECT_FALSE(IsMountPoint(folder / "mnt"));
+  }
+}
+
 }  // namespace
 }  // namespace brindle::testing
