@@ -1,6 +1,7 @@
 #include "LzssLength.h"
 
 #include <algorithm>
+#include <array>
 
 #include "Failures.h"
 
@@ -10,6 +11,35 @@ namespace {
 constexpr std::size_t kInputBlock = 32000;  // compressed bytes requested per read
 constexpr std::size_t kMinMatch = 3;
 constexpr std::size_t kLongestGroup = 1 + 8 * 2;  // a flag byte and eight matches
+
+// For each flag byte, the shape of its group: how many bytes it takes, how
+// many literals it holds, and where (from the flag byte) the second byte of
+// each match lies, the one whose low four bits give the match's length.
+struct GroupShape {
+  std::uint8_t bytes = 1;
+  std::uint8_t literals = 0;
+  std::uint8_t matches = 0;
+  std::uint8_t lengthBytes[8] = {};
+};
+
+constexpr std::array<GroupShape, 256> GroupShapes() {
+  std::array<GroupShape, 256> shapes{};
+  for (unsigned flags = 0; flags < 256; ++flags) {
+    GroupShape& shape = shapes[flags];
+    for (int item = 0; item < 8; ++item) {
+      if (flags >> item & 1u) {
+        ++shape.literals;
+        shape.bytes += 1;
+      } else {
+        shape.lengthBytes[shape.matches++] = static_cast<std::uint8_t>(shape.bytes + 1);
+        shape.bytes += 2;
+      }
+    }
+  }
+  return shapes;
+}
+
+constexpr std::array<GroupShape, 256> kGroupShapes = GroupShapes();
 
 // The chunk's compressed bytes, a block at a time, as the decoder reads them.
 class ChunkBytes {
@@ -62,18 +92,12 @@ std::size_t LzssDecodedLength(ArchiveStream& archive, std::int32_t compressedLen
     std::size_t available;
     const std::uint8_t* group = input.Buffered(available);
     if (available >= kLongestGroup) {
-      const std::uint8_t* p = group;
-      unsigned bits = *p++;
-      for (int item = 0; item < 8; ++item, bits >>= 1) {
-        if (bits & 1u) {
-          produced += 1;
-          p += 1;
-        } else {
-          produced += (p[1] & 0x0Fu) + kMinMatch;
-          p += 2;
-        }
+      const GroupShape& shape = kGroupShapes[group[0]];
+      produced += shape.literals + kMinMatch * shape.matches;
+      for (int match = 0; match < shape.matches; ++match) {
+        produced += group[shape.lengthBytes[match]] & 0x0Fu;
       }
-      input.Take(static_cast<std::size_t>(p - group));
+      input.Take(shape.bytes);
       if (produced > capacity) throw CorruptChunkFailure();
       continue;
     }
