@@ -29,6 +29,8 @@ packages=(
   man-db
   dpkg-dev
   file
+  libfuse3-dev
+  fuse3
 )
 
 missing=()

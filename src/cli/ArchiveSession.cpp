@@ -63,6 +63,12 @@ void LoadArchive(ArchiveState& state, const std::string& path) {
   state.LoadIndex(path, progress, directories);
 }
 
+void LoadArchive(ArchiveState& state, std::unique_ptr<ByteSource> source) {
+  NoProgress progress;
+  NoDirectoryDisplay directories;
+  state.LoadIndex(std::move(source), progress, directories);
+}
+
 std::int64_t CountEntries(ArchiveState& state, const std::vector<std::int64_t>& directories) {
   std::int64_t total = 0;
   for (std::int64_t i : directories) {

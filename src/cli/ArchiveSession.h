@@ -5,6 +5,7 @@
 // names to standard output as the bytes they are.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,8 @@ class Whereabouts {
 
 // Opens the archive at path and reads its directory tree.
 void LoadArchive(ArchiveState& state, const std::string& path);
+// Reads the directory tree of an archive opened already.
+void LoadArchive(ArchiveState& state, std::unique_ptr<ByteSource> source);
 
 // The sum of the EntryCounts of directories, for a progress bar. A block
 // head that cannot be read counts nothing here; the walk over that directory

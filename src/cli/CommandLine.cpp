@@ -12,6 +12,9 @@
 
 #include "BrindleVersion.h"
 #include "cli/Commands.h"
+#ifdef BRINDLE_HAVE_FUSE
+#include "cli/MountCommand.h"
+#endif
 
 namespace brindle::cli {
 namespace {
@@ -23,6 +26,7 @@ const char* const kExtractUsage =
     "brindle-cli extract ARCHIVE DIR [NAME...] -o FOLDER\n"
     "       brindle-cli extract ARCHIVE --all -o FOLDER";
 const char* const kVerifyUsage = "brindle-cli verify ARCHIVE";
+const char* const kMountUsage = "brindle-cli mount ARCHIVE MOUNTPOINT [-f]";
 
 // Wrong usage: a short message, the usage line of the command and where the
 // help is, on standard error.
@@ -136,6 +140,24 @@ Command AddVerify(CLI::App& program, VerifyOptions& options) {
           }};
 }
 
+#ifdef BRINDLE_HAVE_FUSE
+Command AddMount(CLI::App& program, MountOptions& options) {
+  CLI::App* app = program.add_subcommand(
+      "mount",
+      "Shows the archive as a read-only folder at MOUNTPOINT (FUSE), laid out as extract --all "
+      "lays it out; names a folder cannot hold are escaped. Runs in the background unless -f; "
+      "end it with 'fusermount3 -u MOUNTPOINT' (or Ctrl-C with -f).");
+  app->add_option("ARCHIVE", options.archive, "The DAT archive")->required();
+  app->add_option("MOUNTPOINT", options.mountPoint, "An existing folder")->required();
+  app->add_flag("-f,--foreground", options.foreground,
+                "Stay in the foreground, reporting on standard error");
+  return {app, kMountUsage, [&options](const Command&) {
+            return RunReported(options.archive,
+                               [&](Whereabouts& where) { return RunMount(options, where); });
+          }};
+}
+#endif
+
 // The command that was parsed, if any.
 const Command* ParsedCommand(const std::vector<Command>& commands) {
   for (const Command& command : commands) {
@@ -175,8 +197,12 @@ int Main(int argc, char** argv) {
   ListOptions list;
   ExtractOptions extract;
   VerifyOptions verify;
-  const std::vector<Command> commands = {AddDirs(program, dirs), AddList(program, list),
-                                         AddExtract(program, extract), AddVerify(program, verify)};
+  std::vector<Command> commands = {AddDirs(program, dirs), AddList(program, list),
+                                   AddExtract(program, extract), AddVerify(program, verify)};
+#ifdef BRINDLE_HAVE_FUSE
+  MountOptions mount;
+  commands.push_back(AddMount(program, mount));
+#endif
   try {
     program.parse(argc, argv);
   } catch (const CLI::CallForHelp& request) {

@@ -33,7 +33,7 @@ void MakeOutputFolder(const std::string& folder) {
   }
 }
 
-std::vector<std::string> SubfolderParts(const std::string& shownName) {
+std::vector<std::string> FolderParts(const std::string& shownName) {
   std::vector<std::string> parts;
   std::string::size_type start = 0;
   while (true) {
@@ -42,6 +42,11 @@ std::vector<std::string> SubfolderParts(const std::string& shownName) {
     if (separator == std::string::npos) break;
     start = separator + 1;
   }
+  return parts;
+}
+
+std::vector<std::string> SubfolderParts(const std::string& shownName) {
+  std::vector<std::string> parts = FolderParts(shownName);
   for (const std::string& part : parts) {
     if (!IsSafeFileName(part)) {
       throw RefusedNameFailure("Refused directory name \"" + shownName + "\": its part \"" + part +

@@ -17,8 +17,12 @@ namespace brindle::cli {
 // named it. Fails when folder exists as something other than a folder.
 void MakeOutputFolder(const std::string& folder);
 
-// The subfolder parts of a directory's name as the tree shows it: the name
-// split at every '\'. Throws RefusedNameFailure when a part is empty, "." or
+// The folder parts of a directory's name as the tree shows it: the name
+// split at every '\', each part as it stands (possibly empty).
+std::vector<std::string> FolderParts(const std::string& shownName);
+
+// The subfolder parts of a directory's name as the tree shows it: its
+// FolderParts, each checked. Throws RefusedNameFailure when a part is empty, "." or
 // "..", or holds '/', ':' or a zero byte.
 std::vector<std::string> SubfolderParts(const std::string& shownName);
 

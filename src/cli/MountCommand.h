@@ -1,0 +1,29 @@
+#pragma once
+
+// mount: the archive as a read-only folder through FUSE. The parts without
+// FUSE (reading the tree) are here so that they build and test everywhere.
+
+#include <string>
+
+#include "archive/ArchiveFile.h"
+#include "cli/ArchiveSession.h"
+#include "cli/MountTree.h"
+
+namespace brindle::cli {
+
+struct MountOptions {
+  std::string archive;
+  std::string mountPoint;
+  bool foreground = false;
+};
+
+// Reads every directory and entry record of the open archive into the tree
+// the mount shows, keeping where in the archive it is for failure messages.
+// A directory whose block or records cannot be read fails the whole read, as
+// it fails extract --all.
+MountTree ReadMountTree(const ArchiveFile& file, Whereabouts& where);
+
+// Mounts and serves until unmounted; see the README's "Mounting".
+int RunMount(const MountOptions& options, Whereabouts& where);
+
+}  // namespace brindle::cli
