@@ -3,10 +3,15 @@
 namespace brindle {
 
 std::string ReadName(ArchiveStream& archive) {
-  std::uint8_t length = archive.ReadByte();
-  std::string name(length, '\0');
-  archive.ReadExact(name.data(), length);
+  std::string name;
+  ReadNameInto(archive, name);
   return name;
+}
+
+void ReadNameInto(ArchiveStream& archive, std::string& name) {
+  std::uint8_t length = archive.ReadByte();
+  name.resize(length);
+  archive.ReadExact(name.data(), length);
 }
 
 EntryRecord ReadEntryRecord(ArchiveStream& archive) {

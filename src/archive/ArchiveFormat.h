@@ -46,6 +46,9 @@ inline std::int32_t ReadBE32(ArchiveStream& archive) {
 
 // Reads a length-prefixed name, bytes as they stand.
 std::string ReadName(ArchiveStream& archive);
+// The same into name, whose storage is kept for the next name: a walk over
+// many records reads every name into one string.
+void ReadNameInto(ArchiveStream& archive, std::string& name);
 
 // Reads one whole EntryRecord at the current position.
 EntryRecord ReadEntryRecord(ArchiveStream& archive);

@@ -88,7 +88,7 @@ void ArchiveState::ReadWalkedRecord(RecordFields fields, WalkedEntry& entry) {
     entry.next = archive.Tell();
   } else {
     // The other fields are never set in this mode and stay 0.
-    entry.record.FileName = ReadName(archive);
+    ReadNameInto(archive, entry.record.FileName);
     entry.next = archive.Tell() + kRecordTailBytes;
   }
 }

@@ -1,6 +1,6 @@
 #include "archive/Listing.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "archive/Failures.h"
 
@@ -45,15 +45,26 @@ std::string TypeText(std::int32_t type) {
   return type == EntryTypePlain ? "Plain" : "LZSS";
 }
 
+// The listing formats two numbers per entry; a hundred thousand entries
+// make formatting by hand worth it (printf's machinery costs more than the
+// rest of the record).
 std::string OffsetText(std::int32_t offset) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04X",
-                static_cast<unsigned>(static_cast<std::uint32_t>(offset)));
-  return text;
+  static const char kDigits[] = "0123456789ABCDEF";
+  auto value = static_cast<std::uint32_t>(offset);
+  char text[8];
+  int length = 0;
+  do {
+    text[7 - length++] = kDigits[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  while (length < 4) text[7 - length++] = '0';
+  return std::string(text + 8 - length, static_cast<std::size_t>(length));
 }
 
 std::string SizeText(std::int32_t size) {
-  return std::to_string(size);
+  char text[16];
+  auto result = std::to_chars(text, text + sizeof text, size);
+  return std::string(text, result.ptr);
 }
 
 EntryDetails DetailsOf(const EntryRecord& record) {
