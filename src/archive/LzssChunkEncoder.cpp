@@ -8,10 +8,9 @@
 namespace brindle::lzss {
 namespace {
 
-// Fast: a few candidates of the long chain (one of the short), the longest
-// match found taken at once.
-constexpr int kGreedyDepth = 4;
-constexpr int kGreedyShortDepth = 1;
+// Fast: the longest match among a few candidates, taken at once; after a few
+// literals in a row, every other position is searched.
+constexpr std::size_t kGreedySkipAfter = 3;
 // Default: deeper chains, and a match is put off by one byte when the next
 // position offers a longer one (unless it is as long as a match can be).
 constexpr int kLazyDepth = 32;
@@ -45,21 +44,32 @@ HashChainMatchFinder& ChunkEncoder::StartChains() {
 }
 
 void ChunkEncoder::ParseGreedy(std::vector<std::uint8_t>& out) {
-  HashChainMatchFinder& chains = StartChains();
+  if (!table_) table_ = std::make_unique<HashTableMatchFinder>();
+  HashTableMatchFinder& table = *table_;
+  table.Reset(buffer_);
   const std::uint8_t* bytes = buffer_.Bytes();
   const std::size_t end = buffer_.End();
   StreamWriter writer(out, end - kLead);
-  std::size_t at = kLead;
-  while (at < end) {
-    Match match = chains.Find(at, kGreedyDepth, kGreedyShortDepth, kMaxMatch);
-    chains.Insert(at);
+  // Literals after a few in a row are taken two at a time, the second one
+  // unsearched: where nothing matched, little will (noise, packed data).
+  std::size_t misses = 0;
+  auto step = [&](std::size_t& at, std::size_t limit) {
+    Match match = table.FindAndInsert(at, limit);
     if (match.length == 0) {
       writer.Literal(bytes[at++]);
-      continue;
+      if (++misses >= kGreedySkipAfter && at < end) writer.Literal(bytes[at++]);
+      return;
     }
+    misses = 0;
     writer.Match(at - match.distance, match.length);
-    for (std::size_t stop = at + match.length; ++at < stop;) chains.Insert(at);
-  }
+    for (std::size_t stop = at + match.length; ++at < stop;) table.Insert(at);
+  };
+  std::size_t at = kLead;
+  // Away from the end every match may be as long as the format allows.
+  while (at + kMaxMatch <= end) step(at, kMaxMatch);
+  while (at + kMinMatch <= end) step(at, end - at);
+  while (at < end) writer.Literal(bytes[at++]);
+  writer.Finish();
 }
 
 void ChunkEncoder::ParseLazy(std::vector<std::uint8_t>& out) {
@@ -99,6 +109,7 @@ void ChunkEncoder::ParseLazy(std::vector<std::uint8_t>& out) {
       chains.Insert(at);
     }
   }
+  writer.Finish();
 }
 
 // The cheapest stream, exactly. A stream of L literals and M matches takes
@@ -158,6 +169,7 @@ void ChunkEncoder::ParseOptimal(std::vector<std::uint8_t>& out) {
       writer.Match(kLead + at - distance_[at], length);
     }
   }
+  writer.Finish();
 }
 
 }  // namespace brindle::lzss

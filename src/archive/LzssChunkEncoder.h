@@ -33,6 +33,7 @@ class ChunkEncoder {
   void ParseOptimal(std::vector<std::uint8_t>& out);
 
   SearchBuffer buffer_;
+  std::unique_ptr<HashTableMatchFinder> table_;
   std::unique_ptr<HashChainMatchFinder> chains_;
   std::unique_ptr<BinaryTreeMatchFinder> tree_;
   // The optimal parse's record: for every position, the fewest bits to reach

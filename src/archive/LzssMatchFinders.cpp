@@ -137,6 +137,21 @@ Match BinaryTreeMatchFinder::SearchAndInsertTree(std::size_t at, std::uint32_t c
   return best;
 }
 
+HashTableMatchFinder::HashTableMatchFinder()
+    : long_(kWays << kLongBits), three_(std::size_t{1} << kThreeBits) {}
+
+void HashTableMatchFinder::Reset(const SearchBuffer& buffer) {
+  bytes_ = buffer.Bytes();
+  end_ = buffer.End();
+  if (clock_.Start(end_)) {
+    std::fill(long_.begin(), long_.end(), 0);
+    std::fill(three_.begin(), three_.end(), 0);
+  }
+  // The lead's spaces, newest last: position 0 is the one with the most
+  // spaces behind it.
+  for (std::size_t at = std::min(kLead, end_); at-- > 0;) Insert(at);
+}
+
 HashChainMatchFinder::HashChainMatchFinder() {
   for (Chain* chain : {&long_, &short_}) {
     chain->head.resize(std::size_t{1} << kHashBits);

@@ -15,6 +15,7 @@
 // decoder's distances, so the window position a match names follows from its
 // source's buffer position alone (WindowPosition).
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -123,6 +124,78 @@ class BinaryTreeMatchFinder {
   std::vector<std::uint32_t> children_;  // two per cyclic position: smaller, greater
   std::vector<std::uint32_t> threeHead_;
   std::vector<std::uint32_t> threePrevious_;
+  const std::uint8_t* bytes_ = nullptr;
+  std::size_t end_ = 0;
+  PositionClock clock_;
+};
+
+// The fastest finder: a table of the newest kWays positions for each hash of
+// four bytes, and of the newest position for each hash of three, for when
+// none of those gives four bytes. No chains are followed: a search reads one
+// cache line of each table.
+class HashTableMatchFinder {
+ public:
+  HashTableMatchFinder();
+  void Reset(const SearchBuffer& buffer);
+
+  // The longest match of at most limit bytes (at most kMaxMatch and the
+  // bytes left, at least kMinMatch) among the candidates of at's hashes;
+  // inserts at.
+  [[gnu::always_inline]] Match FindAndInsert(std::size_t at, std::size_t limit) {
+    const std::uint8_t* here = bytes_ + at;
+    const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
+    std::uint32_t* bucket = &long_[HashOfLong(here) * kWays];
+    Match best;
+    for (std::size_t way = 0; way < kWays; ++way) {
+      std::uint32_t distance = current - bucket[way];
+      if (distance > kWindowSize) break;  // newest first: the rest are older still
+      std::size_t length = CommonLength(here - distance, here, 0, limit);
+      if (length > best.length) best = {static_cast<std::uint32_t>(length), distance};
+    }
+    for (std::size_t way = kWays - 1; way > 0; --way) bucket[way] = bucket[way - 1];
+    bucket[0] = current;
+    std::uint32_t& three = three_[HashOfThree(here)];
+    if (best.length < kLongKey) {
+      std::uint32_t distance = current - three;
+      if (distance <= kWindowSize) {
+        std::size_t length = CommonLength(here - distance, here, 0, limit);
+        if (length > best.length) best = {static_cast<std::uint32_t>(length), distance};
+      }
+    }
+    three = current;
+    if (best.length < kMinMatch) best = {};
+    return best;
+  }
+
+  // Inserts at without searching. Positions too near the end for a match
+  // may be inserted too: no later search can reach them.
+  [[gnu::always_inline]] void Insert(std::size_t at) {
+    const std::uint8_t* here = bytes_ + at;
+    const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
+    std::uint32_t* bucket = &long_[HashOfLong(here) * kWays];
+    for (std::size_t way = kWays - 1; way > 0; --way) bucket[way] = bucket[way - 1];
+    bucket[0] = current;
+    three_[HashOfThree(here)] = current;
+  }
+
+ private:
+  static constexpr std::size_t kWays = 4;
+  static constexpr std::size_t kLongKey = 5;
+  static constexpr std::size_t kLongBits = 13;
+  static constexpr std::size_t kThreeBits = 12;
+  static std::size_t HashOfLong(const std::uint8_t* p) {
+    std::uint64_t key;
+    std::memcpy(&key, p, 8);
+    if constexpr (std::endian::native == std::endian::big) key = __builtin_bswap64(key);
+    key <<= 64 - 8 * kLongKey;
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kLongBits));
+  }
+  static std::size_t HashOfThree(const std::uint8_t* p) {
+    std::uint32_t key = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
+    return (key * 2654435761u) >> (32 - kThreeBits);
+  }
+  std::vector<std::uint32_t> long_;
+  std::vector<std::uint32_t> three_;
   const std::uint8_t* bytes_ = nullptr;
   std::size_t end_ = 0;
   PositionClock clock_;
