@@ -15,6 +15,8 @@ constexpr std::size_t kGreedySkipAfter = 3;
 // position offers a longer one (unless it is as long as a match can be).
 constexpr int kLazyDepth = 32;
 constexpr int kLazyShortDepth = 8;
+constexpr std::size_t kLazyEnough = 7;
+constexpr std::size_t kLazyTwoEnough = 7;
 
 }  // namespace
 
@@ -77,37 +79,32 @@ void ChunkEncoder::ParseLazy(std::vector<std::uint8_t>& out) {
   const std::uint8_t* bytes = buffer_.Bytes();
   const std::size_t end = buffer_.End();
   StreamWriter writer(out, end - kLead);
+  // Every position is inserted once, in order; inserted is the next one.
+  std::size_t inserted = kLead;
+  auto find = [&](std::size_t at, std::size_t longerThan) {
+    Match match = chains.Find(at, kLazyDepth, kLazyShortDepth, kMaxMatch, longerThan);
+    chains.Insert(at);
+    inserted = at + 1;
+    return match;
+  };
   std::size_t at = kLead;
-  Match match = chains.Find(at, kLazyDepth, kLazyShortDepth, kMaxMatch);
-  chains.Insert(at);
   while (at < end) {
+    Match match = find(at, 0);
     if (match.length == 0) {
       writer.Literal(bytes[at++]);
-      if (at < end) {
-        match = chains.Find(at, kLazyDepth, kLazyShortDepth, kMaxMatch);
-        chains.Insert(at);
-      }
       continue;
     }
-    if (match.length < kMaxMatch && at + 1 < end) {
-      Match next = chains.Find(at + 1, kLazyDepth, kLazyShortDepth, kMaxMatch);
-      chains.Insert(at + 1);
-      if (next.length > match.length) {
-        writer.Literal(bytes[at++]);
-        match = next;
-        continue;
-      }
-      writer.Match(at - match.distance, match.length);
-      for (std::size_t stop = at + match.length, p = at + 2; p < stop; ++p) chains.Insert(p);
-    } else {
-      writer.Match(at - match.distance, match.length);
-      for (std::size_t stop = at + match.length, p = at + 1; p < stop; ++p) chains.Insert(p);
+    // The match is put off by a byte while the next position offers a
+    // longer one.
+    while (match.length < kLazyEnough && at + 1 < end) {
+      Match next = find(at + 1, match.length);
+      if (next.length == 0) break;
+      writer.Literal(bytes[at++]);
+      match = next;
     }
+    writer.Match(at - match.distance, match.length);
     at += match.length;
-    if (at < end) {
-      match = chains.Find(at, kLazyDepth, kLazyShortDepth, kMaxMatch);
-      chains.Insert(at);
-    }
+    for (; inserted < at; ++inserted) chains.Insert(inserted);
   }
   writer.Finish();
 }
@@ -127,6 +124,11 @@ void ChunkEncoder::ParseOptimal(std::vector<std::uint8_t>& out) {
   if (!tree_) tree_ = std::make_unique<BinaryTreeMatchFinder>();
   BinaryTreeMatchFinder& tree = *tree_;
   tree.Reset(buffer_);
+  ParseShortest([&](std::size_t at, Match) { return tree.FindAndInsert(at); }, out);
+}
+
+template <class FindAt>
+void ChunkEncoder::ParseShortest(FindAt findAt, std::vector<std::uint8_t>& out) {
   const std::uint8_t* bytes = buffer_.Bytes();
   const std::size_t size = buffer_.End() - kLead;
   constexpr std::uint32_t kLiteralBits = 9;
@@ -136,8 +138,9 @@ void ChunkEncoder::ParseOptimal(std::vector<std::uint8_t>& out) {
   cost_[0] = 0;
   lastItem_.resize(size + 1);
   distance_.resize(size);
+  Match match;
   for (std::size_t i = 0; i < size; ++i) {
-    Match match = tree.FindAndInsert(kLead + i);
+    match = findAt(kLead + i, match);
     distance_[i] = match.distance;
     const std::uint32_t literal = cost_[i] + kLiteralBits;
     if (literal < cost_[i + 1]) {

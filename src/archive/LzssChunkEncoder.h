@@ -31,6 +31,8 @@ class ChunkEncoder {
   void ParseGreedy(std::vector<std::uint8_t>& out);
   void ParseLazy(std::vector<std::uint8_t>& out);
   void ParseOptimal(std::vector<std::uint8_t>& out);
+  template <class FindAt>
+  void ParseShortest(FindAt findAt, std::vector<std::uint8_t>& out);
 
   SearchBuffer buffer_;
   std::unique_ptr<HashTableMatchFinder> table_;

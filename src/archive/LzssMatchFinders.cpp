@@ -211,16 +211,18 @@ void HashChainMatchFinder::Search(const Chain& chain, std::size_t hash, std::siz
 }
 
 Match HashChainMatchFinder::Find(std::size_t at, int longDepth, int shortDepth,
-                                 std::size_t goodEnough) const {
+                                 std::size_t goodEnough, std::size_t longerThan) const {
   const std::size_t left = end_ - at;
-  Match best;
-  if (left < kMinMatch) return best;
-  if (left >= kLongKey) {
-    Search(long_, HashOfLong<kHashBits, kLongKey>(bytes_ + at), at, longDepth, goodEnough, best);
-    if (best.length >= kLongKey) return best;
+  Match best{static_cast<std::uint32_t>(longerThan), 0};
+  if (left >= kMinMatch && best.length < std::min(kMaxMatch, left)) {
+    if (left >= kLongKey) {
+      Search(long_, HashOfLong<kHashBits, kLongKey>(bytes_ + at), at, longDepth, goodEnough, best);
+    }
+    if (best.length < kLongKey) {
+      Search(short_, HashOfThree<kHashBits>(bytes_ + at), at, shortDepth, goodEnough, best);
+    }
   }
-  Search(short_, HashOfThree<kHashBits>(bytes_ + at), at, shortDepth, goodEnough, best);
-  return best;
+  return best.distance == 0 ? Match{} : best;
 }
 
 }  // namespace brindle::lzss

@@ -215,10 +215,12 @@ class HashChainMatchFinder {
   HashChainMatchFinder();
   void Reset(const SearchBuffer& buffer);
   void Insert(std::size_t at);
-  // The longest match among the first longDepth candidates of the long
-  // chain, else among the first shortDepth of the short one; stops at
-  // goodEnough bytes. Does not insert at.
-  Match Find(std::size_t at, int longDepth, int shortDepth, std::size_t goodEnough) const;
+  // The longest match longer than longerThan bytes among the first
+  // longDepth candidates of the long chain, else among the first shortDepth
+  // of the short one (none: length 0); stops at goodEnough bytes. Does not
+  // insert at.
+  Match Find(std::size_t at, int longDepth, int shortDepth, std::size_t goodEnough,
+             std::size_t longerThan = 0) const;
 
  private:
   static constexpr std::size_t kHashBits = 13;
