@@ -133,32 +133,34 @@ void ChunkEncoder::ParseShortest(FindAt findAt, std::vector<std::uint8_t>& out) 
   const std::size_t size = buffer_.End() - kLead;
   constexpr std::uint32_t kLiteralBits = 9;
   constexpr std::uint32_t kMatchBits = 17;
-
-  cost_.assign(size + 1, UINT32_MAX);
-  cost_[0] = 0;
-  lastItem_.resize(size + 1);
+  // reach_[p]: the fewest bits for the first p bytes, shifted left by
+  // kItemBits, and the length of the last item on that way (1: a literal) in
+  // the low bits, so that one comparison keeps both. kMaxMatch more entries
+  // than positions let every match length be offered at every position.
+  constexpr unsigned kItemBits = 5;
+  constexpr std::uint32_t kUnreached = UINT32_MAX;
+  reach_.assign(size + 1 + kMaxMatch, kUnreached);
+  reach_[0] = 0;
   distance_.resize(size);
   Match match;
   for (std::size_t i = 0; i < size; ++i) {
     match = findAt(kLead + i, match);
     distance_[i] = match.distance;
-    const std::uint32_t literal = cost_[i] + kLiteralBits;
-    if (literal < cost_[i + 1]) {
-      cost_[i + 1] = literal;
-      lastItem_[i + 1] = 1;
-    }
-    const std::uint32_t viaMatch = cost_[i] + kMatchBits;
-    for (std::uint32_t length = kMinMatch; length <= match.length; ++length) {
-      if (viaMatch < cost_[i + length]) {
-        cost_[i + length] = viaMatch;
-        lastItem_[i + length] = static_cast<std::uint8_t>(length);
-      }
+    const std::uint32_t cost = reach_[i] >> kItemBits << kItemBits;
+    std::uint32_t* next = &reach_[i];
+    next[1] = std::min(next[1], cost + (kLiteralBits << kItemBits | 1));
+    // All lengths at once, without a branch: those beyond the match offer
+    // nothing.
+    const std::uint32_t viaMatch = cost + (kMatchBits << kItemBits);
+    for (std::uint32_t length = kMinMatch; length <= kMaxMatch; ++length) {
+      std::uint32_t offer = length <= match.length ? viaMatch | length : kUnreached;
+      next[length] = std::min(next[length], offer);
     }
   }
 
   items_.clear();
   for (std::size_t at = size; at > 0;) {
-    std::uint8_t length = lastItem_[at];
+    std::uint32_t length = reach_[at] & ((1u << kItemBits) - 1);
     at -= length;
     items_.push_back(static_cast<std::uint32_t>(at) << 8 | length);
   }
