@@ -5,7 +5,8 @@
 //   above_min_%  how much larger the output is than Best's, the exact minimum
 //   x_classic    speed as a multiple of the classic encoder's on the same data
 // The classic encoder is timed once per data kind, single-threaded, when it is
-// first needed; its output is checked to decode to the input.
+// first needed; its output is checked to decode to the input. Speeds are wall
+// time; the CPU column is the whole process's, all threads together.
 
 #include <benchmark/benchmark.h>
 
@@ -131,6 +132,7 @@ void BM_ClassicEncoder(benchmark::State& state, DataKind kind) {
       ->Arg(1)                                                                          \
       ->Arg(2)                                                                          \
       ->Unit(benchmark::kMillisecond)                                                   \
+      ->MeasureProcessCPUTime()                                                         \
       ->UseRealTime()                                                                   \
       ->MinTime(1.0)
 
