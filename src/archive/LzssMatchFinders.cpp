@@ -15,15 +15,6 @@ std::size_t HashOfThree(const std::uint8_t* p) {
   return (key * 2654435761u) >> (32 - kBits);
 }
 
-template <std::size_t kBits, std::size_t kBytes>
-std::size_t HashOfLong(const std::uint8_t* p) {
-  std::uint64_t key;
-  std::memcpy(&key, p, 8);
-  if constexpr (std::endian::native == std::endian::big) key = __builtin_bswap64(key);
-  key <<= 64 - 8 * kBytes;
-  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
-}
-
 }  // namespace
 
 void SearchBuffer::Load(std::span<const std::uint8_t> chunk) {
@@ -31,6 +22,11 @@ void SearchBuffer::Load(std::span<const std::uint8_t> chunk) {
   bytes_.insert(bytes_.end(), chunk.begin(), chunk.end());
   bytes_.insert(bytes_.end(), kPadding, 0);
   end_ = kLead + chunk.size();
+  // Text: nearly all bytes printable or line breaks.
+  std::size_t printable = 0;
+  for (std::uint8_t byte : chunk)
+    printable += (byte >= 0x20 && byte < 0x7F) || byte == '\n' ? 1 : 0;
+  longKey_ = printable * 16 >= chunk.size() * 15 ? 5 : 4;
 }
 
 bool PositionClock::Start(std::size_t end) {
@@ -90,7 +86,7 @@ Match BinaryTreeMatchFinder::FindThree(std::size_t at, std::uint32_t current) co
 Match BinaryTreeMatchFinder::SearchAndInsertTree(std::size_t at, std::uint32_t current,
                                                  std::size_t limit) {
   const std::uint8_t* here = bytes_ + at;
-  std::uint32_t& root = head_[HashOfLong<kHashBits, 4>(here)];
+  std::uint32_t& root = head_[HashOfFirst(here, 4, kHashBits)];
   std::uint32_t candidate = root;
   root = current;
 
@@ -141,6 +137,7 @@ HashTableMatchFinder::HashTableMatchFinder()
     : long_(kWays << kLongBits), three_(std::size_t{1} << kThreeBits) {}
 
 void HashTableMatchFinder::Reset(const SearchBuffer& buffer) {
+  longKey_ = buffer.LongKey();
   bytes_ = buffer.Bytes();
   end_ = buffer.End();
   if (clock_.Start(end_)) {
@@ -160,6 +157,7 @@ HashChainMatchFinder::HashChainMatchFinder() {
 }
 
 void HashChainMatchFinder::Reset(const SearchBuffer& buffer) {
+  longKey_ = buffer.LongKey();
   bytes_ = buffer.Bytes();
   end_ = buffer.End();
   if (clock_.Start(end_)) {
@@ -178,8 +176,8 @@ void HashChainMatchFinder::Insert(std::size_t at) {
   std::uint32_t& head = short_.head[HashOfThree<kHashBits>(bytes_ + at)];
   short_.previous[current % kCyclic] = head;
   head = current;
-  if (left < kLongKey) return;
-  std::uint32_t& longHead = long_.head[HashOfLong<kHashBits, kLongKey>(bytes_ + at)];
+  if (left < longKey_) return;
+  std::uint32_t& longHead = long_.head[HashOfFirst(bytes_ + at, longKey_, kHashBits)];
   long_.previous[current % kCyclic] = longHead;
   longHead = current;
 }
@@ -215,10 +213,10 @@ Match HashChainMatchFinder::Find(std::size_t at, int longDepth, int shortDepth,
   const std::size_t left = end_ - at;
   Match best{static_cast<std::uint32_t>(longerThan), 0};
   if (left >= kMinMatch && best.length < std::min(kMaxMatch, left)) {
-    if (left >= kLongKey) {
-      Search(long_, HashOfLong<kHashBits, kLongKey>(bytes_ + at), at, longDepth, goodEnough, best);
+    if (left >= longKey_) {
+      Search(long_, HashOfFirst(bytes_ + at, longKey_, kHashBits), at, longDepth, goodEnough, best);
     }
-    if (best.length < kLongKey) {
+    if (best.length < longKey_) {
       Search(short_, HashOfThree<kHashBits>(bytes_ + at), at, shortDepth, goodEnough, best);
     }
   }

@@ -52,11 +52,27 @@ class SearchBuffer {
   const std::uint8_t* Bytes() const { return bytes_.data(); }
   // One past the chunk's last byte.
   std::size_t End() const { return end_; }
+  // How many first bytes the hash-keyed finders key their longer
+  // candidates by, for this chunk: 5 for text, whose common words make
+  // shorter keys crowd their tables with candidates that go no further; 4
+  // for other data, where matches of four bytes are common and worth finding
+  // at once.
+  std::size_t LongKey() const { return longKey_; }
 
  private:
   std::vector<std::uint8_t> bytes_;
   std::size_t end_ = 0;
+  std::size_t longKey_ = 5;
 };
+
+// A hash of kBits bits of the first count (1 to 8) bytes at p.
+inline std::size_t HashOfFirst(const std::uint8_t* p, std::size_t count, std::size_t bits) {
+  std::uint64_t key;
+  std::memcpy(&key, p, 8);
+  if constexpr (std::endian::native == std::endian::big) key = __builtin_bswap64(key);
+  key <<= 64 - 8 * count;
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
 
 // The number of equal bytes at a and b, from start up to limit (limit <= 18).
 // Reads up to 7 bytes beyond limit on both sides.
@@ -155,7 +171,7 @@ class HashTableMatchFinder {
     for (std::size_t way = kWays - 1; way > 0; --way) bucket[way] = bucket[way - 1];
     bucket[0] = current;
     std::uint32_t& three = three_[HashOfThree(here)];
-    if (best.length < kLongKey) {
+    if (best.length < longKey_) {
       std::uint32_t distance = current - three;
       if (distance <= kWindowSize) {
         std::size_t length = CommonLength(here - distance, here, 0, limit);
@@ -180,15 +196,10 @@ class HashTableMatchFinder {
 
  private:
   static constexpr std::size_t kWays = 4;
-  static constexpr std::size_t kLongKey = 5;
   static constexpr std::size_t kLongBits = 13;
   static constexpr std::size_t kThreeBits = 12;
-  static std::size_t HashOfLong(const std::uint8_t* p) {
-    std::uint64_t key;
-    std::memcpy(&key, p, 8);
-    if constexpr (std::endian::native == std::endian::big) key = __builtin_bswap64(key);
-    key <<= 64 - 8 * kLongKey;
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kLongBits));
+  std::size_t HashOfLong(const std::uint8_t* p) const {
+    return HashOfFirst(p, longKey_, kLongBits);
   }
   static std::size_t HashOfThree(const std::uint8_t* p) {
     std::uint32_t key = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
@@ -196,6 +207,7 @@ class HashTableMatchFinder {
   }
   std::vector<std::uint32_t> long_;
   std::vector<std::uint32_t> three_;
+  std::size_t longKey_ = 5;
   const std::uint8_t* bytes_ = nullptr;
   std::size_t end_ = 0;
   PositionClock clock_;
@@ -203,15 +215,14 @@ class HashTableMatchFinder {
 
 // Hash chains over the last 4096 positions, on two levels: a long chain
 // links each position to the previous one with the same hash of its first
-// kLongKey bytes, a short one to the previous one with the same first three.
+// SearchBuffer::LongKey bytes, a short one to the previous one with the same
+// first three.
 // Long matches are sought among the long chain's candidates, which mostly
-// share kLongKey bytes already, so a few of them suffice where a chain of
+// share their key bytes already, so a few of them suffice where a chain of
 // three-byte prefixes would have to be followed far in text; the short chain
-// is tried only when the long one offers no match of kLongKey bytes.
+// is tried only when the long one offers no match as long as its key.
 class HashChainMatchFinder {
  public:
-  static constexpr std::size_t kLongKey = 5;
-
   HashChainMatchFinder();
   void Reset(const SearchBuffer& buffer);
   void Insert(std::size_t at);
@@ -235,6 +246,7 @@ class HashChainMatchFinder {
               std::size_t goodEnough, Match& best) const;
   Chain long_;
   Chain short_;
+  std::size_t longKey_ = 5;
   const std::uint8_t* bytes_ = nullptr;
   std::size_t end_ = 0;
   PositionClock clock_;
