@@ -9,12 +9,6 @@ namespace {
 // lies between one chunk's positions and the next one's.
 constexpr std::uint32_t kChunkGap = 2 * kWindowSize;
 
-template <std::size_t kBits>
-std::size_t HashOfThree(const std::uint8_t* p) {
-  std::uint32_t key = std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
-  return (key * 2654435761u) >> (32 - kBits);
-}
-
 }  // namespace
 
 void SearchBuffer::Load(std::span<const std::uint8_t> chunk) {
@@ -64,7 +58,7 @@ Match BinaryTreeMatchFinder::FindAndInsert(std::size_t at) {
   Match best;
   if (limit > kMinMatch) best = SearchAndInsertTree(at, current, limit);
   if (best.length < kMinMatch + 1) best = FindThree(at, current);
-  std::uint32_t& threeHead = threeHead_[HashOfThree<kHashBits>(here)];
+  std::uint32_t& threeHead = threeHead_[HashOfFirst(here, kMinMatch, kHashBits)];
   threePrevious_[current % kCyclic] = threeHead;
   threeHead = current;
   return best;
@@ -72,7 +66,7 @@ Match BinaryTreeMatchFinder::FindAndInsert(std::size_t at) {
 
 Match BinaryTreeMatchFinder::FindThree(std::size_t at, std::uint32_t current) const {
   const std::uint8_t* here = bytes_ + at;
-  for (std::uint32_t candidate = threeHead_[HashOfThree<kHashBits>(here)];;
+  for (std::uint32_t candidate = threeHead_[HashOfFirst(here, kMinMatch, kHashBits)];;
        candidate = threePrevious_[candidate % kCyclic]) {
     std::uint32_t distance = current - candidate;
     if (distance > kWindowSize) return {};
@@ -139,14 +133,14 @@ HashTableMatchFinder::HashTableMatchFinder()
 void HashTableMatchFinder::Reset(const SearchBuffer& buffer) {
   longKey_ = buffer.LongKey();
   bytes_ = buffer.Bytes();
-  end_ = buffer.End();
-  if (clock_.Start(end_)) {
+  const std::size_t end = buffer.End();
+  if (clock_.Start(end)) {
     std::fill(long_.begin(), long_.end(), 0);
     std::fill(three_.begin(), three_.end(), 0);
   }
   // The lead's spaces, newest last: position 0 is the one with the most
   // spaces behind it.
-  for (std::size_t at = std::min(kLead, end_); at-- > 0;) Insert(at);
+  for (std::size_t at = std::min(kLead, end); at-- > 0;) Insert(at);
 }
 
 HashChainMatchFinder::HashChainMatchFinder() {
@@ -173,7 +167,7 @@ void HashChainMatchFinder::Insert(std::size_t at) {
   const std::size_t left = end_ - at;
   if (left < kMinMatch) return;
   const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
-  std::uint32_t& head = short_.head[HashOfThree<kHashBits>(bytes_ + at)];
+  std::uint32_t& head = short_.head[HashOfFirst(bytes_ + at, kMinMatch, kHashBits)];
   short_.previous[current % kCyclic] = head;
   head = current;
   if (left < longKey_) return;
@@ -217,7 +211,8 @@ Match HashChainMatchFinder::Find(std::size_t at, int longDepth, int shortDepth,
       Search(long_, HashOfFirst(bytes_ + at, longKey_, kHashBits), at, longDepth, goodEnough, best);
     }
     if (best.length < longKey_) {
-      Search(short_, HashOfThree<kHashBits>(bytes_ + at), at, shortDepth, goodEnough, best);
+      Search(short_, HashOfFirst(bytes_ + at, kMinMatch, kHashBits), at, shortDepth, goodEnough,
+             best);
     }
   }
   return best.distance == 0 ? Match{} : best;

@@ -15,7 +15,6 @@
 // decoder's distances, so the window position a match names follows from its
 // source's buffer position alone (WindowPosition).
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -65,7 +64,7 @@ class SearchBuffer {
   std::size_t longKey_ = 5;
 };
 
-// A hash of kBits bits of the first count (1 to 8) bytes at p.
+// A hash of bits bits of the first count (1 to 8) bytes at p; reads 8 bytes.
 inline std::size_t HashOfFirst(const std::uint8_t* p, std::size_t count, std::size_t bits) {
   std::uint64_t key;
   std::memcpy(&key, p, 8);
@@ -146,9 +145,10 @@ class BinaryTreeMatchFinder {
 };
 
 // The fastest finder: a table of the newest kWays positions for each hash of
-// four bytes, and of the newest position for each hash of three, for when
-// none of those gives four bytes. No chains are followed: a search reads one
-// cache line of each table.
+// the chunk's long key (SearchBuffer::LongKey bytes), and of the newest
+// position for each hash of three bytes, for when none of those gives a match
+// as long as the key. No chains are followed: a search reads one cache line
+// of each table.
 class HashTableMatchFinder {
  public:
   HashTableMatchFinder();
@@ -170,7 +170,7 @@ class HashTableMatchFinder {
     }
     for (std::size_t way = kWays - 1; way > 0; --way) bucket[way] = bucket[way - 1];
     bucket[0] = current;
-    std::uint32_t& three = three_[HashOfThree(here)];
+    std::uint32_t& three = three_[HashOfFirst(here, kMinMatch, kThreeBits)];
     if (best.length < longKey_) {
       std::uint32_t distance = current - three;
       if (distance <= kWindowSize) {
@@ -191,7 +191,7 @@ class HashTableMatchFinder {
     std::uint32_t* bucket = &long_[HashOfLong(here) * kWays];
     for (std::size_t way = kWays - 1; way > 0; --way) bucket[way] = bucket[way - 1];
     bucket[0] = current;
-    three_[HashOfThree(here)] = current;
+    three_[HashOfFirst(here, kMinMatch, kThreeBits)] = current;
   }
 
  private:
@@ -201,15 +201,10 @@ class HashTableMatchFinder {
   std::size_t HashOfLong(const std::uint8_t* p) const {
     return HashOfFirst(p, longKey_, kLongBits);
   }
-  static std::size_t HashOfThree(const std::uint8_t* p) {
-    std::uint32_t key = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
-    return (key * 2654435761u) >> (32 - kThreeBits);
-  }
   std::vector<std::uint32_t> long_;
   std::vector<std::uint32_t> three_;
   std::size_t longKey_ = 5;
   const std::uint8_t* bytes_ = nullptr;
-  std::size_t end_ = 0;
   PositionClock clock_;
 };
 
