@@ -55,21 +55,18 @@ void ChunkEncoder::ParseGreedy(std::vector<std::uint8_t>& out) {
   // Literals after a few in a row are taken two at a time, the second one
   // unsearched: where nothing matched, little will (noise, packed data).
   std::size_t misses = 0;
-  auto step = [&](std::size_t& at, std::size_t limit) {
-    Match match = table.FindAndInsert(at, limit);
+  std::size_t at = kLead;
+  while (at + kMinMatch <= end) {
+    Match match = table.FindAndInsert(at, std::min(kMaxMatch, end - at));
     if (match.length == 0) {
       writer.Literal(bytes[at++]);
       if (++misses >= kGreedySkipAfter && at < end) writer.Literal(bytes[at++]);
-      return;
+      continue;
     }
     misses = 0;
     writer.Match(at - match.distance, match.length);
     for (std::size_t stop = at + match.length; ++at < stop;) table.Insert(at);
-  };
-  std::size_t at = kLead;
-  // Away from the end every match may be as long as the format allows.
-  while (at + kMaxMatch <= end) step(at, kMaxMatch);
-  while (at + kMinMatch <= end) step(at, end - at);
+  }
   while (at < end) writer.Literal(bytes[at++]);
   writer.Finish();
 }
