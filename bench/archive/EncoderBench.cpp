@@ -4,12 +4,16 @@
 //   ratio        compressed bytes, chunk headers included, over input bytes
 //   above_min_%  how much larger the output is than Best's, the exact minimum
 //   x_classic    speed as a multiple of the classic encoder's on the same data
+//   x_classic_cpu  the same by CPU time (all threads): what each core does,
+//                whatever else the machine runs at the time
 // The classic encoder is timed once per data kind, single-threaded, when it is
-// first needed; its output is checked to decode to the input.
+// first needed; its output is checked to decode to the input. Speeds are wall
+// time; the CPU column is the whole process's, all threads together.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <stdexcept>
 
@@ -38,6 +42,7 @@ const Bytes& Data(DataKind kind) {
 struct Reference {
   std::size_t minimumSize = 0;  // Best's output
   double classicBytesPerSecond = 0;
+  double classicBytesPerCpuSecond = 0;
   std::size_t classicSize = 0;
 };
 
@@ -45,6 +50,11 @@ struct Reference {
 // is no smaller; two bytes of header either way.
 std::size_t ClassicFramedSize(std::size_t streamSize, std::size_t chunkSize) {
   return 2 + std::min(streamSize, chunkSize);
+}
+
+// CPU time of the whole process, every thread included.
+double CpuSeconds() {
+  return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
 const Reference& ReferenceFor(DataKind kind) {
@@ -56,6 +66,7 @@ const Reference& ReferenceFor(DataKind kind) {
   reference.minimumSize = brindle::EncodeChunks(data, kChunkSize, CompressionLevel::Best, 2).size();
   brindle::bench::ClassicLzssEncoder classic;
   auto start = std::chrono::steady_clock::now();
+  double startCpu = CpuSeconds();
   std::vector<Bytes> streams;
   for (std::size_t at = 0; at < data.size(); at += kChunkSize) {
     streams.push_back(
@@ -63,6 +74,7 @@ const Reference& ReferenceFor(DataKind kind) {
   }
   std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   reference.classicBytesPerSecond = static_cast<double>(data.size()) / seconds.count();
+  reference.classicBytesPerCpuSecond = static_cast<double>(data.size()) / (CpuSeconds() - startCpu);
   for (std::size_t i = 0; i < streams.size(); ++i) {
     std::size_t at = i * kChunkSize;
     std::size_t length = std::min(kChunkSize, data.size() - at);
@@ -86,8 +98,13 @@ void SetCounters(benchmark::State& state, DataKind kind, std::size_t outputSize)
   double bytesPerSecond = static_cast<double>(data.size()) *
                           static_cast<double>(state.iterations()) /
                           state.counters.find("seconds")->second;
+  double bytesPerCpuSecond = static_cast<double>(data.size()) *
+                             static_cast<double>(state.iterations()) /
+                             state.counters.find("cpu_seconds")->second;
   state.counters.erase("seconds");
+  state.counters.erase("cpu_seconds");
   state.counters["x_classic"] = bytesPerSecond / reference.classicBytesPerSecond;
+  state.counters["x_classic_cpu"] = bytesPerCpuSecond / reference.classicBytesPerCpuSecond;
 }
 
 void BM_Encode(benchmark::State& state, DataKind kind, CompressionLevel level) {
@@ -96,14 +113,18 @@ void BM_Encode(benchmark::State& state, DataKind kind, CompressionLevel level) {
   auto jobs = static_cast<unsigned>(state.range(0));
   std::size_t outputSize = 0;
   double seconds = 0;
+  double cpuSeconds = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
+    double startCpu = CpuSeconds();
     Bytes out = brindle::EncodeChunks(data, kChunkSize, level, jobs);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds += CpuSeconds() - startCpu;
     outputSize = out.size();
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["seconds"] = seconds;
+  state.counters["cpu_seconds"] = cpuSeconds;
   SetCounters(state, kind, outputSize);
 }
 
@@ -112,8 +133,10 @@ void BM_ClassicEncoder(benchmark::State& state, DataKind kind) {
   brindle::bench::ClassicLzssEncoder classic;
   std::size_t outputSize = 0;
   double seconds = 0;
+  double cpuSeconds = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
+    double startCpu = CpuSeconds();
     outputSize = 0;
     for (std::size_t at = 0; at < data.size(); at += kChunkSize) {
       std::size_t length = std::min(kChunkSize, data.size() - at);
@@ -121,8 +144,10 @@ void BM_ClassicEncoder(benchmark::State& state, DataKind kind) {
           ClassicFramedSize(classic.Encode(std::span(data).subspan(at, length)).size(), length);
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds += CpuSeconds() - startCpu;
   }
   state.counters["seconds"] = seconds;
+  state.counters["cpu_seconds"] = cpuSeconds;
   SetCounters(state, kind, outputSize);
 }
 
@@ -131,6 +156,7 @@ void BM_ClassicEncoder(benchmark::State& state, DataKind kind) {
       ->Arg(1)                                                                          \
       ->Arg(2)                                                                          \
       ->Unit(benchmark::kMillisecond)                                                   \
+      ->MeasureProcessCPUTime()                                                         \
       ->UseRealTime()                                                                   \
       ->MinTime(1.0)
 

@@ -8,14 +8,15 @@
 namespace brindle::lzss {
 namespace {
 
-// Fast: a few candidates of the long chain (one of the short), the longest
-// match found taken at once.
-constexpr int kGreedyDepth = 4;
-constexpr int kGreedyShortDepth = 1;
+// Fast: the longest match among a few candidates, taken at once; after a few
+// literals in a row, every other position is searched.
+constexpr std::size_t kGreedySkipAfter = 3;
 // Default: deeper chains, and a match is put off by one byte when the next
 // position offers a longer one (unless it is as long as a match can be).
 constexpr int kLazyDepth = 32;
 constexpr int kLazyShortDepth = 8;
+constexpr std::size_t kLazyEnough = 7;
+constexpr std::size_t kLazyTwoEnough = 7;
 
 }  // namespace
 
@@ -45,21 +46,29 @@ HashChainMatchFinder& ChunkEncoder::StartChains() {
 }
 
 void ChunkEncoder::ParseGreedy(std::vector<std::uint8_t>& out) {
-  HashChainMatchFinder& chains = StartChains();
+  if (!table_) table_ = std::make_unique<HashTableMatchFinder>();
+  HashTableMatchFinder& table = *table_;
+  table.Reset(buffer_);
   const std::uint8_t* bytes = buffer_.Bytes();
   const std::size_t end = buffer_.End();
   StreamWriter writer(out, end - kLead);
+  // Literals after a few in a row are taken two at a time, the second one
+  // unsearched: where nothing matched, little will (noise, packed data).
+  std::size_t misses = 0;
   std::size_t at = kLead;
-  while (at < end) {
-    Match match = chains.Find(at, kGreedyDepth, kGreedyShortDepth, kMaxMatch);
-    chains.Insert(at);
+  while (at + kMinMatch <= end) {
+    Match match = table.FindAndInsert(at, std::min(kMaxMatch, end - at));
     if (match.length == 0) {
       writer.Literal(bytes[at++]);
+      if (++misses >= kGreedySkipAfter && at < end) writer.Literal(bytes[at++]);
       continue;
     }
+    misses = 0;
     writer.Match(at - match.distance, match.length);
-    for (std::size_t stop = at + match.length; ++at < stop;) chains.Insert(at);
+    for (std::size_t stop = at + match.length; ++at < stop;) table.Insert(at);
   }
+  while (at < end) writer.Literal(bytes[at++]);
+  writer.Finish();
 }
 
 void ChunkEncoder::ParseLazy(std::vector<std::uint8_t>& out) {
@@ -67,38 +76,34 @@ void ChunkEncoder::ParseLazy(std::vector<std::uint8_t>& out) {
   const std::uint8_t* bytes = buffer_.Bytes();
   const std::size_t end = buffer_.End();
   StreamWriter writer(out, end - kLead);
+  // Every position is inserted once, in order; inserted is the next one.
+  std::size_t inserted = kLead;
+  auto find = [&](std::size_t at, std::size_t longerThan) {
+    Match match = chains.Find(at, kLazyDepth, kLazyShortDepth, kMaxMatch, longerThan);
+    chains.Insert(at);
+    inserted = at + 1;
+    return match;
+  };
   std::size_t at = kLead;
-  Match match = chains.Find(at, kLazyDepth, kLazyShortDepth, kMaxMatch);
-  chains.Insert(at);
   while (at < end) {
+    Match match = find(at, 0);
     if (match.length == 0) {
       writer.Literal(bytes[at++]);
-      if (at < end) {
-        match = chains.Find(at, kLazyDepth, kLazyShortDepth, kMaxMatch);
-        chains.Insert(at);
-      }
       continue;
     }
-    if (match.length < kMaxMatch && at + 1 < end) {
-      Match next = chains.Find(at + 1, kLazyDepth, kLazyShortDepth, kMaxMatch);
-      chains.Insert(at + 1);
-      if (next.length > match.length) {
-        writer.Literal(bytes[at++]);
-        match = next;
-        continue;
-      }
-      writer.Match(at - match.distance, match.length);
-      for (std::size_t stop = at + match.length, p = at + 2; p < stop; ++p) chains.Insert(p);
-    } else {
-      writer.Match(at - match.distance, match.length);
-      for (std::size_t stop = at + match.length, p = at + 1; p < stop; ++p) chains.Insert(p);
+    // The match is put off by a byte while the next position offers a
+    // longer one.
+    while (match.length < kLazyEnough && at + 1 < end) {
+      Match next = find(at + 1, match.length);
+      if (next.length == 0) break;
+      writer.Literal(bytes[at++]);
+      match = next;
     }
+    writer.Match(at - match.distance, match.length);
     at += match.length;
-    if (at < end) {
-      match = chains.Find(at, kLazyDepth, kLazyShortDepth, kMaxMatch);
-      chains.Insert(at);
-    }
+    for (; inserted < at; ++inserted) chains.Insert(inserted);
   }
+  writer.Finish();
 }
 
 // The cheapest stream, exactly. A stream of L literals and M matches takes
@@ -116,35 +121,43 @@ void ChunkEncoder::ParseOptimal(std::vector<std::uint8_t>& out) {
   if (!tree_) tree_ = std::make_unique<BinaryTreeMatchFinder>();
   BinaryTreeMatchFinder& tree = *tree_;
   tree.Reset(buffer_);
+  ParseShortest([&](std::size_t at, Match) { return tree.FindAndInsert(at); }, out);
+}
+
+template <class FindAt>
+void ChunkEncoder::ParseShortest(FindAt findAt, std::vector<std::uint8_t>& out) {
   const std::uint8_t* bytes = buffer_.Bytes();
   const std::size_t size = buffer_.End() - kLead;
   constexpr std::uint32_t kLiteralBits = 9;
   constexpr std::uint32_t kMatchBits = 17;
-
-  cost_.assign(size + 1, UINT32_MAX);
-  cost_[0] = 0;
-  lastItem_.resize(size + 1);
+  // reach_[p]: the fewest bits for the first p bytes, shifted left by
+  // kItemBits, and the length of the last item on that way (1: a literal) in
+  // the low bits, so that one comparison keeps both. kMaxMatch more entries
+  // than positions let every match length be offered at every position.
+  constexpr unsigned kItemBits = 5;
+  constexpr std::uint32_t kUnreached = UINT32_MAX;
+  reach_.assign(size + 1 + kMaxMatch, kUnreached);
+  reach_[0] = 0;
   distance_.resize(size);
+  Match match;
   for (std::size_t i = 0; i < size; ++i) {
-    Match match = tree.FindAndInsert(kLead + i);
+    match = findAt(kLead + i, match);
     distance_[i] = match.distance;
-    const std::uint32_t literal = cost_[i] + kLiteralBits;
-    if (literal < cost_[i + 1]) {
-      cost_[i + 1] = literal;
-      lastItem_[i + 1] = 1;
-    }
-    const std::uint32_t viaMatch = cost_[i] + kMatchBits;
-    for (std::uint32_t length = kMinMatch; length <= match.length; ++length) {
-      if (viaMatch < cost_[i + length]) {
-        cost_[i + length] = viaMatch;
-        lastItem_[i + length] = static_cast<std::uint8_t>(length);
-      }
+    const std::uint32_t cost = reach_[i] >> kItemBits << kItemBits;
+    std::uint32_t* next = &reach_[i];
+    next[1] = std::min(next[1], cost + (kLiteralBits << kItemBits | 1));
+    // All lengths at once, without a branch: those beyond the match offer
+    // nothing.
+    const std::uint32_t viaMatch = cost + (kMatchBits << kItemBits);
+    for (std::uint32_t length = kMinMatch; length <= kMaxMatch; ++length) {
+      std::uint32_t offer = length <= match.length ? viaMatch | length : kUnreached;
+      next[length] = std::min(next[length], offer);
     }
   }
 
   items_.clear();
   for (std::size_t at = size; at > 0;) {
-    std::uint8_t length = lastItem_[at];
+    std::uint32_t length = reach_[at] & ((1u << kItemBits) - 1);
     at -= length;
     items_.push_back(static_cast<std::uint32_t>(at) << 8 | length);
   }
@@ -158,6 +171,7 @@ void ChunkEncoder::ParseOptimal(std::vector<std::uint8_t>& out) {
       writer.Match(kLead + at - distance_[at], length);
     }
   }
+  writer.Finish();
 }
 
 }  // namespace brindle::lzss

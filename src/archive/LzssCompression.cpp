@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <thread>
@@ -12,34 +13,53 @@ namespace brindle {
 namespace {
 
 constexpr std::uint16_t kStoredChunkBit = 0x8000;
+// More threads than this gain nothing but their set-up.
+constexpr std::size_t kMaxThreads = 64;
 
-void PutChunkHeader(std::vector<std::uint8_t>& out, bool stored, std::size_t length) {
+std::uint8_t* PutChunkHeader(std::uint8_t* out, bool stored, std::size_t length) {
   std::uint16_t header = static_cast<std::uint16_t>(length) | (stored ? kStoredChunkBit : 0);
-  out.push_back(static_cast<std::uint8_t>(header >> 8));
-  out.push_back(static_cast<std::uint8_t>(header & 0xFF));
+  out[0] = static_cast<std::uint8_t>(header >> 8);
+  out[1] = static_cast<std::uint8_t>(header & 0xFF);
+  return out + 2;
 }
 
-// One chunk with its header. A chunk is stored raw when its LZSS stream would
+// The most bytes a chunk of size bytes takes framed: stored, in pieces of at
+// most kMaxChunkPayload bytes with a header each (a compressed chunk is
+// always smaller).
+std::size_t MaxFramedSize(std::size_t size) {
+  return size + 2 * ((size + kMaxChunkPayload - 1) / kMaxChunkPayload);
+}
+
+// One chunk with its header, written at out (room for MaxFramedSize bytes);
+// returns the bytes written. A chunk is stored raw when its LZSS stream would
 // be no smaller, or too long for the header's 15 bits. A chunk of more than
 // kMaxChunkPayload decoded bytes cannot be stored in one piece: it is stored
 // as several chunks of at most kMaxChunkPayload bytes each, which decode to
 // the same bytes one after another.
-void FrameChunk(lzss::ChunkEncoder& encoder, std::span<const std::uint8_t> chunk,
-                CompressionLevel level, std::vector<std::uint8_t>& payload,
-                std::vector<std::uint8_t>& out) {
-  out.clear();
+std::size_t FrameChunk(lzss::ChunkEncoder& encoder, std::span<const std::uint8_t> chunk,
+                       CompressionLevel level, std::vector<std::uint8_t>& payload,
+                       std::uint8_t* out) {
   encoder.Compress(chunk, level, payload);
+  std::uint8_t* next = out;
   if (payload.size() < chunk.size() && payload.size() <= kMaxChunkPayload) {
-    PutChunkHeader(out, false, payload.size());
-    out.insert(out.end(), payload.begin(), payload.end());
-    return;
+    next = PutChunkHeader(next, false, payload.size());
+    std::memcpy(next, payload.data(), payload.size());
+    return static_cast<std::size_t>(next - out) + payload.size();
   }
   for (std::size_t at = 0; at < chunk.size(); at += kMaxChunkPayload) {
     std::size_t length = std::min(kMaxChunkPayload, chunk.size() - at);
-    PutChunkHeader(out, true, length);
-    out.insert(out.end(), chunk.begin() + static_cast<std::ptrdiff_t>(at),
-               chunk.begin() + static_cast<std::ptrdiff_t>(at + length));
+    next = PutChunkHeader(next, true, length);
+    std::memcpy(next, chunk.data() + at, length);
+    next += length;
   }
+  return static_cast<std::size_t>(next - out);
+}
+
+// The encoder of the calling thread, kept from one call to the next so that
+// its tables are allocated once per thread.
+lzss::ChunkEncoder& ThreadEncoder() {
+  thread_local lzss::ChunkEncoder encoder;
+  return encoder;
 }
 
 void CheckChunkSize(std::size_t chunkSize) {
@@ -52,9 +72,8 @@ void CheckChunkSize(std::size_t chunkSize) {
 
 std::vector<std::uint8_t> LzssCompress(std::span<const std::uint8_t> data, CompressionLevel level) {
   if (!data.empty()) CheckChunkSize(data.size());
-  lzss::ChunkEncoder encoder;
   std::vector<std::uint8_t> out;
-  encoder.Compress(data, level, out);
+  ThreadEncoder().Compress(data, level, out);
   return out;
 }
 
@@ -62,7 +81,12 @@ std::vector<std::uint8_t> EncodeChunks(std::span<const std::uint8_t> data, std::
                                        CompressionLevel level, unsigned jobs) {
   CheckChunkSize(chunkSize);
   const std::size_t count = (data.size() + chunkSize - 1) / chunkSize;
-  std::vector<std::vector<std::uint8_t>> framed(count);
+  // Each chunk is framed in its own slot of out, as large as the chunk can
+  // take framed; the chunks are then moved together, in order.
+  const std::size_t slot = MaxFramedSize(chunkSize);
+  std::vector<std::uint8_t> out(
+      count == 0 ? 0 : (count - 1) * slot + MaxFramedSize(data.size() - (count - 1) * chunkSize));
+  std::vector<std::size_t> framedSize(count);
 
   // Workers take the next chunk in turn; each chunk's bytes depend on that
   // chunk alone, so the order in which they are done does not matter.
@@ -71,12 +95,13 @@ std::vector<std::uint8_t> EncodeChunks(std::span<const std::uint8_t> data, std::
   std::atomic<bool> failed{false};
   auto work = [&] {
     try {
-      lzss::ChunkEncoder encoder;
+      lzss::ChunkEncoder& encoder = ThreadEncoder();
       std::vector<std::uint8_t> payload;
       for (std::size_t index; !failed && (index = next++) < count;) {
         std::size_t at = index * chunkSize;
-        FrameChunk(encoder, data.subspan(at, std::min(chunkSize, data.size() - at)), level, payload,
-                   framed[index]);
+        framedSize[index] =
+            FrameChunk(encoder, data.subspan(at, std::min(chunkSize, data.size() - at)), level,
+                       payload, out.data() + index * slot);
       }
     } catch (...) {
       if (!failed.exchange(true)) failure = std::current_exception();
@@ -84,7 +109,7 @@ std::vector<std::uint8_t> EncodeChunks(std::span<const std::uint8_t> data, std::
   };
 
   if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
-  std::size_t threads = std::min<std::size_t>(jobs, count);
+  std::size_t threads = std::min({std::size_t{jobs}, count, kMaxThreads});
   if (threads <= 1) {
     work();
   } else {
@@ -101,10 +126,13 @@ std::vector<std::uint8_t> EncodeChunks(std::span<const std::uint8_t> data, std::
   if (failure) std::rethrow_exception(failure);
 
   std::size_t total = 0;
-  for (const auto& chunk : framed) total += chunk.size();
-  std::vector<std::uint8_t> out;
-  out.reserve(total);
-  for (const auto& chunk : framed) out.insert(out.end(), chunk.begin(), chunk.end());
+  for (std::size_t index = 0; index < count; ++index) {
+    // Every slot before this one has shrunk or kept its size: the move is
+    // never forward, and never onto bytes still to be moved.
+    std::memmove(out.data() + total, out.data() + index * slot, framedSize[index]);
+    total += framedSize[index];
+  }
+  out.resize(total);
   return out;
 }
 

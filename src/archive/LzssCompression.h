@@ -16,7 +16,7 @@
 namespace brindle {
 
 enum class CompressionLevel {
-  Fast,     // greedy parse over a shallow hash chain
+  Fast,     // greedy parse over a few candidates of a hash table
   Default,  // lazy parse over a deeper hash chain
   Best,     // the smallest stream the format allows, for every chunk
 };

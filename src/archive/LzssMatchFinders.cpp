@@ -9,21 +9,6 @@ namespace {
 // lies between one chunk's positions and the next one's.
 constexpr std::uint32_t kChunkGap = 2 * kWindowSize;
 
-template <std::size_t kBits>
-std::size_t HashOfThree(const std::uint8_t* p) {
-  std::uint32_t key = std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
-  return (key * 2654435761u) >> (32 - kBits);
-}
-
-template <std::size_t kBits, std::size_t kBytes>
-std::size_t HashOfLong(const std::uint8_t* p) {
-  std::uint64_t key;
-  std::memcpy(&key, p, 8);
-  if constexpr (std::endian::native == std::endian::big) key = __builtin_bswap64(key);
-  key <<= 64 - 8 * kBytes;
-  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
-}
-
 }  // namespace
 
 void SearchBuffer::Load(std::span<const std::uint8_t> chunk) {
@@ -31,6 +16,11 @@ void SearchBuffer::Load(std::span<const std::uint8_t> chunk) {
   bytes_.insert(bytes_.end(), chunk.begin(), chunk.end());
   bytes_.insert(bytes_.end(), kPadding, 0);
   end_ = kLead + chunk.size();
+  // Text: nearly all bytes printable or line breaks.
+  std::size_t printable = 0;
+  for (std::uint8_t byte : chunk)
+    printable += (byte >= 0x20 && byte < 0x7F) || byte == '\n' ? 1 : 0;
+  longKey_ = printable * 16 >= chunk.size() * 15 ? 5 : 4;
 }
 
 bool PositionClock::Start(std::size_t end) {
@@ -68,7 +58,7 @@ Match BinaryTreeMatchFinder::FindAndInsert(std::size_t at) {
   Match best;
   if (limit > kMinMatch) best = SearchAndInsertTree(at, current, limit);
   if (best.length < kMinMatch + 1) best = FindThree(at, current);
-  std::uint32_t& threeHead = threeHead_[HashOfThree<kHashBits>(here)];
+  std::uint32_t& threeHead = threeHead_[HashOfFirst(here, kMinMatch, kHashBits)];
   threePrevious_[current % kCyclic] = threeHead;
   threeHead = current;
   return best;
@@ -76,7 +66,7 @@ Match BinaryTreeMatchFinder::FindAndInsert(std::size_t at) {
 
 Match BinaryTreeMatchFinder::FindThree(std::size_t at, std::uint32_t current) const {
   const std::uint8_t* here = bytes_ + at;
-  for (std::uint32_t candidate = threeHead_[HashOfThree<kHashBits>(here)];;
+  for (std::uint32_t candidate = threeHead_[HashOfFirst(here, kMinMatch, kHashBits)];;
        candidate = threePrevious_[candidate % kCyclic]) {
     std::uint32_t distance = current - candidate;
     if (distance > kWindowSize) return {};
@@ -90,7 +80,7 @@ Match BinaryTreeMatchFinder::FindThree(std::size_t at, std::uint32_t current) co
 Match BinaryTreeMatchFinder::SearchAndInsertTree(std::size_t at, std::uint32_t current,
                                                  std::size_t limit) {
   const std::uint8_t* here = bytes_ + at;
-  std::uint32_t& root = head_[HashOfLong<kHashBits, 4>(here)];
+  std::uint32_t& root = head_[HashOfFirst(here, 4, kHashBits)];
   std::uint32_t candidate = root;
   root = current;
 
@@ -137,6 +127,22 @@ Match BinaryTreeMatchFinder::SearchAndInsertTree(std::size_t at, std::uint32_t c
   return best;
 }
 
+HashTableMatchFinder::HashTableMatchFinder()
+    : long_(kWays << kLongBits), three_(std::size_t{1} << kThreeBits) {}
+
+void HashTableMatchFinder::Reset(const SearchBuffer& buffer) {
+  longKey_ = buffer.LongKey();
+  bytes_ = buffer.Bytes();
+  const std::size_t end = buffer.End();
+  if (clock_.Start(end)) {
+    std::fill(long_.begin(), long_.end(), 0);
+    std::fill(three_.begin(), three_.end(), 0);
+  }
+  // The lead's spaces, newest last: position 0 is the one with the most
+  // spaces behind it.
+  for (std::size_t at = std::min(kLead, end); at-- > 0;) Insert(at);
+}
+
 HashChainMatchFinder::HashChainMatchFinder() {
   for (Chain* chain : {&long_, &short_}) {
     chain->head.resize(std::size_t{1} << kHashBits);
@@ -145,6 +151,7 @@ HashChainMatchFinder::HashChainMatchFinder() {
 }
 
 void HashChainMatchFinder::Reset(const SearchBuffer& buffer) {
+  longKey_ = buffer.LongKey();
   bytes_ = buffer.Bytes();
   end_ = buffer.End();
   if (clock_.Start(end_)) {
@@ -160,11 +167,11 @@ void HashChainMatchFinder::Insert(std::size_t at) {
   const std::size_t left = end_ - at;
   if (left < kMinMatch) return;
   const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
-  std::uint32_t& head = short_.head[HashOfThree<kHashBits>(bytes_ + at)];
+  std::uint32_t& head = short_.head[HashOfFirst(bytes_ + at, kMinMatch, kHashBits)];
   short_.previous[current % kCyclic] = head;
   head = current;
-  if (left < kLongKey) return;
-  std::uint32_t& longHead = long_.head[HashOfLong<kHashBits, kLongKey>(bytes_ + at)];
+  if (left < longKey_) return;
+  std::uint32_t& longHead = long_.head[HashOfFirst(bytes_ + at, longKey_, kHashBits)];
   long_.previous[current % kCyclic] = longHead;
   longHead = current;
 }
@@ -196,16 +203,19 @@ void HashChainMatchFinder::Search(const Chain& chain, std::size_t hash, std::siz
 }
 
 Match HashChainMatchFinder::Find(std::size_t at, int longDepth, int shortDepth,
-                                 std::size_t goodEnough) const {
+                                 std::size_t goodEnough, std::size_t longerThan) const {
   const std::size_t left = end_ - at;
-  Match best;
-  if (left < kMinMatch) return best;
-  if (left >= kLongKey) {
-    Search(long_, HashOfLong<kHashBits, kLongKey>(bytes_ + at), at, longDepth, goodEnough, best);
-    if (best.length >= kLongKey) return best;
+  Match best{static_cast<std::uint32_t>(longerThan), 0};
+  if (left >= kMinMatch && best.length < std::min(kMaxMatch, left)) {
+    if (left >= longKey_) {
+      Search(long_, HashOfFirst(bytes_ + at, longKey_, kHashBits), at, longDepth, goodEnough, best);
+    }
+    if (best.length < longKey_) {
+      Search(short_, HashOfFirst(bytes_ + at, kMinMatch, kHashBits), at, shortDepth, goodEnough,
+             best);
+    }
   }
-  Search(short_, HashOfThree<kHashBits>(bytes_ + at), at, shortDepth, goodEnough, best);
-  return best;
+  return best.distance == 0 ? Match{} : best;
 }
 
 }  // namespace brindle::lzss

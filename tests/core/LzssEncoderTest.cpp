@@ -189,6 +189,56 @@ TEST(LzssCompressBest, IsTheExactMinimumOnSmallInputs) {
   }
 }
 
+// The smallest stream for inputs too long for the exhaustive search, which
+// has confirmed on small ones that the fewest item bits give the fewest
+// bytes: the longest match at every position by direct comparison at every
+// distance, then the cheapest way to every position (9 bits per literal, 17
+// per match of any length up to the longest).
+std::size_t ShortestPathMinimum(const Bytes& data) {
+  const std::size_t n = data.size();
+  const Bytes view = Concat({Bytes(4096, ' '), data});
+  std::vector<std::size_t> bits(n + 1, SIZE_MAX);
+  std::vector<std::size_t> items(n + 1, 0);
+  bits[0] = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t longest = 0;
+    const std::size_t limit = std::min<std::size_t>(18, n - i);
+    for (std::size_t distance = 1; distance <= 4096 && longest < limit; ++distance) {
+      std::size_t length = 0;
+      while (length < limit && view[4096 + i - distance + length] == view[4096 + i + length]) {
+        ++length;
+      }
+      longest = std::max(longest, length);
+    }
+    auto offer = [&](std::size_t to, std::size_t cost) {
+      if (bits[i] + cost < bits[to]) {
+        bits[to] = bits[i] + cost;
+        items[to] = items[i] + 1;
+      }
+    };
+    offer(i + 1, 9);
+    for (std::size_t length = 3; length <= longest; ++length) offer(i + length, 17);
+  }
+  return (bits[n] + 7) / 8;
+}
+
+TEST(LzssCompressBest, IsTheExactMinimumOnLongerInputs) {
+  // Past the window's 4096 bytes, with long repeats (where a parse might be
+  // tempted to skip work) and short ones.
+  const DataCase cases[] = {
+      {"Prose", testing::ProseLike(6000, 51)},
+      {"Binary", testing::BinaryLike(6000, 52)},
+      {"Words", testing::WordText(5000, 53)},
+      {"Repeats",
+       Concat({testing::RandomBytes(700, 54), testing::ProseLike(2000, 55),
+               testing::RandomBytes(700, 54), Bytes(300, 'z'), testing::ProseLike(2000, 55)})},
+  };
+  for (const DataCase& c : cases) {
+    EXPECT_EQ(LzssCompress(c.data, CompressionLevel::Best).size(), ShortestPathMinimum(c.data))
+        << c.name;
+  }
+}
+
 TEST(LzssCompressBest, IsNeverLargerThanTheOtherLevels) {
   for (const DataCase& c : DataCases()) {
     std::size_t best = LzssCompress(c.data, CompressionLevel::Best).size();

@@ -31,15 +31,17 @@ class ChunkEncoder {
   void ParseGreedy(std::vector<std::uint8_t>& out);
   void ParseLazy(std::vector<std::uint8_t>& out);
   void ParseOptimal(std::vector<std::uint8_t>& out);
+  template <class FindAt>
+  void ParseShortest(FindAt findAt, std::vector<std::uint8_t>& out);
 
   SearchBuffer buffer_;
+  std::unique_ptr<HashTableMatchFinder> table_;
   std::unique_ptr<HashChainMatchFinder> chains_;
   std::unique_ptr<BinaryTreeMatchFinder> tree_;
   // The optimal parse's record: for every position, the fewest bits to reach
-  // it and the length of the last item on that way (1: a literal); and the
-  // distance of the longest match at each position.
-  std::vector<std::uint32_t> cost_;
-  std::vector<std::uint8_t> lastItem_;
+  // it with the length of the last item on that way; the distance of the
+  // longest match at each position; the items, last first.
+  std::vector<std::uint32_t> reach_;
   std::vector<std::uint32_t> distance_;
   std::vector<std::uint32_t> items_;
 };

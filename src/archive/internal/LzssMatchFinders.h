@@ -51,11 +51,27 @@ class SearchBuffer {
   const std::uint8_t* Bytes() const { return bytes_.data(); }
   // One past the chunk's last byte.
   std::size_t End() const { return end_; }
+  // How many first bytes the hash-keyed finders key their longer
+  // candidates by, for this chunk: 5 for text, whose common words make
+  // shorter keys crowd their tables with candidates that go no further; 4
+  // for other data, where matches of four bytes are common and worth finding
+  // at once.
+  std::size_t LongKey() const { return longKey_; }
 
  private:
   std::vector<std::uint8_t> bytes_;
   std::size_t end_ = 0;
+  std::size_t longKey_ = 5;
 };
+
+// A hash of bits bits of the first count (1 to 8) bytes at p; reads 8 bytes.
+inline std::size_t HashOfFirst(const std::uint8_t* p, std::size_t count, std::size_t bits) {
+  std::uint64_t key;
+  std::memcpy(&key, p, 8);
+  if constexpr (std::endian::native == std::endian::big) key = __builtin_bswap64(key);
+  key <<= 64 - 8 * count;
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
 
 // The number of equal bytes at a and b, from start up to limit (limit <= 18).
 // Reads up to 7 bytes beyond limit on both sides.
@@ -128,24 +144,89 @@ class BinaryTreeMatchFinder {
   PositionClock clock_;
 };
 
+// The fastest finder: a table of the newest kWays positions for each hash of
+// the chunk's long key (SearchBuffer::LongKey bytes), and of the newest
+// position for each hash of three bytes, for when none of those gives a match
+// as long as the key. No chains are followed: a search reads one cache line
+// of each table.
+class HashTableMatchFinder {
+ public:
+  HashTableMatchFinder();
+  void Reset(const SearchBuffer& buffer);
+
+  // The longest match of at most limit bytes (at most kMaxMatch and the
+  // bytes left, at least kMinMatch) among the candidates of at's hashes;
+  // inserts at.
+  [[gnu::always_inline]] Match FindAndInsert(std::size_t at, std::size_t limit) {
+    const std::uint8_t* here = bytes_ + at;
+    const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
+    std::uint32_t* bucket = &long_[HashOfLong(here) * kWays];
+    Match best;
+    for (std::size_t way = 0; way < kWays; ++way) {
+      std::uint32_t distance = current - bucket[way];
+      if (distance > kWindowSize) break;  // newest first: the rest are older still
+      std::size_t length = CommonLength(here - distance, here, 0, limit);
+      if (length > best.length) best = {static_cast<std::uint32_t>(length), distance};
+    }
+    for (std::size_t way = kWays - 1; way > 0; --way) bucket[way] = bucket[way - 1];
+    bucket[0] = current;
+    std::uint32_t& three = three_[HashOfFirst(here, kMinMatch, kThreeBits)];
+    if (best.length < longKey_) {
+      std::uint32_t distance = current - three;
+      if (distance <= kWindowSize) {
+        std::size_t length = CommonLength(here - distance, here, 0, limit);
+        if (length > best.length) best = {static_cast<std::uint32_t>(length), distance};
+      }
+    }
+    three = current;
+    if (best.length < kMinMatch) best = {};
+    return best;
+  }
+
+  // Inserts at without searching. Positions too near the end for a match
+  // may be inserted too: no later search can reach them.
+  [[gnu::always_inline]] void Insert(std::size_t at) {
+    const std::uint8_t* here = bytes_ + at;
+    const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
+    std::uint32_t* bucket = &long_[HashOfLong(here) * kWays];
+    for (std::size_t way = kWays - 1; way > 0; --way) bucket[way] = bucket[way - 1];
+    bucket[0] = current;
+    three_[HashOfFirst(here, kMinMatch, kThreeBits)] = current;
+  }
+
+ private:
+  static constexpr std::size_t kWays = 4;
+  static constexpr std::size_t kLongBits = 13;
+  static constexpr std::size_t kThreeBits = 12;
+  std::size_t HashOfLong(const std::uint8_t* p) const {
+    return HashOfFirst(p, longKey_, kLongBits);
+  }
+  std::vector<std::uint32_t> long_;
+  std::vector<std::uint32_t> three_;
+  std::size_t longKey_ = 5;
+  const std::uint8_t* bytes_ = nullptr;
+  PositionClock clock_;
+};
+
 // Hash chains over the last 4096 positions, on two levels: a long chain
 // links each position to the previous one with the same hash of its first
-// kLongKey bytes, a short one to the previous one with the same first three.
+// SearchBuffer::LongKey bytes, a short one to the previous one with the same
+// first three.
 // Long matches are sought among the long chain's candidates, which mostly
-// share kLongKey bytes already, so a few of them suffice where a chain of
+// share their key bytes already, so a few of them suffice where a chain of
 // three-byte prefixes would have to be followed far in text; the short chain
-// is tried only when the long one offers no match of kLongKey bytes.
+// is tried only when the long one offers no match as long as its key.
 class HashChainMatchFinder {
  public:
-  static constexpr std::size_t kLongKey = 5;
-
   HashChainMatchFinder();
   void Reset(const SearchBuffer& buffer);
   void Insert(std::size_t at);
-  // The longest match among the first longDepth candidates of the long
-  // chain, else among the first shortDepth of the short one; stops at
-  // goodEnough bytes. Does not insert at.
-  Match Find(std::size_t at, int longDepth, int shortDepth, std::size_t goodEnough) const;
+  // The longest match longer than longerThan bytes among the first
+  // longDepth candidates of the long chain, else among the first shortDepth
+  // of the short one (none: length 0); stops at goodEnough bytes. Does not
+  // insert at.
+  Match Find(std::size_t at, int longDepth, int shortDepth, std::size_t goodEnough,
+             std::size_t longerThan = 0) const;
 
  private:
   static constexpr std::size_t kHashBits = 13;
@@ -160,6 +241,7 @@ class HashChainMatchFinder {
               std::size_t goodEnough, Match& best) const;
   Chain long_;
   Chain short_;
+  std::size_t longKey_ = 5;
   const std::uint8_t* bytes_ = nullptr;
   std::size_t end_ = 0;
   PositionClock clock_;

@@ -13,37 +13,44 @@ namespace brindle::lzss {
 
 class StreamWriter {
  public:
-  // Appends to out, which is emptied first. sizeHint: the chunk's size.
-  StreamWriter(std::vector<std::uint8_t>& out, std::size_t sizeHint) : out_(out) {
-    out_.clear();
-    out_.reserve(sizeHint + sizeHint / 8 + 2);
+  // Writes the stream of a chunk of chunkSize bytes into out, replacing its
+  // contents; Finish cuts out to the bytes written. out is sized once for
+  // the longest stream a chunk can give (all literals), so that items are
+  // stored without checks.
+  StreamWriter(std::vector<std::uint8_t>& out, std::size_t chunkSize) : out_(out) {
+    out_.resize(chunkSize + chunkSize / 8 + 1);
+    next_ = out_.data();
   }
 
   void Literal(std::uint8_t byte) {
     StartItem(1);
-    out_.push_back(byte);
+    *next_++ = byte;
   }
 
   // A match of length bytes whose source is at buffer position source.
   void Match(std::size_t source, std::size_t length) {
     StartItem(0);
     std::size_t position = WindowPosition(source);
-    out_.push_back(static_cast<std::uint8_t>(position & 0xFF));
-    out_.push_back(static_cast<std::uint8_t>((position >> 8) << 4 | (length - kMinMatch)));
+    next_[0] = static_cast<std::uint8_t>(position & 0xFF);
+    next_[1] = static_cast<std::uint8_t>((position >> 8) << 4 | (length - kMinMatch));
+    next_ += 2;
   }
+
+  void Finish() { out_.resize(static_cast<std::size_t>(next_ - out_.data())); }
 
  private:
   void StartItem(unsigned literal) {
     if (bit_ == 0) {
-      flagAt_ = out_.size();
-      out_.push_back(0);
+      flag_ = next_++;
+      *flag_ = 0;
     }
-    out_[flagAt_] |= static_cast<std::uint8_t>(literal << bit_);
+    *flag_ |= static_cast<std::uint8_t>(literal << bit_);
     bit_ = (bit_ + 1) & 7;
   }
 
   std::vector<std::uint8_t>& out_;
-  std::size_t flagAt_ = 0;
+  std::uint8_t* next_ = nullptr;
+  std::uint8_t* flag_ = nullptr;
   unsigned bit_ = 0;
 };
 
