@@ -1,5 +1,6 @@
 #include "ui/untAbout.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -73,6 +74,10 @@ void TfrmAbout::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
+}
+
+void TfrmAbout::closeEvent(QCloseEvent* event) {
+  event->ignore();
 }
 
 }  // namespace brindle::ui
