@@ -6,6 +6,7 @@
 #include "ui/Controls.h"
 #include "ui/Gauge.h"
 #include "ui/OuterSize.h"
+#include "ui/TitleBarButtons.h"
 
 namespace brindle::ui {
 
@@ -35,9 +36,14 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+void TForm2::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  OfferNoTitleBarButtons(*this, true);
+}
+
 void TForm2::closeEvent(QCloseEvent* event) {
   // A window manager may offer to close it anyway (a key, a menu); the
-  // command that showed it decides when it goes.
+  // program alone decides when it goes, and hides it.
   event->ignore();
 }
 

@@ -32,6 +32,7 @@ class TForm2 : public QWidget {
   void StopAsked();
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QWindow>
 
 #include <sys/stat.h>
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "ui/DriveComboBox.h"
 #include "ui/EnterPresses.h"
 #include "ui/ErrorReport.h"
+#include "ui/OuterSize.h"
 #include "ui/Startup.h"
 
 namespace brindle::ui {
@@ -57,7 +57,11 @@ TfrmSelectFolder::TfrmSelectFolder(QWidget* mainWindow, std::unique_ptr<DrivePro
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   // A window of its own, so it takes the windows' font from no parent.
   setFont(WindowFont());
-  resize(kOuterSize);
+  KeepOuterSize(*this, kOuterSize, [this] {
+    if (!centreWhenFramed_ || !mainWindow_) return;
+    centreWhenFramed_ = false;
+    move(CentredOver(mainWindow_->frameGeometry(), kOuterSize));
+  });
 
   DirectoryListBox1 = MakeControl<DirectoryListBox>(this, "DirectoryListBox1", {4, 28, 145, 133});
   DriveComboBox1 = MakeControl<DriveComboBox>(this, "DriveComboBox1", {4, 8, 145, 19});
@@ -131,16 +135,13 @@ void TfrmSelectFolder::setVisible(bool visible) {
 }
 
 void TfrmSelectFolder::PlaceOverMainWindow() {
-  // The outer size is the frame's where the window system reports a frame
-  // before the window shows; otherwise the inside is given that size.
-  winId();
-  const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-  const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
-  resize(kOuterSize - frameExtra);
   if (!mainWindow_) return;
   // Moving marks the window as placed, so Qt leaves it where it is from now
-  // on: it reopens wherever it was when it last closed.
+  // on: it reopens wherever it was when it last closed. Under a window
+  // manager the frame is known only once the window is framed; it is
+  // centred again by its frame then (KeepOuterSize's callback).
   move(CentredOver(mainWindow_->frameGeometry(), kOuterSize));
+  centreWhenFramed_ = true;
 }
 
 void TfrmSelectFolder::DriveComboBox1Change() {

@@ -73,6 +73,7 @@ class TfrmSelectFolder : public QDialog {
   // The folder last current on each drive, by the drive's root folder.
   QHash<QString, QByteArray> lastFolderOnDrive_;
   bool placed_ = false;
+  bool centreWhenFramed_ = false;
 };
 
 // Where a window of outer size `own` goes to sit centred over a window whose
