@@ -11,6 +11,7 @@ packages=(
   make
   pkg-config
   qt6-base-dev
+  libxcb1-dev
   libgl-dev
   libgtest-dev
   libgmock-dev

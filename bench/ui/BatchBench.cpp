@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "BenchWindows.h"
-#include "archive/Batch.h"
 #include "archive/ArchiveState.h"
+#include "archive/Batch.h"
 #include "archive/GaugeModel.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"

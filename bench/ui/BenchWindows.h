@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QString>
@@ -33,12 +34,15 @@ class BenchDialogs final : public brindle::ui::DialogSeam {
   QString lastMessage;
 
   QString RunOpenDialog(QFileDialog&) override { return QString::fromStdString(archivePath); }
-  void ShowMessage(QWidget*, const QString&, const QString& text, QMessageBox::Icon) override {
+  void ShowMessage(QWidget*, const QString&, const QString& text, QMessageBox::Icon,
+                   const QString&) override {
     lastMessage = text;
   }
   // The folder chooser answers through ChosenFolder, as the real one does.
   int RunModal(QDialog& window) override {
-    if (qobject_cast<brindle::ui::TfrmSelectFolder*>(&window)) brindle::ui::ChosenFolder = folder;
+    if (qobject_cast<brindle::ui::TfrmSelectFolder*>(&window)) {
+      brindle::ui::ChosenFolder = QFile::encodeName(folder);
+    }
     return 0;
   }
   std::optional<QString> AskFolderName(QWidget*) override { return std::nullopt; }
@@ -68,14 +72,23 @@ struct ShownMainWindow {
     form.show();
     QApplication::processEvents();
     Find<QPushButton>(form, "Button2").click();  // "Load DAT"
+    WaitForCommand();
     tree.topLevelItem(0)->setSelected(true);
     QApplication::processEvents();
   }
 
   // What a click in the tree runs: the handler TreeView1Click.
   void ClickTree() { QMetaObject::invokeMethod(&form, "TreeView1Click"); }
-  // "Extract folder".
-  void ExtractFolder() { Find<QPushButton>(form, "Button4").click(); }
+  // "Extract folder", until its result box is shown: the batch runs on a
+  // worker thread while the event loop goes on.
+  void ExtractFolder() {
+    Find<QPushButton>(form, "Button4").click();
+    WaitForCommand();
+  }
+
+  void WaitForCommand() {
+    while (form.CommandRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
 };
 
 }  // namespace benchwindows

@@ -12,9 +12,9 @@
 
 #include "BenchWindows.h"
 #include "archive/ArchiveState.h"
+#include "archive/GaugeModel.h"
 #include "archive/Hooks.h"
 #include "archive/Listing.h"
-#include "archive/GaugeModel.h"
 #include "support/ArchiveWriter.h"
 #include "ui/DialogSeam.h"
 #include "ui/EntryListModel.h"

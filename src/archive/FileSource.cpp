@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,16 +10,28 @@
 namespace brindle {
 
 std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
+  // Opened without waiting: opening a named pipe for reading would wait for
+  // a writer, for ever if none comes. Only a regular file is an archive.
   int descriptor;
   do {
-    descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) throw IoFailure::FromErrno(errno);
-  // A folder opens for reading on Linux; only the first read would fail.
-  // Refuse it at once, as opening a folder as a file fails elsewhere.
   std::unique_ptr<FileSource> source(new FileSource(descriptor));
-  std::uint8_t probe;
-  if (::pread(descriptor, &probe, 0, 0) < 0 && errno == EISDIR) throw IoFailure::FromErrno(EISDIR);
+
+  struct stat status;
+  if (::fstat(descriptor, &status) != 0) throw IoFailure::FromErrno(errno);
+  // A folder opens for reading on Linux; refuse it as opening a folder as a
+  // file fails elsewhere.
+  if (S_ISDIR(status.st_mode)) throw IoFailure::FromErrno(EISDIR);
+  if (!S_ISREG(status.st_mode)) {
+    throw IoFailure("Not a regular file (a pipe, device or socket cannot be read as an archive)");
+  }
+  // Reads of a regular file never wait anyway; the flag goes for clarity.
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    throw IoFailure::FromErrno(errno);
+  }
   return source;
 }
 

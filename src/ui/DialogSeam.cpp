@@ -5,10 +5,12 @@
 #include <QInputDialog>
 #include <QLineEdit>
 
+#include "ui/Startup.h"
+
 namespace brindle::ui {
 
-void DialogSeam::ShowError(QWidget* parent, const QString& text) {
-  ShowMessage(parent, "Error", text, QMessageBox::Critical);
+void DialogSeam::ShowError(QWidget* parent, const QString& text, const QString& details) {
+  ShowMessage(parent, "Error", text, QMessageBox::Critical, details);
 }
 
 QString QtDialogs::RunOpenDialog(QFileDialog& dialog) {
@@ -18,8 +20,8 @@ QString QtDialogs::RunOpenDialog(QFileDialog& dialog) {
 }
 
 void QtDialogs::ShowMessage(QWidget* parent, const QString& title, const QString& text,
-                            QMessageBox::Icon icon) {
-  MakeMessageBox(parent, title, text, icon)->exec();
+                            QMessageBox::Icon icon, const QString& details) {
+  MakeMessageBox(parent, title, text, icon, details)->exec();
 }
 
 int QtDialogs::RunModal(QDialog& window) {
@@ -38,12 +40,17 @@ DialogSeam& RealDialogs() {
 }
 
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& title,
-                                            const QString& text, QMessageBox::Icon icon) {
-  return std::make_unique<QMessageBox>(icon, title, text, QMessageBox::Ok, parent);
+                                            const QString& text, QMessageBox::Icon icon,
+                                            const QString& details) {
+  auto box = std::make_unique<QMessageBox>(icon, title, text, QMessageBox::Ok, parent);
+  if (!details.isEmpty()) box->setDetailedText(details);
+  return box;
 }
 
 std::unique_ptr<QInputDialog> MakeFolderNamePrompt(QWidget* parent) {
   auto prompt = std::make_unique<QInputDialog>(parent);
+  // A window of its own: it takes the windows' font from no parent.
+  prompt->setFont(WindowFont());
   prompt->setInputMode(QInputDialog::TextInput);
   prompt->setWindowTitle("Create New Folder");
   prompt->setLabelText("Select folder's name");

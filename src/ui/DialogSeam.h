@@ -28,9 +28,10 @@ class DialogSeam {
   virtual QString RunOpenDialog(QFileDialog& dialog) = 0;
 
   // Shows a message box with the given title, text and icon and one OK button,
-  // and waits until it is closed.
+  // and waits until it is closed. Details, when not empty, are the box's
+  // detailed text: what a person needs to understand a failure.
   virtual void ShowMessage(QWidget* parent, const QString& title, const QString& text,
-                           QMessageBox::Icon icon) = 0;
+                           QMessageBox::Icon icon, const QString& details) = 0;
 
   // Shows one of the program's own windows (the folder chooser, the about
   // box) modally and returns its result.
@@ -41,7 +42,7 @@ class DialogSeam {
   virtual std::optional<QString> AskFolderName(QWidget* parent) = 0;
 
   // A message box titled "Error" with the error icon.
-  void ShowError(QWidget* parent, const QString& text);
+  void ShowError(QWidget* parent, const QString& text, const QString& details = {});
 };
 
 // The real dialogs.
@@ -49,7 +50,7 @@ class QtDialogs final : public DialogSeam {
  public:
   QString RunOpenDialog(QFileDialog& dialog) override;
   void ShowMessage(QWidget* parent, const QString& title, const QString& text,
-                   QMessageBox::Icon icon) override;
+                   QMessageBox::Icon icon, const QString& details) override;
   int RunModal(QDialog& window) override;
   std::optional<QString> AskFolderName(QWidget* parent) override;
 };
@@ -57,9 +58,11 @@ class QtDialogs final : public DialogSeam {
 // The one instance of the real dialogs that windows use unless told otherwise.
 DialogSeam& RealDialogs();
 
-// The message box the real seam shows: title, text, icon and one OK button.
+// The message box the real seam shows: title, text, icon and one OK button,
+// and the details, if any, behind its "Show Details..." button.
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& title,
-                                            const QString& text, QMessageBox::Icon icon);
+                                            const QString& text, QMessageBox::Icon icon,
+                                            const QString& details = {});
 
 // The name prompt: "Create New Folder", "Select folder's name", preset
 // "New Folder" (selected when shown), at most 255 characters.

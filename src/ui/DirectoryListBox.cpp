@@ -7,8 +7,14 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
+#include <QStringDecoder>
+
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #include "archive/Failures.h"
 #include "ui/DriveList.h"
@@ -50,6 +56,46 @@ QString ChildFolder(const QString& folder, const QString& name) {
   return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
+QByteArray ChildFolder(const QByteArray& folder, const QByteArray& name) {
+  return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+QString FolderNameText(const QByteArray& name) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(name);
+  if (utf8.hasError()) return QString::fromLatin1(name);
+  return text;
+}
+
+namespace {
+
+// The folders inside `folder`, by their names' bytes: hidden ones (a name
+// starting with ".") left out, as a file manager does, sorted by their
+// shown names regardless of case. A link to a folder counts as a folder.
+QList<QByteArray> FoldersInside(const QByteArray& folder) {
+  QList<QByteArray> names;
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
+  if (!dir) return names;
+  while (const dirent* item = ::readdir(dir.get())) {
+    const QByteArray name(item->d_name);
+    if (name.startsWith('.')) continue;
+    bool isFolder = item->d_type == DT_DIR;
+    if (item->d_type == DT_UNKNOWN || item->d_type == DT_LNK) {
+      struct stat status;
+      isFolder =
+          ::stat(ChildFolder(folder, name).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+    }
+    if (isFolder) names.append(name);
+  }
+  std::sort(names.begin(), names.end(), [](const QByteArray& a, const QByteArray& b) {
+    const int order = FolderNameText(a).compare(FolderNameText(b), Qt::CaseInsensitive);
+    return order != 0 ? order < 0 : a < b;
+  });
+  return names;
+}
+
+}  // namespace
+
 DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
   setItemDelegate(new IndentingDelegate(this));
   setUniformItemSizes(true);
@@ -59,38 +105,50 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 void DirectoryListBox::Open(const QString& mountPoint, const QString& folder) {
-  const QString root = RootFolder(QDir::cleanPath(mountPoint));
-  QString target = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
-  if (RootFolder(target) == root) target = root;
+  OpenPath(mountPoint,
+           QFile::encodeName(QDir::cleanPath(QDir::current().absoluteFilePath(folder))));
+}
 
-  if (::chdir(QFile::encodeName(target).constData()) != 0) {
-    throw brindle::IoFailure::FromErrno(errno);
-  }
+void DirectoryListBox::OpenPath(const QString& mountPoint, const QByteArray& folder) {
+  const QString root = RootFolder(QDir::cleanPath(mountPoint));
+  const QByteArray rootPath = QFile::encodeName(root);
+  QByteArray target = folder;
+  if (target + '/' == rootPath) target = rootPath;
+
+  if (::chdir(target.constData()) != 0) throw brindle::IoFailure::FromErrno(errno);
   root_ = root;
-  directory_ = target;
+  path_ = target;
   Fill();
-  emit directoryChanged(directory_);
+  emit directoryChanged(path_);
 }
 
 void DirectoryListBox::OpenRow(int row) {
   if (row < 0 || row >= count()) return;
-  Open(root_, FolderAt(row));
+  OpenPath(root_, FolderPathAt(row));
 }
 
 void DirectoryListBox::Refresh() {
   Fill();
 }
 
-QString DirectoryListBox::FolderAt(int row) const {
+QString DirectoryListBox::Directory() const {
+  return QFile::decodeName(path_);
+}
+
+QByteArray DirectoryListBox::FolderPathAt(int row) const {
   const QListWidgetItem* entry = item(row);
-  return entry ? entry->data(kFolderRole).toString() : QString();
+  return entry ? entry->data(kFolderRole).toByteArray() : QByteArray();
+}
+
+QString DirectoryListBox::FolderAt(int row) const {
+  return QFile::decodeName(FolderPathAt(row));
 }
 
 void DirectoryListBox::Fill() {
   clear();
   const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
-  auto add = [this](const QIcon& icon, const QString& text, const QString& folder, int level) {
+  auto add = [this](const QIcon& icon, const QString& text, const QByteArray& folder, int level) {
     auto* entry = new QListWidgetItem(icon, text, this);
     entry->setData(kFolderRole, folder);
     entry->setData(kLevelRole, level);
@@ -99,22 +157,24 @@ void DirectoryListBox::Fill() {
   // The path: the root, then one item per folder down to the current one. A
   // folder outside the drive's root (the drive changed under it) shows its
   // whole path as one item.
-  add(openIcon, root_, root_, 0);
+  const QByteArray rootPath = QFile::encodeName(root_);
+  add(openIcon, root_, rootPath, 0);
   int level = 0;
-  if (directory_ != root_ && directory_.startsWith(root_)) {
-    QString walked = root_;
-    for (const QString& name : directory_.mid(root_.size()).split('/', Qt::SkipEmptyParts)) {
+  if (path_ != rootPath && path_.startsWith(rootPath)) {
+    QByteArray walked = rootPath;
+    for (const QByteArray& name : path_.mid(rootPath.size()).split('/')) {
+      if (name.isEmpty()) continue;
       walked = ChildFolder(walked, name);
-      add(openIcon, name, walked, ++level);
+      add(openIcon, FolderNameText(name), walked, ++level);
     }
-  } else if (directory_ != root_) {
-    add(openIcon, directory_, directory_, ++level);
+  } else if (path_ != rootPath) {
+    add(openIcon, FolderNameText(path_), path_, ++level);
   }
   pathLength_ = count();
 
-  const QStringList names =
-      QDir(directory_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-  for (const QString& name : names) add(closedIcon, name, ChildFolder(directory_, name), level + 1);
+  for (const QByteArray& name : FoldersInside(path_)) {
+    add(closedIcon, FolderNameText(name), ChildFolder(path_, name), level + 1);
+  }
 
   setCurrentRow(CurrentFolderRow());
 }

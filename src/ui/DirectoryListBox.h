@@ -9,7 +9,13 @@
 // failures go.
 //
 // Moving to a folder also makes it the process's current folder.
+//
+// Folder names are bytes, as the file system keeps them: a path is kept as
+// its bytes, so a folder whose name is not valid UTF-8 is listed and can be
+// chosen. Such a name is shown one character per byte (Latin-1), as the
+// archive's entry names are; a valid UTF-8 name is shown decoded.
 
+#include <QByteArray>
 #include <QListWidget>
 #include <QString>
 
@@ -25,6 +31,9 @@ class DirectoryListBox : public QListWidget {
   // it the process's current folder. A folder that cannot be entered fails
   // with the IoFailure for its error number, and the list stays as it was.
   void Open(const QString& mountPoint, const QString& folder);
+  // The same for a folder given by its bytes: absolute, without "." or ".."
+  // parts.
+  void OpenPath(const QString& mountPoint, const QByteArray& folder);
 
   // Opens the folder an item stands for: an ancestor on the path or a folder
   // inside the current one. Fails like Open.
@@ -33,19 +42,23 @@ class DirectoryListBox : public QListWidget {
   // Reads the folders inside the current folder again.
   void Refresh();
 
-  // The current folder: the drive's root folder (ending with "/") or a folder
-  // below it (without a trailing "/"); empty before the first Open.
-  const QString& Directory() const { return directory_; }
+  // The current folder's bytes: the drive's root folder (ending with "/") or
+  // a folder below it (without a trailing "/"); empty before the first Open.
+  const QByteArray& Path() const { return path_; }
+  // The current folder as text (a name that is not UTF-8 does not survive
+  // the conversion; Path() keeps it).
+  QString Directory() const;
   // The root folder of the drive the list is on.
   const QString& Root() const { return root_; }
-  // The folder the item in `row` stands for.
+  // The folder the item in `row` stands for, as bytes and as text.
+  QByteArray FolderPathAt(int row) const;
   QString FolderAt(int row) const;
   // The row of the current folder: the last item of the path.
   int CurrentFolderRow() const { return pathLength_ - 1; }
 
  signals:
   void openRequested(int row);
-  void directoryChanged(const QString& folder);
+  void directoryChanged(const QByteArray& folder);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -55,12 +68,17 @@ class DirectoryListBox : public QListWidget {
   void Fill();
 
   QString root_;
-  QString directory_;
+  QByteArray path_;
   int pathLength_ = 0;
 };
 
 // `name` inside `folder`, with a separator between them unless the folder
 // already ends with one.
 QString ChildFolder(const QString& folder, const QString& name);
+QByteArray ChildFolder(const QByteArray& folder, const QByteArray& name);
+
+// How a folder's name is shown: decoded where it is valid UTF-8, else one
+// character per byte.
+QString FolderNameText(const QByteArray& name);
 
 }  // namespace brindle::ui

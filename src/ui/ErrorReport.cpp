@@ -11,7 +11,7 @@ QString ErrorReport::Text(const QString& message) {
 
 void ErrorReport::Show(DialogSeam& dialogs, QWidget* parent, const QString& message) {
   dialogs.ShowMessage(parent, QCoreApplication::applicationName(), Text(message),
-                      QMessageBox::Critical);
+                      QMessageBox::Critical, {});
 }
 
 }  // namespace brindle::ui

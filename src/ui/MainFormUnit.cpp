@@ -9,14 +9,20 @@
 #include <QPushButton>
 #include <QTreeWidgetItem>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "archive/Batch.h"
 #include "archive/Listing.h"
 #include "ui/CaptionFit.h"
 #include "ui/Controls.h"
 #include "ui/DialogSeam.h"
+#include "ui/EnterPresses.h"
 #include "ui/ErrorReport.h"
 #include "ui/Gauge.h"
 #include "ui/MouseClickTree.h"
+#include "ui/ProgressRelay.h"
 #include "ui/ProgressUnit.h"
 #include "ui/ReportListView.h"
 #include "ui/SelectFolderUnit.h"
@@ -26,21 +32,20 @@ namespace brindle::ui {
 
 namespace {
 
-// The load's directory display: each name becomes a new top-level node at the
-// end of the tree, so that node position i is directory i of the index. Names
-// are bytes, shown one character per byte.
-class TreeNodes final : public brindle::DirectoryDisplay {
+// The load's directory display on the worker thread: the names are kept,
+// and become the tree's nodes on the GUI thread when the load ends.
+class CollectedNames final : public brindle::DirectoryDisplay {
  public:
-  explicit TreeNodes(QTreeWidget& tree) : tree_(tree) {}
-
-  void AppendDirectory(const std::string& name) override {
-    const QString text = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-    tree_.addTopLevelItem(new QTreeWidgetItem(QStringList{text}));
-  }
+  explicit CollectedNames(std::vector<std::string>& names) : names_(names) {}
+  void AppendDirectory(const std::string& name) override { names_.push_back(name); }
 
  private:
-  QTreeWidget& tree_;
+  std::vector<std::string>& names_;
 };
+
+QString Latin1(const std::string& bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
 
 // Gauge1 during a listing. Once its range is set, before the first entry is
 // read, it is shown over Label1 and painted at once: the listing keeps the
@@ -81,7 +86,20 @@ TForm1::TForm1(QWidget* parent)
   CreateOpenDialog();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // A command still running stops at its next step; its worker must be done
+  // before the archive and the windows go.
+  stop_ = true;
+  command_.Wait();
+}
+
+// Where a batch stands, for the failure box's details: the directory, and
+// the last entry whose record its worker read.
+struct TForm1::BatchPlace {
+  QString directory;
+  std::int32_t entry = 0;
+  std::string entryName;
+};
 
 void TForm1::CreateControls() {
   Label1 = MakeControl<QLabel>(this, "Label1", {248, 260, 141, 13});
@@ -116,7 +134,9 @@ void TForm1::CreateControls() {
   for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-  connect(TreeView1, &MouseClickTree::MouseClicked, this, &TForm1::TreeView1Click);
+  connect(TreeView1, &MouseClickTree::Clicked, this, &TForm1::TreeView1Click);
+  // Enter presses the focused button, as Space does.
+  for (QPushButton* button : {Button2, Button3, Button4, Button5, Button1}) PressOnEnter(*button);
   connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
   connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
   connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
@@ -140,6 +160,10 @@ void TForm1::CreateOpenDialog() {
 
 void TForm1::AttachWindows(TForm2* progress, TfrmSelectFolder* folderChooser, TfrmAbout* about) {
   Form2 = progress;
+  connect(Form2, &TForm2::StopAsked, this, [this] {
+    // Only an extraction stops; a load runs to its end.
+    if (batchRunning_) stop_ = true;
+  });
   frmSelectFolder = folderChooser;
   frmAbout = about;
   ShareDialogs();
@@ -155,8 +179,25 @@ void TForm1::ShareDialogs() {
   if (frmAbout) frmAbout->SetDialogs(*dialogs_);
 }
 
+void TForm1::StartCommand(BackgroundCommand::Work work, BackgroundCommand::Finish finish) {
+  stop_ = false;
+  Form2->show();
+  Form2->raise();
+  relay_ = std::make_unique<ProgressRelay>(Form2->Progress(), stop_);
+  command_.Start(std::move(work), [this, finish = std::move(finish)](std::exception_ptr failure) {
+    relay_->Settle();
+    relay_.reset();
+    finish(failure);
+  });
+}
+
+QWidget* TForm1::TopWindow() {
+  return Form2->isVisible() ? static_cast<QWidget*>(Form2) : this;
+}
+
 void TForm1::Button2Click() {
   RunHandler(*dialogs_, this, [this] {
+    if (CommandRunning()) return;
     const QString path = dialogs_->RunOpenDialog(*OpenDialog1);
     if (path.isEmpty()) return;
 
@@ -164,23 +205,45 @@ void TForm1::Button2Click() {
       archive_.Close();
       TreeView1->clear();
       ListView1->Entries().Clear();
+      listedDirectory_ = -1;
     }
 
-    // A failure from here on leaves the progress window up and the tree as
-    // far as the load got; the extraction buttons keep their state.
-    Form2->ShowNow();
-    TreeNodes nodes(*TreeView1);
-    archive_.LoadIndex(QFile::encodeName(path).toStdString(), Form2->Progress(), nodes);
-    Form2->hide();
+    // The file is opened and read on the worker thread: a file that makes
+    // the open or a read wait keeps only the worker waiting.
+    loadedNames_.clear();
+    StartCommand(
+        [this, file = QFile::encodeName(path).toStdString()] {
+          CollectedNames names(loadedNames_);
+          if (openArchive_) {
+            archive_.LoadIndex(openArchive_(file), *relay_, names);
+          } else {
+            archive_.LoadIndex(file, *relay_, names);
+          }
+        },
+        [this](std::exception_ptr failure) { FinishLoad(failure); });
+  });
+}
 
+void TForm1::FinishLoad(std::exception_ptr failure) {
+  // The tree gets the names read, also those of a load that failed part-way.
+  for (const std::string& name : loadedNames_) {
+    TreeView1->addTopLevelItem(new QTreeWidgetItem(QStringList{Latin1(name)}));
+  }
+  loadedNames_.clear();
+  // A failure's report stands above the progress window; the extraction
+  // buttons keep their state then.
+  RunHandler(*dialogs_, TopWindow(), [this, failure] {
+    if (failure) std::rethrow_exception(failure);
     Button4->setEnabled(true);
     Button5->setEnabled(true);
   });
+  Form2->hide();
+  emit CommandFinished();
 }
 
 void TForm1::TreeView1Click() {
   RunHandler(*dialogs_, this, [this] {
-    if (TreeView1->topLevelItemCount() == 0) return;
+    if (CommandRunning() || TreeView1->topLevelItemCount() == 0) return;
 
     Label1->setText("Clearing list...");
     Label1->repaint();
@@ -188,17 +251,25 @@ void TForm1::TreeView1Click() {
 
     // A click on blank space before any node was chosen: nothing to list.
     const int directory = TreeView1->SelectedPosition();
+    listedDirectory_ = directory;
     if (directory < 0) {
       Label1->clear();
       return;
     }
 
-    // A failure leaves "Clearing list..." and perhaps the gauge on screen.
     ListingProgress progress(*Gauge1);
-    const std::int32_t count = brindle::ListDirectory(
-        archive_, directory, {.extended = CheckBox1->isChecked()}, progress, ListView1->Entries());
-
-    Label1->setText(QString::number(count) + " files in this folder");
+    try {
+      const std::int32_t count =
+          brindle::ListDirectory(archive_, directory, {.extended = CheckBox1->isChecked()},
+                                 progress, ListView1->Entries());
+      Label1->setText(QString::number(count) + " files in this folder");
+    } catch (...) {
+      // The rows read so far stay; the report says why the rest is missing.
+      Label1->clear();
+      Gauge1->hide();
+      Gauge1->SetPosition(0);
+      throw;
+    }
     Gauge1->hide();
     Gauge1->SetPosition(0);
   });
@@ -206,6 +277,7 @@ void TForm1::TreeView1Click() {
 
 void TForm1::Button3Click() {
   RunHandler(*dialogs_, this, [this] {
+    if (CommandRunning()) return;
     if (archive_.Loaded()) archive_.Close();
     QCoreApplication::quit();
   });
@@ -219,47 +291,85 @@ void TForm1::Button5Click() {
   RunHandler(*dialogs_, this, [this] { RunBatch(SelectedRows); });
 }
 
-bool TForm1::WantsEntry(BatchSelection selection, std::int32_t k) const {
-  if (selection == EveryEntry) return true;
-  // Rows and entries are paired by position only: entry k goes with the k-th
-  // row from the top, whatever the list happens to show.
-  const QAbstractItemModel* rows = ListView1->model();
-  const int row = k - 1;
-  if (row >= rows->rowCount()) {
-    throw brindle::Failure("The list has no row for entry " + std::to_string(k));
-  }
-  return ListView1->selectionModel()->isSelected(rows->index(row, 0));
-}
-
 void TForm1::RunBatch(BatchSelection selection) {
+  if (CommandRunning()) return;
   if (frmSelectFolder->Choose().isEmpty()) return;
 
-  Form2->ShowNow();
-  try {
-    {
-      // The block every extracted byte passes through, for this batch only.
-      brindle::TransferBuffer buffer;
-      const int directory = TreeView1->SelectedPosition();
-      if (directory < 0) throw brindle::Failure("No directory is selected");
-      const brindle::EntryFilter wanted = [this, selection](std::int32_t k,
-                                                            const brindle::EntryRecord&) {
-        return WantsEntry(selection, k);
-      };
-      // Output names are the entries' bytes, so the folder goes to the core
-      // in the file system's encoding too.
-      brindle::ExtractDirectory(archive_, directory, QFile::encodeName(ChosenFolder).toStdString(),
-                                Form2->Progress(), wanted, buffer);
+  // What the worker needs from the windows is taken now, on the GUI thread.
+  // "Extract folder" writes the directory selected in the tree; "Extract
+  // file(s)" the rows selected in the list, of the directory the list was
+  // filled from, whatever the tree's selection has moved to since.
+  const int directory = selection == EveryEntry ? TreeView1->SelectedPosition() : listedDirectory_;
+  std::vector<bool> selectedRows;
+  if (selection == SelectedRows) {
+    const QAbstractItemModel* rows = ListView1->model();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+      selectedRows.push_back(ListView1->selectionModel()->isSelected(rows->index(row, 0)));
     }
-    // Shown while the progress window is still up.
-    dialogs_->ShowMessage(this, "Information", "Done extracting files!", QMessageBox::Information);
-  } catch (const std::exception&) {
+  }
+  auto place = std::make_shared<BatchPlace>();
+  if (QTreeWidgetItem* node = TreeView1->topLevelItem(directory)) place->directory = node->text(0);
+  // Output names are the entries' bytes, so the folder goes to the core as
+  // the file system's bytes too.
+  const std::string folder = ChosenFolder.toStdString();
+
+  batchRunning_ = true;
+  StartCommand(
+      [this, selection, directory, selectedRows = std::move(selectedRows), folder, place] {
+        if (directory < 0) {
+          throw brindle::Failure(selection == EveryEntry ? "No directory is selected"
+                                                         : "The list shows no directory");
+        }
+        const brindle::EntryFilter wanted = [&](std::int32_t k, const brindle::EntryRecord& entry) {
+          place->entry = k;
+          place->entryName = entry.FileName;
+          if (selection == EveryEntry) return true;
+          // Entry k goes with the k-th row of the list, which was filled from
+          // this very directory.
+          const auto row = static_cast<std::size_t>(k - 1);
+          if (row >= selectedRows.size()) {
+            throw brindle::Failure("The list has no row for entry " + std::to_string(k));
+          }
+          return static_cast<bool>(selectedRows[row]);
+        };
+        // The block every extracted byte passes through, for this batch only.
+        brindle::TransferBuffer buffer;
+        brindle::ExtractDirectory(archive_, directory, folder, *relay_, wanted, buffer);
+      },
+      [this, place](std::exception_ptr failure) { FinishBatch(failure, *place); });
+}
+
+void TForm1::FinishBatch(std::exception_ptr failure, const BatchPlace& place) {
+  batchRunning_ = false;
+  // The box stands above the progress window, which is still up.
+  QWidget* over = TopWindow();
+  try {
+    if (failure) std::rethrow_exception(failure);
+    dialogs_->ShowMessage(over, "Information", "Done extracting files!", QMessageBox::Information,
+                          {});
+  } catch (const CommandStopped&) {
+    // Files written before the stop stay.
+    dialogs_->ShowMessage(over, "Information", "Extraction stopped.", QMessageBox::Information, {});
+  } catch (const std::exception& error) {
     // Files written before the failure stay; the one being written keeps
     // what it received.
-    dialogs_->ShowMessage(this, "Error", "Could not extract the file!", QMessageBox::Critical);
+    // The gauge's position is the entry whose record was being read or whose
+    // file was being written; its name is known once its record was read.
+    const std::int32_t entry = Form2->Progress().Position();
+    QString details = "Directory: " + place.directory + '\n';
+    if (entry > 0) {
+      details += "Entry " + QString::number(entry);
+      if (place.entry == entry) details += ": " + Latin1(place.entryName);
+      details += '\n';
+    }
+    details += Latin1(error.what());
+    dialogs_->ShowMessage(over, "Error", "Could not extract the file!", QMessageBox::Critical,
+                          details);
   }
   Form2->Progress().SetPosition(0);
   Form2->hide();
   ChosenFolder.clear();
+  emit CommandFinished();
 }
 
 void TForm1::Button1Click() {

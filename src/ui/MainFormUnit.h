@@ -6,9 +6,17 @@
 
 #include <QWidget>
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "archive/ArchiveState.h"
+#include "archive/ByteSource.h"
+#include "ui/BackgroundCommand.h"
 
 class QCheckBox;
 class QFileDialog;
@@ -19,6 +27,7 @@ namespace brindle::ui {
 
 class DialogSeam;
 class MouseClickTree;
+class ProgressRelay;
 class ReportListView;
 class TForm2;
 class TGauge;
@@ -40,12 +49,27 @@ class TForm1 : public QWidget {
   // default.
   void SetDialogs(DialogSeam& dialogs);
 
-  // The open archive and its directory index.
+  // The open archive and its directory index. Not to be used while a
+  // command runs.
   const brindle::ArchiveState& Archive() const { return archive_; }
+
+  // Opens the file "Load DAT" chose, on the command's worker thread: the
+  // archive's file by default. Tests put a source of their own here.
+  using ArchiveOpener = std::function<std::unique_ptr<brindle::ByteSource>(const std::string&)>;
+  void SetArchiveOpener(ArchiveOpener opener) { openArchive_ = std::move(opener); }
+
+  // True while a command that shows the progress window (a load, a batch)
+  // runs; its work is on a worker thread meanwhile.
+  bool CommandRunning() const { return command_.Running(); }
+
+ signals:
+  // A command that showed the progress window has ended and its result box
+  // has been closed.
+  void CommandFinished();
 
  private slots:
   void Button2Click();    // "Load DAT"
-  void TreeView1Click();  // a mouse click in the tree: list the selected directory
+  void TreeView1Click();  // a click, or Enter or Space, in the tree: list the selected directory
   void Button3Click();    // "Exit"
   void Button4Click();    // "Extract folder"
   void Button5Click();    // "Extract file(s)"
@@ -59,15 +83,25 @@ class TForm1 : public QWidget {
   void CreateControls();
   void CreateOpenDialog();
 
-  // The batch: asks the folder chooser for ChosenFolder, then writes the
-  // entries of the directory selected in the tree into it under the progress
-  // window. It reports "Done extracting files!" or, for any failure, "Could
-  // not extract the file!"; either way it ends with the progress window
-  // closed and ChosenFolder empty.
+  // The batch: asks the folder chooser for ChosenFolder, then writes, on the
+  // worker thread under the progress window, the entries of the directory
+  // selected in the tree ("Extract folder") or the selected rows of the
+  // directory the list shows ("Extract file(s)"). FinishBatch reports
+  // "Done extracting files!", "Extraction stopped." or, for any failure,
+  // "Could not extract the file!", and ends with the progress window closed
+  // and ChosenFolder empty.
   void RunBatch(BatchSelection selection);
-  // Whether entry k (counting from 1) is written. "Extract file(s)" fails for
-  // an entry that has no row in the list.
-  bool WantsEntry(BatchSelection selection, std::int32_t k) const;
+  struct BatchPlace;
+  void FinishBatch(std::exception_ptr failure, const BatchPlace& place);
+  void FinishLoad(std::exception_ptr failure);
+
+  // Shows the progress window and starts work on the worker thread;
+  // `finish` runs on the GUI thread when it has ended, with the gauge
+  // showing where the work left it.
+  void StartCommand(BackgroundCommand::Work work, BackgroundCommand::Finish finish);
+  // The window a box shown now stands above: the progress window while it
+  // is up, else this one.
+  QWidget* TopWindow();
 
   // Hands this window's seam to the secondary windows.
   void ShareDialogs();
@@ -91,6 +125,19 @@ class TForm1 : public QWidget {
 
   brindle::ArchiveState archive_;
   DialogSeam* dialogs_;
+  ArchiveOpener openArchive_;
+  // The directory the list was last filled from, or -1 when it shows none:
+  // the rows "Extract file(s)" pairs with entries.
+  int listedDirectory_ = -1;
+  // The directory names a load read, handed to the tree when it ends.
+  std::vector<std::string> loadedNames_;
+  // Asks the running command to stop before its next step.
+  std::atomic<bool> stop_{false};
+  bool batchRunning_ = false;
+  std::unique_ptr<ProgressRelay> relay_;
+  // Last, so that it is destroyed first: it waits for the worker, which uses
+  // the members above.
+  BackgroundCommand command_;
 };
 
 }  // namespace brindle::ui

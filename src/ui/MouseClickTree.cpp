@@ -1,6 +1,7 @@
 #include "ui/MouseClickTree.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "ui/ReportListView.h"
@@ -47,8 +48,23 @@ void MouseClickTree::mouseReleaseEvent(QMouseEvent* event) {
   QTreeWidget::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton &&
       viewport()->rect().contains(event->position().toPoint())) {
-    emit MouseClicked();
+    emit Clicked();
   }
+}
+
+void MouseClickTree::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const bool press = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (!press || modifiers != Qt::NoModifier) {
+    QTreeWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  QTreeWidgetItem* node = currentItem();
+  if (!node) return;
+  node->setSelected(true);
+  emit Clicked();
 }
 
 }  // namespace brindle::ui

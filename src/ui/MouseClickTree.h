@@ -2,9 +2,11 @@
 
 // The main window's directory tree: one top-level node per directory, with
 // hot tracking. It reports a click of the left mouse button anywhere in it,
-// on a node or on blank space, after the click has selected what it selects;
-// moving the selection with the keyboard is not a click. A click on blank
-// space keeps the node that is selected.
+// on a node or on blank space, after the click has selected what it selects,
+// and Enter or Space on a node, which selects it, as a click does: a person
+// at the keyboard lists a directory that way. Moving the selection with the
+// arrow keys is not a click. A click on blank space keeps the node that is
+// selected.
 
 #include <QTreeWidget>
 
@@ -25,11 +27,12 @@ class MouseClickTree : public QTreeWidget {
   HotTrack& HotTracking() { return *hotTrack_; }
 
  signals:
-  void MouseClicked();
+  void Clicked();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   HotTrack* hotTrack_;

@@ -1,12 +1,13 @@
 #pragma once
 
 // The progress window Form2: one gauge, shown while an archive loads and
-// while a batch extracts. It has no title-bar buttons, so only the commands
-// that show it close it, and it stays on top of the other windows.
+// while a batch extracts. It has no title-bar buttons and cannot be closed
+// by the user: only the commands that show it close it. It stays on top of
+// the other windows and, while it is up, is modal: the main window takes no
+// input until the command ends, and the keyboard is here, where Escape asks
+// a running extraction to stop.
 
 #include <QWidget>
-
-#include "archive/Hooks.h"
 
 namespace brindle::ui {
 
@@ -22,20 +23,21 @@ class TForm2 : public QWidget {
 
   explicit TForm2(QWidget* mainWindow = nullptr);
 
-  // Shows the window and paints it at once: the command that shows it keeps
-  // the event loop busy until it is done, so nothing would paint it later.
-  void ShowNow();
-
   // Gauge1, through which a command reports its progress: set the maximum,
   // set the position, read the position.
-  brindle::ProgressHook& Progress();
+  TGauge& Progress();
+
+ signals:
+  // Escape was pressed while the window is up.
+  void StopAsked();
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   TGauge* Gauge1;
-  bool outerSizeApplied_ = false;
 };
 
 }  // namespace brindle::ui

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QWindow>
 
 #include <sys/stat.h>
 #include <algorithm>
@@ -14,11 +13,14 @@
 #include "ui/DialogSeam.h"
 #include "ui/DirectoryListBox.h"
 #include "ui/DriveComboBox.h"
+#include "ui/EnterPresses.h"
 #include "ui/ErrorReport.h"
+#include "ui/OuterSize.h"
+#include "ui/Startup.h"
 
 namespace brindle::ui {
 
-QString ChosenFolder;
+QByteArray ChosenFolder;
 
 namespace {
 
@@ -26,12 +28,12 @@ constexpr QSize kOuterSize{260, 196};
 
 // Creates exactly one folder; its parent must exist. Names that would leave
 // the current folder or name something else are refused.
-bool CreateOneFolder(const QString& parent, const QString& name) {
+bool CreateOneFolder(const QByteArray& parent, const QString& name) {
   if (parent.isEmpty() || name.isEmpty() || name == "." || name == ".." || name.contains('/') ||
       name.contains(QChar(0))) {
     return false;
   }
-  return ::mkdir(QFile::encodeName(ChildFolder(parent, name)).constData(), 0777) == 0;
+  return ::mkdir(ChildFolder(parent, QFile::encodeName(name)).constData(), 0777) == 0;
 }
 
 }  // namespace
@@ -53,10 +55,13 @@ TfrmSelectFolder::TfrmSelectFolder(QWidget* mainWindow, std::unique_ptr<DrivePro
   // System menu with its close box only: no minimise, maximise or help button.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  QFont font("MS Sans Serif");
-  font.setPixelSize(11);
-  setFont(font);
-  resize(kOuterSize);
+  // A window of its own, so it takes the windows' font from no parent.
+  setFont(WindowFont());
+  KeepOuterSize(*this, kOuterSize, [this] {
+    if (!centreWhenFramed_ || !mainWindow_) return;
+    centreWhenFramed_ = false;
+    move(CentredOver(mainWindow_->frameGeometry(), kOuterSize));
+  });
 
   DirectoryListBox1 = MakeControl<DirectoryListBox>(this, "DirectoryListBox1", {4, 28, 145, 133});
   DriveComboBox1 = MakeControl<DriveComboBox>(this, "DriveComboBox1", {4, 8, 145, 19});
@@ -64,10 +69,10 @@ TfrmSelectFolder::TfrmSelectFolder(QWidget* mainWindow, std::unique_ptr<DrivePro
   auto makeButton = [this](const char* name, const QString& text, int top) {
     auto* button = MakeControl<QPushButton>(this, name, {164, top, 75, 21}, text);
     // Neither button is the window's default: Enter acts on the control that
-    // has the focus, which the event filter carries out for buttons.
+    // has the focus.
     button->setAutoDefault(false);
     button->setDefault(false);
-    button->installEventFilter(this);
+    PressOnEnter(*button);
     return button;
   };
   Button1 = makeButton("Button1", "New Folder", 76);
@@ -89,7 +94,7 @@ TfrmSelectFolder::TfrmSelectFolder(QWidget* mainWindow, std::unique_ptr<DrivePro
           &TfrmSelectFolder::DirectoryListBox1Open);
   connect(
       DirectoryListBox1, &DirectoryListBox::directoryChanged, this,
-      [this](const QString& folder) { lastFolderOnDrive_[DirectoryListBox1->Root()] = folder; });
+      [this](const QByteArray& folder) { lastFolderOnDrive_[DirectoryListBox1->Root()] = folder; });
   connect(Button1, &QPushButton::clicked, this, &TfrmSelectFolder::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TfrmSelectFolder::Button2Click);
   connect(Button3, &QPushButton::clicked, this, &TfrmSelectFolder::Button3Click);
@@ -112,10 +117,10 @@ void TfrmSelectFolder::StartAtCurrentFolder() {
     } catch (const brindle::Failure&) {
     }
   }
-  lastFolderOnDrive_[DirectoryListBox1->Root()] = DirectoryListBox1->Directory();
+  lastFolderOnDrive_[DirectoryListBox1->Root()] = DirectoryListBox1->Path();
 }
 
-QString TfrmSelectFolder::Choose() {
+QByteArray TfrmSelectFolder::Choose() {
   ChosenFolder.clear();
   dialogs_->RunModal(*this);
   return ChosenFolder;
@@ -130,16 +135,13 @@ void TfrmSelectFolder::setVisible(bool visible) {
 }
 
 void TfrmSelectFolder::PlaceOverMainWindow() {
-  // The outer size is the frame's where the window system reports a frame
-  // before the window shows; otherwise the inside is given that size.
-  winId();
-  const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-  const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
-  resize(kOuterSize - frameExtra);
   if (!mainWindow_) return;
   // Moving marks the window as placed, so Qt leaves it where it is from now
-  // on: it reopens wherever it was when it last closed.
+  // on: it reopens wherever it was when it last closed. Under a window
+  // manager the frame is known only once the window is framed; it is
+  // centred again by its frame then (KeepOuterSize's callback).
   move(CentredOver(mainWindow_->frameGeometry(), kOuterSize));
+  centreWhenFramed_ = true;
 }
 
 void TfrmSelectFolder::DriveComboBox1Change() {
@@ -148,7 +150,7 @@ void TfrmSelectFolder::DriveComboBox1Change() {
     if (!drive) return;
     const QString root = RootFolder(QDir::cleanPath(drive->mountPoint));
     try {
-      DirectoryListBox1->Open(root, lastFolderOnDrive_.value(root, root));
+      DirectoryListBox1->OpenPath(root, lastFolderOnDrive_.value(root, QFile::encodeName(root)));
     } catch (const brindle::Failure& failure) {
       // The list stays where it was; the selector goes on showing the drive
       // just chosen.
@@ -163,19 +165,20 @@ void TfrmSelectFolder::DirectoryListBox1Open(int row) {
 
 void TfrmSelectFolder::Button1Click() {
   RunHandler(*dialogs_, this, [this] {
-    const QString folder = DirectoryListBox1->Directory();
+    const QByteArray folder = DirectoryListBox1->Path();
     const QString name = dialogs_->AskFolderName(this).value_or(kNewFolderPreset);
     if (!CreateOneFolder(folder, name)) {
       dialogs_->ShowError(this, "Could not create folder!");
       return;
     }
     DirectoryListBox1->Refresh();
-    DirectoryListBox1->Open(DirectoryListBox1->Root(), ChildFolder(folder, name));
+    DirectoryListBox1->OpenPath(DirectoryListBox1->Root(),
+                                ChildFolder(folder, QFile::encodeName(name)));
   });
 }
 
 void TfrmSelectFolder::Button2Click() {
-  ChosenFolder = DirectoryListBox1->Directory();
+  ChosenFolder = DirectoryListBox1->Path();
   accept();
 }
 
@@ -196,19 +199,6 @@ void TfrmSelectFolder::keyPressEvent(QKeyEvent* event) {
     default:
       QDialog::keyPressEvent(event);
   }
-}
-
-bool TfrmSelectFolder::eventFilter(QObject* watched, QEvent* event) {
-  // Enter on a focused button presses it.
-  if (event->type() == QEvent::KeyPress) {
-    auto* button = qobject_cast<QPushButton*>(watched);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-      button->click();
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace brindle::ui

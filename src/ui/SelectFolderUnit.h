@@ -5,6 +5,7 @@
 // between uses: it opens again on the drive and folder the user left it at,
 // and where the user last moved it. Its answer is ChosenFolder.
 
+#include <QByteArray>
 #include <QDialog>
 #include <QHash>
 #include <QPoint>
@@ -43,13 +44,12 @@ class TfrmSelectFolder : public QDialog {
   // Empties ChosenFolder, shows the chooser modally (centred over the main
   // window the first time) and returns ChosenFolder: the chosen folder, or
   // empty when none was chosen.
-  QString Choose();
+  QByteArray Choose();
 
   void setVisible(bool visible) override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private slots:
   void DriveComboBox1Change();
@@ -71,8 +71,9 @@ class TfrmSelectFolder : public QDialog {
   QPointer<QWidget> mainWindow_;
   DialogSeam* dialogs_;
   // The folder last current on each drive, by the drive's root folder.
-  QHash<QString, QString> lastFolderOnDrive_;
+  QHash<QString, QByteArray> lastFolderOnDrive_;
   bool placed_ = false;
+  bool centreWhenFramed_ = false;
 };
 
 // Where a window of outer size `own` goes to sit centred over a window whose
@@ -81,8 +82,8 @@ class TfrmSelectFolder : public QDialog {
 // the screen's origin.
 QPoint CentredOver(const QRect& main, const QSize& own);
 
-// The destination chosen for one batch, or empty. The chooser sets it; the
-// batch empties it when it ends.
-extern QString ChosenFolder;
+// The destination chosen for one batch, as the file system's bytes, or empty.
+// The chooser sets it; the batch empties it when it ends.
+extern QByteArray ChosenFolder;
 
 }  // namespace brindle::ui

@@ -11,19 +11,23 @@
 
 namespace brindle::ui {
 
-void SetUpApplication() {
-  // The title goes into the application name, not the display name: Qt
-  // appends a display name to every window caption on X11, and the captions
-  // must stay exactly as they are.
-  QCoreApplication::setApplicationName(ApplicationTitle);
-
+QFont WindowFont() {
   // Sizes and places are pixels for this font. Where the family is missing,
   // Liberation Sans (Arial's widths) stands in, being close to its widths;
   // failing that, the system's sans-serif.
   QFont font(QStringList{"MS Sans Serif", "Liberation Sans", "Arial"});
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(11);
-  QApplication::setFont(font);
+  return font;
+}
+
+void SetUpApplication() {
+  // The title goes into the application name, not the display name: Qt
+  // appends a display name to every window caption on X11, and the captions
+  // must stay exactly as they are.
+  QCoreApplication::setApplicationName(ApplicationTitle);
+
+  QApplication::setFont(WindowFont());
 
   // Every window has the button face as its background.
   QPalette palette = QApplication::palette();

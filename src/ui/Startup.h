@@ -5,6 +5,8 @@
 // and is the main window; the other three are its children, so they live as
 // long as it does and stay hidden until they are used.
 
+#include <QFont>
+
 #include <memory>
 
 namespace brindle::ui {
@@ -17,6 +19,10 @@ class TfrmSelectFolder;
 // The application title: the title of the error reports and of the
 // application in the desktop's task bar.
 inline constexpr char ApplicationTitle[] = "Dunmarrow 1 Brindle!";
+
+// The font of every window: "MS Sans Serif" at 11 pixels, with the same
+// stand-ins wherever it is missing.
+QFont WindowFont();
 
 // Sets the application title and the font and background of every window.
 // Call once the QApplication exists.

@@ -1,5 +1,6 @@
 #include "ui/untAbout.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include "ui/Controls.h"
 #include "ui/DialogSeam.h"
 #include "ui/ErrorReport.h"
+#include "ui/TitleBarButtons.h"
 
 namespace brindle::ui {
 
@@ -63,6 +65,7 @@ void TfrmAbout::Button1Click() {
 
 void TfrmAbout::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  OfferNoTitleBarButtons(*this, false);
   Button1->setFocus();
 }
 
@@ -73,6 +76,12 @@ void TfrmAbout::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
+}
+
+void TfrmAbout::closeEvent(QCloseEvent* event) {
+  // A window manager may offer to close it anyway (a key, a menu); the
+  // program alone decides when it goes, and hides it.
+  event->ignore();
 }
 
 }  // namespace brindle::ui

@@ -2,7 +2,8 @@
 
 // The about box frmAbout: who made the program and where to find them. The
 // main window shows it modally; "Big deal..." closes it, and so does Enter,
-// since that button has the focus. Escape does nothing.
+// since that button has the focus. Escape does nothing, and it has no close
+// box: a window manager's close request is refused too.
 
 #include <QDialog>
 
@@ -26,6 +27,7 @@ class TfrmAbout : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private slots:
   void Button1Click();

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include "support/SampleData.h"
 #include "ui/DirectoryListBox.h"
 #include "ui/DriveList.h"
+#include "ui/GatedSource.h"
 #include "ui/Gauge.h"
 #include "ui/MainFormUnit.h"
 #include "ui/MouseClickTree.h"
@@ -153,17 +155,57 @@ class BatchDialogs final : public uitest::FakeDialogs {
     ++chooserRuns;
     if (!folderAnswer) return RealDialogs().RunModal(window);
     // The chooser answers through ChosenFolder, as the real one does.
-    ChosenFolder = *folderAnswer;
+    ChosenFolder = QFile::encodeName(*folderAnswer);
     return QDialog::Accepted;
   }
 
+  // Whether the real message boxes are shown.
+  bool realBoxes = false;
+
   void ShowMessage(QWidget* parent, const QString& title, const QString& text,
-                   QMessageBox::Icon icon) override {
-    moments.append(
-        {progress->isVisible(), progressGauge->Max(), progressGauge->Position(), ChosenFolder});
-    FakeDialogs::ShowMessage(parent, title, text, icon);
+                   QMessageBox::Icon icon, const QString& details) override {
+    moments.append({progress->isVisible(), progressGauge->Max(), progressGauge->Position(),
+                    QFile::decodeName(ChosenFolder)});
+    FakeDialogs::ShowMessage(parent, title, text, icon, details);
+    if (realBoxes) RealDialogs().ShowMessage(parent, title, text, icon, details);
   }
 };
+
+// A directory of entries large enough to take several reads each, with
+// the bytes each must yield.
+struct ManyEntries {
+  static constexpr int kCount = 24;
+  ArchiveWriter archive;
+  Files expected;
+
+  ManyEntries() {
+    TestDirectory directory{"MANY", {}};
+    for (int i = 0; i < kCount; ++i) {
+      const std::string name = "FILE" + std::to_string(100 + i) + ".BIN";
+      Bytes data = Pattern(70000);
+      data[0] = static_cast<std::uint8_t>(i);
+      expected.insert(QString::fromStdString(name), ToQt(data));
+      directory.entries.push_back(TestEntry::Plain(name, std::move(data)));
+    }
+    archive.Add(std::move(directory));
+  }
+};
+
+// A picture of the windows as a desktop shows them, each at its place, the
+// later ones over the earlier.
+void SaveDesktop(const QString& fileName, const QList<QWidget*>& windows) {
+  QRect area;
+  for (QWidget* window : windows) area |= window->frameGeometry();
+  QImage desktop(area.size(), QImage::Format_RGB32);
+  desktop.fill(Qt::darkCyan);
+  QPainter painter(&desktop);
+  for (QWidget* window : windows) {
+    painter.drawPixmap(window->geometry().topLeft() - area.topLeft(), window->grab());
+  }
+  painter.end();
+  QDir().mkpath(BRINDLE_PICTURE_DIR);
+  QVERIFY(desktop.save(QString(BRINDLE_PICTURE_DIR) + '/' + fileName));
+}
 
 // Counts how often a window is shown.
 class ShowCounter final : public QObject {
@@ -191,12 +233,51 @@ class BatchExtractionTest : public QObject {
   std::unique_ptr<TempDir> out_;
   QString startedIn_;
 
+  uitest::ReadGate gate_;
+
   void Load(const ArchiveWriter& archive) { LoadBytes(archive.Build()); }
 
   void LoadBytes(const Bytes& bytes) {
     dialogs_.openAnswers.push_back(uitest::WriteArchive(*archives_, "game.dat", bytes));
     QTest::mouseClick(controls_.Button2, Qt::LeftButton);
+    QVERIFY(uitest::WaitForCommand(*form_));
     QVERIFY(dialogs_.messages.isEmpty());
+  }
+
+  // Loads an archive whose reads go through the test's gate.
+  void LoadGated(const ArchiveWriter& archive) {
+    form_->SetArchiveOpener([this](const std::string& path) {
+      return std::make_unique<uitest::GatedSource>(brindle::FileSource::Open(path), gate_);
+    });
+    Load(archive);
+  }
+
+  // Lets the running command's reads through one at a time, each time the
+  // worker waits for the next, until `reached` holds (true) or the command
+  // ends (false).
+  bool StepUntil(const std::function<bool()>& reached) {
+    while (form_->CommandRunning()) {
+      if (!QTest::qWaitFor([&] { return gate_.Parked() || !form_->CommandRunning(); }, 10000)) {
+        return false;
+      }
+      // The gauge's updates were queued before the worker stopped to wait.
+      QCoreApplication::processEvents();
+      if (reached()) return true;
+      gate_.Allow(1);
+    }
+    return false;
+  }
+
+  // The width of Form2's bar as the window paints it: the run of bar colour
+  // along the gauge's first inside row, above the percentage's text.
+  int PaintedBar() const {
+    const QImage picture = windows_.Form2->grab().toImage();
+    const QRect gauge = controls_.Form2Gauge1->geometry();
+    int width = 0;
+    for (int x = gauge.left() + 1; x < gauge.right(); ++x, ++width) {
+      if (picture.pixelColor(x, gauge.top() + 1) != QColor(Qt::black)) break;
+    }
+    return width;
   }
 
   void ClickNode(int position) {
@@ -214,10 +295,12 @@ class BatchExtractionTest : public QObject {
     }
   }
 
-  // Presses an extraction button with the chooser answering `folder`.
-  void Extract(QPushButton* button, const QString& folder) {
+  // Presses an extraction button with the chooser answering `folder` and,
+  // unless told not to, waits until the batch has ended.
+  void Extract(QPushButton* button, const QString& folder, bool wait = true) {
     dialogs_.folderAnswer = folder;
     QTest::mouseClick(button, Qt::LeftButton);
+    if (wait) QVERIFY(uitest::WaitForCommand(*form_));
   }
 
   // Presses an extraction button; once the real chooser is up, does `answer`.
@@ -231,6 +314,7 @@ class BatchExtractionTest : public QObject {
       if (chooser->isVisible()) uitest::ChooserControls(*chooser).Button3->click();
     });
     QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(uitest::WaitForCommand(*form_));
   }
 
   QStringList MessageTexts() const {
@@ -245,6 +329,7 @@ class BatchExtractionTest : public QObject {
     QCOMPARE(dialogs_.messages[0].title, QString("Error"));
     QCOMPARE(dialogs_.messages[0].icon, QMessageBox::Critical);
     QVERIFY(dialogs_.moments[0].progressShown);
+    QCOMPARE(dialogs_.messages[0].parent, windows_.Form2);
     VerifyClosed();
   }
 
@@ -254,6 +339,7 @@ class BatchExtractionTest : public QObject {
     QCOMPARE(dialogs_.messages[0].icon, QMessageBox::Information);
     // Shown while the progress window is still up, with every entry counted.
     QVERIFY(dialogs_.moments[0].progressShown);
+    QCOMPARE(dialogs_.messages[0].parent, windows_.Form2);
     QCOMPARE(dialogs_.moments[0].gaugeMax, entryCount);
     QCOMPARE(dialogs_.moments[0].gaugePosition, entryCount);
     VerifyClosed();
@@ -277,6 +363,7 @@ class BatchExtractionTest : public QObject {
     // The chooser starts at the process's current folder: the output folder.
     QVERIFY(QDir::setCurrent(PathOf(*out_)));
     dialogs_ = {};
+    gate_.Open();
     windows_ = CreateWindows();
     form_ = windows_.Form1.get();
     controls_ = uitest::MainWindowControls(*form_);
@@ -442,6 +529,9 @@ class BatchExtractionTest : public QObject {
     QCOMPARE(FilesBelow(PathOf(*out_)),
              (Files{{"ONE.TXT", ToQt(first)}, {"TWO.BIN", ToQt(received)}}));
     VerifyReportedFailure();
+    // The box's details say where and why.
+    QCOMPARE(dialogs_.messages[0].details,
+             QString("Directory: d\nEntry 2: TWO.BIN\nRead beyond end of file"));
   }
 
   void otherFailuresEndTheBatch_data() {
@@ -547,15 +637,93 @@ class BatchExtractionTest : public QObject {
     QCOMPARE(FilesBelow(PathOf(*out_)), (Files{{"C1", "c1"}, {"C2", "c2"}, {"C3", "c3"}}));
     VerifyDone(3);
 
-    // Row 2 of the list goes with the second entry, C2; the third entry has
-    // no row, which ends the batch as a failure after C2 is written.
+    // "Extract file(s)" takes its entries from the directory the list
+    // shows, whatever the tree's selection: its second row is L2, never the
+    // tree's directory's second entry.
     for (const char* name : {"C1", "C2", "C3"}) QVERIFY(QDir(PathOf(*out_)).remove(name));
     dialogs_.messages.clear();
     dialogs_.moments.clear();
     SelectRows({1});
     Extract(controls_.Button5, PathOf(*out_));
-    QCOMPARE(FilesBelow(PathOf(*out_)), (Files{{"C2", "c2"}}));
-    VerifyReportedFailure();
+    QCOMPARE(FilesBelow(PathOf(*out_)), (Files{{"L2", ""}}));
+    VerifyDone(2);
+  }
+
+  // The batch runs on the worker thread; the GUI thread paints the progress
+  // window meanwhile, and its gauge grows. The main window takes no input.
+  void theGaugeIsPaintedAndGrowsWhileTheBatchRuns() {
+    const ManyEntries many;
+    LoadGated(many.archive);
+    ClickNode(0);
+    gate_.Close();
+    Extract(controls_.Button4, PathOf(*out_), false);
+    QVERIFY(form_->CommandRunning());
+    QVERIFY(QTest::qWaitForWindowExposed(windows_.Form2));
+
+    const int full = controls_.Form2Gauge1->width() - 2;
+    QList<int> bars;
+    QVERIFY(StepUntil([&] {
+      const int bar = PaintedBar();
+      if (bar > 0 && bar < full && (bars.isEmpty() || bar > bars.last())) bars << bar;
+      return bars.size() == 3;
+    }));
+    uitest::SavePicture(*windows_.Form2, "progress-mid-batch.png");
+
+    QCOMPARE(QApplication::activeModalWidget(), windows_.Form2);
+    QTest::mouseClick(controls_.Button2, Qt::LeftButton);
+    QCOMPARE(dialogs_.openDialogRuns, 1);
+
+    gate_.Open();
+    QVERIFY(uitest::WaitForCommand(*form_));
+    QCOMPARE(FilesBelow(PathOf(*out_)), many.expected);
+    VerifyDone(ManyEntries::kCount);
+  }
+
+  // Escape on the progress window stops the batch once the entry being
+  // written is complete; what was written stays.
+  void escapeStopsTheExtractionAfterTheCurrentEntry() {
+    const ManyEntries many;
+    LoadGated(many.archive);
+    ClickNode(0);
+    gate_.Close();
+    Extract(controls_.Button4, PathOf(*out_), false);
+    QVERIFY(StepUntil([&] { return controls_.Form2Gauge1->Position() >= 3; }));
+    const int current = controls_.Form2Gauge1->Position();
+    QTest::keyClick(windows_.Form2, Qt::Key_Escape);
+    gate_.Open();
+    QVERIFY(uitest::WaitForCommand(*form_));
+
+    QCOMPARE(MessageTexts(), QStringList{"Extraction stopped."});
+    QCOMPARE(dialogs_.messages[0].title, QString("Information"));
+    QCOMPARE(dialogs_.messages[0].icon, QMessageBox::Information);
+    QCOMPARE(dialogs_.messages[0].parent, windows_.Form2);
+    const Files written = FilesBelow(PathOf(*out_));
+    QCOMPARE(written.size(), current);
+    for (auto file = written.begin(); file != written.end(); ++file) {
+      QCOMPARE(file.value(), many.expected.value(file.key()));
+    }
+    VerifyClosed();
+  }
+
+  // The real box, over the progress window that is still up.
+  void theDoneBoxStandsAboveTheProgressWindow() {
+    ArchiveWriter archive;
+    archive.Add({"D", {TestEntry::Plain("A.TXT", BytesOf("a"))}});
+    Load(archive);
+    ClickNode(0);
+    dialogs_.realBoxes = true;
+    QWidget* parent = nullptr;
+    bool progressUp = false;
+    uitest::WhenModalShows([&](QWidget* box) {
+      parent = box->parentWidget();
+      progressUp = windows_.Form2->isVisible();
+      SaveDesktop("done-box-over-progress.png", {form_, windows_.Form2, box});
+      box->close();
+    });
+    Extract(controls_.Button4, PathOf(*out_));
+    QCOMPARE(parent, windows_.Form2);
+    QVERIFY(progressUp);
+    VerifyDone(1);
   }
 };
 

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
 #include "support/ArchiveWriter.h"
 #include "ui/Gauge.h"
 #include "ui/MainFormUnit.h"
@@ -97,10 +99,12 @@ class MainWindowTest : public QObject {
     return uitest::WriteArchive(*folder_, name, bytes);
   }
 
-  // Presses "Load DAT" and answers the file-open dialog with path.
+  // Presses "Load DAT", answers the file-open dialog with path and waits
+  // until the load has ended.
   void Load(const QString& path) {
     dialogs_.openAnswers.push_back(path);
     QTest::mouseClick(controls_.Button2, Qt::LeftButton);
+    QVERIFY(uitest::WaitForCommand(*form_));
   }
 
   QStringList TreeTexts() const {
@@ -532,10 +536,12 @@ class MainWindowTest : public QObject {
     QCOMPARE(dialogs_.messages[0].title, QString("Dunmarrow 1 Brindle!"));
     QCOMPARE(dialogs_.messages[0].text, report);
     QCOMPARE(dialogs_.messages[0].icon, QMessageBox::Critical);
+    // The report stood above the progress window, which is gone now.
+    QCOMPARE(dialogs_.messages[0].parent, windows_.Form2);
+    QVERIFY(!windows_.Form2->isVisible());
     // Things stay as the failure left them.
     QCOMPARE(TreeTexts(), tree);
     QCOMPARE(form_->Archive().Loaded(), loaded);
-    QVERIFY(windows_.Form2->isVisible());
     QVERIFY(!controls_.Button4->isEnabled());
     QVERIFY(!controls_.Button5->isEnabled());
 
@@ -558,16 +564,18 @@ class MainWindowTest : public QObject {
     QCOMPARE(TreeTexts(), QStringList({"first", "second"}));
 
     // Its directories have no block position: listing one fails, and the
-    // label says what it said when the listing began.
+    // label is left empty, as no count was read.
     ClickNode(0);
     QCOMPARE(Messages(), QStringList({"Read beyond end of file.",
                                       "The directory index is incomplete; load the archive "
                                       "again."}));
-    QCOMPARE(controls_.Label1->text(), QString("Clearing list..."));
+    QCOMPARE(controls_.Label1->text(), QString());
     QCOMPARE(Rows(), QStringList());
   }
 
-  void failedListingLeavesClearingListOnTheLabel() {
+  // A failed listing leaves no "Clearing list..." behind and no gauge over
+  // the label; the rows read before the failure stay.
+  void failedListingEmptiesTheLabel() {
     ArchiveWriter archive;
     TestDirectory negative{"NEGATIVE", {}};
     negative.entryCount = -1;
@@ -579,13 +587,73 @@ class MainWindowTest : public QObject {
 
     ClickNode(1);
     QCOMPARE(Messages(), QStringList({"Value must be between 1 and 2147483647."}));
-    QCOMPARE(controls_.Label1->text(), QString("Clearing list..."));
+    QCOMPARE(controls_.Label1->text(), QString());
+    QVERIFY(!controls_.Gauge1->isVisible());
     QCOMPARE(Rows(), QStringList());
 
     // The program goes on: the next click lists again.
     ClickNode(0);
     QCOMPARE(Rows().size(), 1);
     QCOMPARE(controls_.Label1->text(), QString("1 files in this folder"));
+  }
+
+  // Enter presses the focused button, as Space does.
+  void enterPressesTheFocusedButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter);
+  }
+  void enterPressesTheFocusedButton() {
+    QFETCH(int, key);
+    controls_.Button1->setFocus();
+    QTest::keyClick(controls_.Button1, Qt::Key(key));
+    QCOMPARE(dialogs_.modals, QList<QDialog*>({windows_.frmAbout}));
+
+    controls_.Button2->setFocus();
+    QTest::keyClick(controls_.Button2, Qt::Key(key));
+    QCOMPARE(dialogs_.openDialogRuns, 1);
+
+    // A disabled button stays unpressed.
+    QTest::keyClick(controls_.Button4, Qt::Key(key));
+    QCOMPARE(dialogs_.messages.size(), 0);
+    QCOMPARE(dialogs_.modals.size(), 1);
+  }
+
+  // A person at the keyboard moves to a node with the arrow keys and lists
+  // it with Enter or Space.
+  void enterOrSpaceOnANodeListsIt_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+  }
+  void enterOrSpaceOnANodeListsIt() {
+    QFETCH(int, key);
+    Load(Write("listed.dat", Listed().Build()));
+    MouseClickTree* tree = controls_.TreeView1;
+    tree->setFocus();
+    tree->setCurrentItem(tree->topLevelItem(0));
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(Rows(), QStringList());  // an arrow key does not list
+
+    QTest::keyClick(tree, Qt::Key(key));
+    QCOMPARE(tree->SelectedPosition(), 1);
+    QCOMPARE(Rows().size(), 2);
+    QCOMPARE(controls_.Label1->text(), QString("2 files in this folder"));
+    QCOMPARE(Messages(), QStringList());
+  }
+
+  // Only a regular file is opened as an archive: a named pipe would keep
+  // the open waiting for a writer for ever.
+  void aNamedPipeIsRefusedAtOnce() {
+    const std::string pipe = (folder_->path() / "pipe.dat").string();
+    QVERIFY(::mkfifo(pipe.c_str(), 0600) == 0);
+    Load(QString::fromStdString(pipe));
+    QCOMPARE(Messages(), QStringList({"Not a regular file (a pipe, device or socket cannot be "
+                                      "read as an archive)"}));
+    QVERIFY(!form_->Archive().Loaded());
+    QVERIFY(!windows_.Form2->isVisible());
+    QVERIFY(!controls_.Button4->isEnabled());
   }
 
   void aboutShowsTheAboutBoxModally() {
@@ -606,9 +674,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(Messages(), QStringList());
   }
 
-  void closingTheMainWindowEndsTheProgramEvenWithTheProgressWindowUp() {
+  void closingTheMainWindowAfterAFailedLoadEndsTheProgram() {
     Load(Write("short.dat", EndsInsideTheNames()));
-    QVERIFY(windows_.Form2->isVisible());
+    QVERIFY(!windows_.Form2->isVisible());
     QTimer guard;
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });

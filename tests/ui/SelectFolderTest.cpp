@@ -20,7 +20,10 @@
 #include "ui/DriveComboBox.h"
 #include "ui/DriveList.h"
 #include "ui/SelectFolderUnit.h"
+#include "ui/Startup.h"
 #include "ui/UiTestSupport.h"
+
+#include <sys/stat.h>
 
 using namespace brindle::ui;
 
@@ -78,7 +81,7 @@ QString ChooseWith(TfrmSelectFolder& chooser, const std::function<void()>& actio
     actions();
     if (chooser.isVisible()) ControlsOf(chooser).Button3->click();
   });
-  return chooser.Choose();
+  return QFile::decodeName(chooser.Choose());
 }
 
 }  // namespace
@@ -206,6 +209,34 @@ class SelectFolderTest : public QObject {
     QCOMPARE(list.currentRow(), 2);
   }
 
+  // A folder whose name is not valid UTF-8 is listed, shown one character
+  // per byte, and can be opened and chosen: its bytes make the path.
+  void foldersWhoseNamesAreNotUtf8AreListedAndChosen() {
+    MakeFolders(base_, {"A/plain"});
+    const QByteArray a = QFile::encodeName(base_ + "/A");
+    const QByteArray latin1 = a + "/\xE9t\xE9";  // "été" in Latin-1
+    QVERIFY(::mkdir(latin1.constData(), 0700) == 0);
+    QVERIFY(::mkdir((a + "/caf\xC3\xA9").constData(), 0700) == 0);  // "café" in UTF-8
+    auto chooser = MakeChooser({FakeDrive(base_ + "/A")}, base_ + "/A");
+    DirectoryListBox& list = *ControlsOf(*chooser).DirectoryListBox1;
+
+    QStringList texts;
+    for (int row = list.CurrentFolderRow() + 1; row < list.count(); ++row) {
+      texts << list.item(row)->text();
+    }
+    QCOMPARE(texts, (QStringList{QString::fromUtf8("caf\xC3\xA9"), "plain",
+                                 QString::fromLatin1("\xE9t\xE9")}));
+
+    ChooseWith(*chooser, [&] {
+      list.OpenRow(list.CurrentFolderRow() + 3);
+      ControlsOf(*chooser).Button2->click();
+    });
+    QCOMPARE(ChosenFolder, latin1);
+    QCOMPARE(list.Path(), latin1);
+    QCOMPARE(list.item(list.CurrentFolderRow())->text(), QString::fromLatin1("\xE9t\xE9"));
+    QVERIFY(dialogs_->Reports().isEmpty());
+  }
+
   void failedDriveChangeKeepsTheListAndShowsTheNewDrive_data() {
     QTest::addColumn<QString>("mountPoint");
     QTest::addColumn<QString>("failure");
@@ -232,7 +263,7 @@ class SelectFolderTest : public QObject {
     QCOMPARE(QDir::currentPath(), base_ + "/A/sub");
     const QString chosen = ChooseWith(*chooser, [&] { ControlsOf(*chooser).Button2->click(); });
     QCOMPARE(chosen, base_ + "/A/sub");
-    QCOMPARE(ChosenFolder, base_ + "/A/sub");
+    QCOMPARE(QFile::decodeName(ChosenFolder), base_ + "/A/sub");
     QVERIFY(dialogs_->Reports().isEmpty());
   }
 
@@ -474,7 +505,10 @@ class SelectFolderTest : public QObject {
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    // The windows' font, with the same stand-ins, here and in the prompt.
+    QCOMPARE(chooser->font().families(), WindowFont().families());
     QCOMPARE(chooser->font().pixelSize(), 11);
+    QCOMPARE(MakeFolderNamePrompt(chooser.get())->font(), WindowFont());
     QCOMPARE(ControlsOf(*chooser).DriveComboBox1->itemText(1), QString("/media/ann/STICK [STICK]"));
     for (QPushButton* button : {ControlsOf(*chooser).Button1, ControlsOf(*chooser).Button2,
                                 ControlsOf(*chooser).Button3}) {

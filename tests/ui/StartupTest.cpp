@@ -76,8 +76,13 @@ class StartupTest : public QObject {
     QVERIFY(!HasTitleBarButtons(form2));
     QVERIFY(form2.windowFlags() & Qt::WindowStaysOnTopHint);
 
-    form2.ShowNow();
+    QCOMPARE(form2.windowModality(), Qt::ApplicationModal);
+    form2.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form2));
+    // Closing it from outside (a window manager's key or menu) does nothing:
+    // the command that showed it hides it.
+    QVERIFY(!form2.close());
+    QVERIFY(form2.isVisible());
     QCOMPARE(form2.frameGeometry().topLeft(), QPoint(292, 234));
     // The offscreen platform draws no frame: the outer size is the client's.
     QCOMPARE(form2.frameGeometry().size(), QSize(285, 69));
@@ -157,6 +162,8 @@ class StartupTest : public QObject {
 
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QVERIFY(!about.close());
+    QVERIFY(about.isVisible());
     // The addresses are drawn in red, the rest is not.
     auto redPixels = [](QLabel* label) {
       const QImage picture = label->grab().toImage();

@@ -45,6 +45,8 @@ class FakeDialogs : public brindle::ui::DialogSeam {
     QString title;
     QString text;
     QMessageBox::Icon icon;
+    QWidget* parent;
+    QString details;
   };
 
   std::deque<QString> openAnswers;
@@ -62,9 +64,9 @@ class FakeDialogs : public brindle::ui::DialogSeam {
     return answer;
   }
 
-  void ShowMessage(QWidget*, const QString& title, const QString& text,
-                   QMessageBox::Icon icon) override {
-    messages.append({title, text, icon});
+  void ShowMessage(QWidget* parent, const QString& title, const QString& text,
+                   QMessageBox::Icon icon, const QString& details) override {
+    messages.append({title, text, icon, parent, details});
   }
 
   int RunModal(QDialog& dialog) override {
@@ -174,6 +176,12 @@ inline void WhenModalShows(std::function<void(QWidget*)> check) {
     check(modal);
   });
   poll->start();
+}
+
+// Waits until the main window's command (a load, a batch) has ended: its
+// work runs on a worker thread while the event loop goes on.
+inline bool WaitForCommand(const brindle::ui::TForm1& form) {
+  return QTest::qWaitFor([&] { return !form.CommandRunning(); }, 30000);
 }
 
 // Saves a picture of a window under the build folder for a person to look at.
