@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,6 +46,14 @@ void FileSource::Close() {
   int descriptor = descriptor_;
   descriptor_ = -1;
   if (::close(descriptor) != 0 && errno != EINTR) throw IoFailure::FromErrno(errno);
+}
+
+std::optional<SourceFile> FileSource::File() const {
+  struct stat status {};
+  if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0) return std::nullopt;
+  return SourceFile{
+      {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
+      static_cast<std::uint64_t>(status.st_size)};
 }
 
 }  // namespace brindle

@@ -33,6 +33,7 @@ int RunVerify(const VerifyOptions& options, Whereabouts& where) {
 
   Totals totals;
   TransferBuffer buffer;
+  SharedDataVerdicts shared;
   for (std::int64_t i : directories) {
     where.EnterDirectory(i, ShownName(index, i));
     ++totals.directories;
@@ -48,7 +49,7 @@ int RunVerify(const VerifyOptions& options, Whereabouts& where) {
       Print(where.Place() + ": " + DamageText(verdict, record.Size) + "\n");
     };
     try {
-      VerifyDirectory(state, i, progress, report, buffer);
+      VerifyDirectory(state, i, progress, report, buffer, &shared);
     } catch (const Failure& failure) {
       // The records behind a failure cannot be found; the other
       // directories, whose blocks the index knows, are still checked.
