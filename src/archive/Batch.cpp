@@ -54,6 +54,9 @@ void WriteEntry(ArchiveStream& archive, const OutputFolder& folder, const Walked
     throw WithPartialKept(failure, file, archive, folder, name);
   }
   file.Commit();
+  // Only the two Types with data have a length to keep; any other Type is an
+  // empty file by the format's own rule.
+  if (record.Type != EntryTypePlain && record.Type != EntryTypeLzss) return;
   const EntryVerdict verdict = OutputVerdict(archive.EndMet(), produced, record.Size);
   if (!verdict.Sound() && options.report) options.report->Damaged(entry, verdict);
 }

@@ -24,8 +24,8 @@ const char* const kProgramUsage = "brindle-cli (dirs | list | extract | verify) 
 const char* const kDirsUsage = "brindle-cli dirs ARCHIVE [--json]";
 const char* const kListUsage = "brindle-cli list ARCHIVE [DIR] [--json]";
 const char* const kExtractUsage =
-    "brindle-cli extract ARCHIVE DIR [NAME...] -o FOLDER [OPTIONS]\n"
-    "       brindle-cli extract ARCHIVE --all -o FOLDER [OPTIONS]";
+    "brindle-cli extract ARCHIVE DIR [NAME...] -o FOLDER\n"
+    "       brindle-cli extract ARCHIVE --all -o FOLDER";
 const char* const kVerifyUsage = "brindle-cli verify ARCHIVE";
 const char* const kMountUsage = "brindle-cli mount ARCHIVE MOUNTPOINT [-f]";
 

@@ -112,7 +112,13 @@ class Extraction {
     NoProgress progress;
     for (std::int64_t i : directories) {
       EnterDirectory(i);
-      const std::optional<std::vector<std::string>> folder = ClaimFolder(claims, i);
+      std::optional<std::vector<std::string>> folder;
+      try {
+        folder = ClaimFolder(claims, i);
+      } catch (const RefusedNameFailure&) {
+        // The run writes the directories before this one and stops here.
+        break;
+      }
       if (!folder) continue;
       state_.ForEachEntry(i, progress, [&](const WalkedEntry& entry) {
         if (!Wanted(entry)) return;
