@@ -98,11 +98,17 @@ std::uint64_t DeclaredBytes(ArchiveState& state, std::int64_t directory,
                             const EntryFilter& wanted) {
   std::uint64_t declared = 0;
   NoProgress progress;
-  state.ForEachEntry(directory, progress, [&](const WalkedEntry& entry) {
-    if (entry.record.Size > 0 && wanted(entry.number, entry.record)) {
-      declared += static_cast<std::uint64_t>(entry.record.Size);
-    }
-  });
+  try {
+    state.ForEachEntry(directory, progress, [&](const WalkedEntry& entry) {
+      if (entry.record.Size > 0 && wanted(entry.number, entry.record)) {
+        declared += static_cast<std::uint64_t>(entry.record.Size);
+      }
+    });
+  } catch (const Failure&) {
+    // A record that cannot be read, or a filter that ends the batch: the
+    // batch meets the same failure in its turn, after the entries before it
+    // are written, so the weighing counts what comes before.
+  }
   return declared;
 }
 

@@ -76,7 +76,9 @@ struct BatchOptions {
 std::optional<std::string> PartialName(const std::string& folder, const std::string& fileName);
 
 // The bytes the entries of directory that wanted accepts declare: the sum
-// of their Sizes above 0. Walks the block without writing.
+// of their Sizes above 0. Walks the block without writing; a failure met
+// on the way (a record cut short, a filter that throws) ends the count
+// there, and the batch meets it in its turn.
 std::uint64_t DeclaredBytes(ArchiveState& state, std::int64_t directory, const EntryFilter& wanted);
 
 // Fails, before anything is written, when declared bytes would not fit the

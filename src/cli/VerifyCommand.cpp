@@ -3,6 +3,8 @@
 // end, and ends with a line of totals. The exit status is 0 only when every
 // entry is sound.
 
+#include <unistd.h>
+
 #include <vector>
 
 #include "archive/EntryVerification.h"
@@ -46,7 +48,8 @@ int RunVerify(const VerifyOptions& options, Whereabouts& where) {
       ++totals.damaged;
       where.NameEntry(record.FileName);
       bar.Clear();
-      Print(where.Place() + ": " + DamageText(verdict, record.Size) + "\n");
+      Print(where.Place(NameTargetOf(STDOUT_FILENO)) + ": " + DamageText(verdict, record.Size) +
+            "\n");
     };
     try {
       VerifyDirectory(state, i, progress, report, buffer, &shared);
@@ -55,7 +58,8 @@ int RunVerify(const VerifyOptions& options, Whereabouts& where) {
       // directories, whose blocks the index knows, are still checked.
       ++totals.unreadableDirectories;
       bar.Clear();
-      Print(where.Place() + ": " + failure.what() + "; the rest of the directory is not checked\n");
+      Print(where.Place(NameTargetOf(STDOUT_FILENO)) + ": " + failure.what() +
+            "; the rest of the directory is not checked\n");
     }
   }
   where.LeaveDirectory();

@@ -12,6 +12,7 @@
 #include "archive/Listing.h"
 #include "cli/CliFiles.h"
 #include "cli/CliRunner.h"
+#include "cli/NameQuoting.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"
@@ -124,10 +125,12 @@ TEST(ExtractRefusals, EntryNamesThatWouldLeaveTheFolderStopTheBatch) {
     fs::path out = work / "out" / "deeper";
     CliRun run = RunCli({"extract", archive, "dir", "-o", out.string()});
     EXPECT_EQ(run.status, 1) << bad;
-    EXPECT_EQ(run.err.rfind("brindle-cli: " + archive + ": directory 0 \"dir\", entry 2 \"" + bad +
-                                "\": Refused file name",
-                            0),
-              0u)
+    // The name is quoted where it holds a control byte (the zero byte).
+    EXPECT_EQ(
+        run.err.rfind("brindle-cli: " + archive + ": directory 0 \"dir\", entry 2 \"" +
+                          cli::QuoteName(bad, cli::NameTarget::Bytes) + "\": Refused file name",
+                      0),
+        0u)
         << run.err;
     // What came before stays; nothing is written beside or above the folder.
     EXPECT_EQ(FilesUnder(work / "out"),

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cli/CliFiles.h"
 #include "cli/CliRunner.h"
 #include "support/ArchiveWriter.h"
@@ -165,6 +167,46 @@ TEST(ExtractOutputs, SharedDataNeedsAllowShared) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(FilesUnder(out).size(), 100u);
   EXPECT_EQ(ReadFile(out / "E99"), Bytes(1000, 's'));
+}
+
+}  // namespace
+}  // namespace brindle::testing
+
+namespace brindle::testing {
+namespace {
+
+// A file whose count reads as no directories but that holds more than the
+// header is no archive; an archive of no directories is still sound.
+TEST(NotAnArchive, ACountOfNothingWithBytesBehindItIsRefused) {
+  TempDir work;
+  WriteFile(work / "zeros.bin", Bytes(4096, 0));
+  CliRun run = RunCli({"verify", (work / "zeros.bin").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "brindle-cli: " + (work / "zeros.bin").string() +
+                         ": Not a DAT archive: it declares no directories, yet holds 4096 bytes\n");
+  run = RunCli({"verify", PutArchive(work, ArchiveWriter())});
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// Names holding control bytes reach neither a script's fields nor the
+// terminal raw: list, verify and failure lines quote them.
+TEST(NamesInText, ControlBytesAreQuoted) {
+  TempDir work;
+  ArchiveWriter writer;
+  TestEntry cut = TestEntry::Plain("\x1b]0;owned\a", BytesOf("abc"));
+  cut.size = 100;  // cut short by the archive's end
+  writer.Add({"Dir", {TestEntry::Plain("two\tfields\nlines", BytesOf("x")), cut}});
+  const std::string archive = PutArchive(work, writer);
+  CliRun run = RunCli({"list", archive, "0"});
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+  EXPECT_NE(run.out.find("$'two\\tfields\\nlines'\tPlain"), std::string::npos) << run.out;
+
+  run = RunCli({"verify", archive});
+  EXPECT_NE(run.out.find("entry 2 \"$'\\x1b]0;owned\\x07'\""), std::string::npos) << run.out;
+  run = RunCli({"extract", archive, "0", "-o", (work / "out").string()});
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("entry 2 \"$'\\x1b]0;owned\\x07'\""), std::string::npos) << run.err;
 }
 
 }  // namespace
