@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "archive/ArchiveFile.h"
+#include "support/ArchiveWriter.h"
 #include "archive/EntryExtraction.h"
 #include "archive/EntryReader.h"
-#include "support/ArchiveWriter.h"
 #include "support/FailureText.h"
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"
