@@ -49,6 +49,16 @@ void ArchiveState::ScanIndex(ProgressHook& progress, DirectoryDisplay& directori
                        std::to_string(MaxDirectories) + ")");
   }
   archive.Skip(kHeaderTailBytes);
+  // An archive without directories is its 16-byte header and nothing else.
+  // A longer file whose count reads as 0 (a file of zeros, say) is some
+  // other file, and calling it a sound empty archive would mislead.
+  if (directoryCount_ == 0) {
+    const std::optional<SourceFile> file = archive.File();
+    if (file && file->size > static_cast<std::uint64_t>(archive.Tell())) {
+      throw IndexFailure("Not a DAT archive: it declares no directories, yet holds " +
+                         std::to_string(file->size) + " bytes");
+    }
+  }
 
   for (std::int32_t i = 0; i < directoryCount_; ++i) {
     std::string name = ReadName(archive);

@@ -95,6 +95,9 @@ class ArchiveStream {
   // Closes the source, reporting a failure to do so.
   void Close();
 
+  // The file the archive is read from, when it is one.
+  std::optional<SourceFile> File() const { return source_ ? source_->File() : std::nullopt; }
+
  private:
   void ReadExactSlow(void* destination, std::size_t count);
   void SeekSlow(std::int64_t position);

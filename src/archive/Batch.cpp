@@ -1,6 +1,67 @@
 #include "archive/Batch.h"
 
 namespace brindle {
+namespace {
+
+// Refuses to write name in folder when what stands under it is the archive
+// being read: the rename would put the entry in the archive's place.
+void RefuseArchiveItself(const ArchiveStream& archive, const OutputFolder& folder,
+                         const std::string& name) {
+  const std::optional<SourceFile> source = archive.File();
+  FileIdentity standing;
+  if (source && folder.IdentityOfEntry(name, standing) && standing == source->identity) {
+    throw RefusedNameFailure("Refused to write \"" + name +
+                             "\": it is the archive being read, and would be replaced");
+  }
+}
+
+// The failure of an entry, with what became of its bytes: kept under the
+// partial name, or dropped when no partial name can hold them.
+Failure WithPartialKept(const Failure& failure, ReplacingFile& file, const ArchiveStream& archive,
+                        const OutputFolder& folder, const std::string& name) {
+  const std::optional<std::string> partial = PartialName(folder.Path(), name);
+  if (!partial) {
+    return Failure(std::string(failure.what()) + "; the bytes received are dropped: \"" + name +
+                       ".partial\" would not be a safe file name here",
+                   failure.Kind());
+  }
+  RefuseArchiveItself(archive, folder, *partial);
+  file.CommitAs(*partial);
+  return Failure(
+      std::string(failure.what()) + "; the bytes received are kept as \"" + *partial + "\"",
+      failure.Kind());
+}
+
+void WriteEntry(ArchiveStream& archive, const OutputFolder& folder, const WalkedEntry& entry,
+                const std::string& name, TransferBuffer& buffer, const BatchOptions& options) {
+  const EntryRecord& record = entry.record;
+  BuildOutputPath(folder.Path(), name);
+  RefuseArchiveItself(archive, folder, name);
+  if (record.Offset < 0) {
+    throw Failure("The entry's data position is negative (Offset " + std::to_string(record.Offset) +
+                      "): it lies before the archive's start",
+                  FailureKind::Format);
+  }
+  if (options.report) options.report->Writing(entry);
+  ReplacingFile file(folder, name);
+  std::int64_t produced = 0;
+  archive.ClearEnd();
+  try {
+    archive.Seek(record.Offset);
+    produced = ExtractEntryTo(archive, file, record.Size, record.Type, buffer);
+  } catch (const Failure& failure) {
+    if (!options.keepPartial) throw;
+    throw WithPartialKept(failure, file, archive, folder, name);
+  }
+  file.Commit();
+  // Only the two Types with data have a length to keep; any other Type is an
+  // empty file by the format's own rule.
+  if (record.Type != EntryTypePlain && record.Type != EntryTypeLzss) return;
+  const EntryVerdict verdict = OutputVerdict(archive.EndMet(), produced, record.Size);
+  if (!verdict.Sound() && options.report) options.report->Damaged(entry, verdict);
+}
+
+}  // namespace
 
 bool IsSafeFileName(const std::string& fileName) {
   if (fileName.empty() || fileName == "." || fileName == "..") return false;
@@ -23,16 +84,62 @@ std::string BuildOutputPath(const std::string& folder, const std::string& fileNa
   return path;
 }
 
-void ExtractDirectory(ArchiveState& state, std::int64_t directory, const std::string& folder,
-                      ProgressHook& progress, const EntryFilter& wanted, TransferBuffer& buffer) {
+std::optional<std::string> PartialName(const std::string& folder, const std::string& fileName) {
+  const std::string partial = fileName + ".partial";
+  try {
+    BuildOutputPath(folder, partial);
+  } catch (const RefusedNameFailure&) {
+    return std::nullopt;
+  }
+  return partial;
+}
+
+std::uint64_t DeclaredBytes(ArchiveState& state, std::int64_t directory,
+                            const EntryFilter& wanted) {
+  std::uint64_t declared = 0;
+  NoProgress progress;
+  try {
+    state.ForEachEntry(directory, progress, [&](const WalkedEntry& entry) {
+      if (entry.record.Size > 0 && wanted(entry.number, entry.record)) {
+        declared += static_cast<std::uint64_t>(entry.record.Size);
+      }
+    });
+  } catch (const Failure&) {
+    // A record that cannot be read, or a filter that ends the batch: the
+    // batch meets the same failure in its turn, after the entries before it
+    // are written, so the weighing counts what comes before.
+  }
+  return declared;
+}
+
+void RequireFreeSpace(const OutputFolder& folder, std::uint64_t declared) {
+  const std::uint64_t free = folder.FreeBytes();
+  if (declared > free) {
+    throw IoFailure("Not enough free space: the entries declare " + std::to_string(declared) +
+                    " bytes, and the output folder has " + std::to_string(free) +
+                    " bytes free; nothing was written");
+  }
+}
+
+void ExtractDirectoryInto(ArchiveState& state, std::int64_t directory, const OutputFolder& folder,
+                          ProgressHook& progress, const OutputNamer& namer, TransferBuffer& buffer,
+                          const BatchOptions& options) {
   ArchiveStream& archive = state.Archive();
   state.ForEachEntry(directory, progress, [&](const WalkedEntry& entry) {
-    const EntryRecord& record = entry.record;
-    if (!wanted(entry.number, record)) return;
-    const std::string path = BuildOutputPath(folder, record.FileName);
-    archive.Seek(record.Offset);
-    ExtractEntry(archive, path, record.Size, record.Type, buffer);
+    const std::optional<std::string> name = namer(entry);
+    if (name) WriteEntry(archive, folder, entry, *name, buffer, options);
   });
+}
+
+void ExtractDirectory(ArchiveState& state, std::int64_t directory, const std::string& folder,
+                      ProgressHook& progress, const EntryFilter& wanted, TransferBuffer& buffer) {
+  const OutputFolder output = OutputFolder::Open(folder);
+  RequireFreeSpace(output, DeclaredBytes(state, directory, wanted));
+  const OutputNamer ownName = [&](const WalkedEntry& entry) -> std::optional<std::string> {
+    if (!wanted(entry.number, entry.record)) return std::nullopt;
+    return entry.record.FileName;
+  };
+  ExtractDirectoryInto(state, directory, output, progress, ownName, buffer);
 }
 
 }  // namespace brindle

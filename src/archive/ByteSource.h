@@ -4,10 +4,24 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace brindle {
+
+// A file's identity on this machine: the device and the inode.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// What a source that is a file knows about that file.
+struct SourceFile {
+  FileIdentity identity;
+  std::uint64_t size = 0;
+};
 
 // The unbuffered seam under the archive reader: a file or a block of memory.
 // Read returns the number of bytes received, 0 only at the end; failures of
@@ -20,6 +34,10 @@ class ByteSource {
   virtual void Seek(std::int64_t position) = 0;
   // Releases the medium, reporting a failure to do so.
   virtual void Close() {}
+  // The file under the source, when it is one: so that extraction can refuse
+  // to write over the archive it reads, and weigh a selection against the
+  // archive's size.
+  virtual std::optional<SourceFile> File() const { return std::nullopt; }
 };
 
 // A file opened for reading. The descriptor is closed by Close() or, at the
@@ -34,6 +52,7 @@ class FileSource : public ByteSource {
   std::size_t Read(std::uint8_t* destination, std::size_t count) override;
   void Seek(std::int64_t position) override;
   void Close() override;
+  std::optional<SourceFile> File() const override;
 
  private:
   explicit FileSource(int descriptor) : descriptor_(descriptor) {}

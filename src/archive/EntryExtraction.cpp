@@ -4,7 +4,7 @@
 
 #include "archive/ArchiveFormat.h"
 #include "archive/Failures.h"
-#include "archive/internal/OutputFile.h"
+#include "archive/OutputFolder.h"
 #include "archive/internal/Unlzss32.h"
 
 namespace brindle {
@@ -84,9 +84,15 @@ std::int64_t ExtractEntryTo(ArchiveStream& archive, ByteSink& sink, std::int32_t
 
 void ExtractEntry(ArchiveStream& archive, const std::string& outputPath, std::int32_t size,
                   std::int32_t type, TransferBuffer& buffer) {
-  OutputFile output(outputPath);
-  ExtractEntryTo(archive, output, size, type, buffer);
-  output.Close();
+  const std::string::size_type slash = outputPath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : outputPath.substr(0, slash);
+  const std::string name = slash == std::string::npos ? outputPath : outputPath.substr(slash + 1);
+  const OutputFolder output = OutputFolder::Open(folder);
+  ReplacingFile file(output, name);
+  ExtractEntryTo(archive, file, size, type, buffer);
+  file.Commit();
 }
 
 }  // namespace brindle

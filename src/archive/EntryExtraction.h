@@ -48,8 +48,10 @@ std::int64_t ExtractEntryTo(ArchiveStream& archive, ByteSink& sink, std::int32_t
 std::int64_t ExtractChunks(ArchiveStream& archive, ByteSink& sink, std::int32_t size,
                            TransferBuffer& buffer);
 
-// Creates (or replaces) the file at outputPath and writes the entry into it.
-// The file is closed on every path and keeps what was written.
+// Writes the entry into a new file at outputPath, put in place only once it
+// is whole: an existing file of that name is replaced then, and stays as it
+// was when the entry fails. The folder part of outputPath may pass through
+// links; the file's own name is never followed.
 void ExtractEntry(ArchiveStream& archive, const std::string& outputPath, std::int32_t size,
                   std::int32_t type, TransferBuffer& buffer);
 

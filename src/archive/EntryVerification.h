@@ -9,7 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "archive/ArchiveFormat.h"
 #include "archive/ArchiveState.h"
@@ -36,6 +39,10 @@ struct EntryVerdict {
   bool Sound() const { return damage == EntryDamage::None; }
 };
 
+// The verdict on an entry that yielded produced bytes for its Size, where
+// endMet tells whether its data ran into the end of the archive.
+EntryVerdict OutputVerdict(bool endMet, std::int64_t produced, std::int32_t size);
+
 // A line of text for the user about an entry of the given Size.
 std::string DamageText(const EntryVerdict& verdict, std::int32_t size);
 
@@ -46,6 +53,45 @@ std::string DamageText(const EntryVerdict& verdict, std::int32_t size);
 // itself, other than its end, are thrown.
 EntryVerdict VerifyEntry(ArchiveStream& archive, const EntryRecord& record, TransferBuffer& buffer);
 
+// Verdicts for the entries of one archive, each piece of data decoded once.
+//
+// Entries may point at the same data, and an archive can make thousands of
+// them share one long run of chunks: decoded again for each, a megabyte of
+// archive costs hundreds of gigabytes of decoding. The key is the data's
+// start (Type and Offset), not the whole record, so that entries sharing a
+// start but declaring different Sizes share the work too:
+// - a Type-64 run is decoded chunk by chunk, and what each chunk brings the
+//   total to is kept; chunks are independent, so an entry of any Size is
+//   judged from those totals, and decoding goes on from the last chunk kept
+//   only when a Size asks for more than was decoded;
+// - Type-32 data is known sound up to the longest Size read so far (and cut
+//   at the end once met), and a longer Size reads on from there.
+// Entries whose data overlaps at different starts are decoded again.
+class SharedDataVerdicts {
+ public:
+  EntryVerdict Verify(ArchiveStream& archive, const EntryRecord& record, TransferBuffer& buffer);
+
+ private:
+  struct ChunkRun {
+    std::vector<std::int64_t> totals;      // bytes produced after each chunk
+    std::int64_t resumeAt = 0;             // where the next chunk begins
+    bool lastCut = false;                  // the last chunk ran into the archive's end
+    EntryDamage stop = EntryDamage::None;  // CutShort or CorruptChunk once the run ends
+  };
+  struct PlainRun {
+    std::int64_t soundUpTo = 0;
+    std::int64_t endAt = -1;  // bytes there are before the end, once met
+  };
+
+  EntryVerdict VerifyChunks(ArchiveStream& archive, const EntryRecord& record,
+                            TransferBuffer& buffer);
+  EntryVerdict VerifyPlain(ArchiveStream& archive, const EntryRecord& record,
+                           TransferBuffer& buffer);
+
+  std::map<std::int32_t, ChunkRun> chunkRuns_;
+  std::map<std::int32_t, PlainRun> plainRuns_;
+};
+
 // Receives the verdict on entry k (counting from 1) of a directory.
 using VerdictHook =
     std::function<void(std::int32_t k, const EntryRecord& record, const EntryVerdict& verdict)>;
@@ -55,7 +101,9 @@ using VerdictHook =
 // reporting each to report. The progress maximum is the EntryCount and the
 // position counts the entries. A failure to read the block or a record ends
 // the walk and is thrown: the entries behind it cannot be found.
+// With shared, entries whose data was judged before share its verdict.
 void VerifyDirectory(ArchiveState& state, std::int64_t directory, ProgressHook& progress,
-                     const VerdictHook& report, TransferBuffer& buffer);
+                     const VerdictHook& report, TransferBuffer& buffer,
+                     SharedDataVerdicts* shared = nullptr);
 
 }  // namespace brindle

@@ -60,4 +60,12 @@ void FileSource::Close() {
   if (::close(descriptor) != 0 && errno != EINTR) throw IoFailure::FromErrno(errno);
 }
 
+std::optional<SourceFile> FileSource::File() const {
+  struct stat status {};
+  if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0) return std::nullopt;
+  return SourceFile{
+      {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
+      static_cast<std::uint64_t>(status.st_size)};
+}
+
 }  // namespace brindle

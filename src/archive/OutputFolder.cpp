@@ -94,6 +94,12 @@ OutputFolder OutputFolder::Subfolder(const std::string& name, bool create) const
   return OutputFolder(UniqueDescriptor(descriptor), path + name);
 }
 
+OutputFolder OutputFolder::Duplicate() const {
+  int descriptor = ::fcntl(Descriptor(), F_DUPFD_CLOEXEC, 0);
+  if (descriptor < 0) throw IoFailure::FromErrno(errno);
+  return OutputFolder(UniqueDescriptor(descriptor), path_);
+}
+
 bool OutputFolder::IdentityOfEntry(const std::string& name, FileIdentity& identity) const {
   struct stat status {};
   if (::fstatat(Descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {

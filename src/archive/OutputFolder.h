@@ -20,13 +20,6 @@
 
 namespace brindle {
 
-// A file's identity on this machine: the device and the inode.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
 // The identity of the file open on descriptor.
 FileIdentity IdentityOf(int descriptor);
 
@@ -62,6 +55,9 @@ class OutputFolder {
   // set. A link, or anything that is not a folder, under that name is
   // refused. name must be a single safe component.
   OutputFolder Subfolder(const std::string& name, bool create) const;
+
+  // The same folder, on a descriptor of its own.
+  OutputFolder Duplicate() const;
 
   int Descriptor() const { return descriptor_.Get(); }
   // The path the folder was opened by, for messages and for building the

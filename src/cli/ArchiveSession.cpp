@@ -1,10 +1,13 @@
 #include "cli/ArchiveSession.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <vector>
 
 #include "archive/Hooks.h"
 #include "archive/Listing.h"
+#include "cli/NameQuoting.h"
 
 namespace brindle::cli {
 namespace {
@@ -40,21 +43,33 @@ void Whereabouts::NameEntry(std::string fileName) {
   entryName_ = std::move(fileName);
 }
 
-std::string Whereabouts::Place() const {
+std::string Whereabouts::Place(NameTarget target) const {
   if (!directory_) return "";
-  std::string place = "directory " + std::to_string(*directory_) + " \"" + directoryName_ + "\"";
+  std::string place =
+      "directory " + std::to_string(*directory_) + " \"" + QuoteName(directoryName_, target) + "\"";
   if (entry_ > 0) {
     place += ", entry " + std::to_string(entry_);
-    if (entryName_) place += " \"" + *entryName_ + "\"";
+    if (entryName_) place += " \"" + QuoteName(*entryName_, target) + "\"";
   }
   return place;
 }
 
 std::string Whereabouts::FailureLine(const std::string& text) const {
   std::string line = "brindle-cli: " + archive_ + ": ";
-  std::string place = Place();
+  std::string place = Place(NameTargetOf(STDERR_FILENO));
   if (!place.empty()) line += place + ": ";
-  return line + text;
+  // A failure's text may carry a name from the archive (a refused name):
+  // its control bytes are escaped too, so that none reaches the terminal.
+  static const char kHex[] = "0123456789abcdef";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      line += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+    } else {
+      line += c;
+    }
+  }
+  return line;
 }
 
 void LoadArchive(ArchiveState& state, const std::string& path) {

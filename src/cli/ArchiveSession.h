@@ -14,6 +14,7 @@
 #include "archive/ArchiveState.h"
 #include "archive/DirectoryIndex.h"
 #include "archive/Failures.h"
+#include "cli/NameQuoting.h"
 
 namespace brindle::cli {
 
@@ -37,8 +38,8 @@ class Whereabouts {
   void NameEntry(std::string fileName);
 
   // For instance: directory 2 "sounds", entry 3 "Boom.WAV"; empty outside
-  // any directory.
-  std::string Place() const;
+  // any directory. Names are quoted for target (see QuoteName).
+  std::string Place(NameTarget target) const;
   // brindle-cli: ARCHIVE[: place]: text
   std::string FailureLine(const std::string& text) const;
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -110,12 +111,28 @@ Command AddExtract(CLI::App& program, ExtractOptions& options) {
       "Writes the entries of DIR flat into FOLDER (only the NAMEs given, if any), or with --all "
       "every directory into a subfolder of FOLDER named after it, with '\\' as a folder "
       "separator. An entry or directory name that would not stay inside FOLDER, or an output "
-      "path over 254 bytes, stops the extraction. Existing files are replaced.");
+      "path over 254 bytes, stops the extraction. Each file is written under a temporary name and "
+      "put in place only when whole, so a failing entry leaves an existing file as it was. "
+      "Nothing is written when the entries declare more bytes than the folder has free.");
   app->add_option("ARCHIVE", options.archive, "The DAT archive")->required();
   app->add_option("DIR", options.directory, "The directory, by number or by name");
   app->add_option("NAME", options.names, "Entries to extract (default: all)");
   app->add_flag("--all", options.all, "Extract every directory into its subfolder");
   app->add_option("-o,--output", options.folder, "The folder to write into")->required();
+  app->add_option("--on-collision", options.onCollision,
+                  "When an entry or folder has the name of one written before in this run: "
+                  "replace it (the default; a warning line each, exit status 1), skip the later "
+                  "one, number it (NAME~2, NAME~3, ...), or fail before writing anything")
+      ->transform(CLI::CheckedTransformer(
+          std::map<std::string, CollisionRule>{{"replace", CollisionRule::Replace},
+                                               {"skip", CollisionRule::Skip},
+                                               {"number", CollisionRule::Number},
+                                               {"fail", CollisionRule::Fail}}));
+  app->add_flag("--keep-partial", options.keepPartial,
+                "Keep the bytes of an entry that fails part-way as NAME.partial");
+  app->add_flag("--allow-shared", options.allowShared,
+                "Write entries that declare more than 9 times the archive's size (only entries "
+                "sharing their data can)");
   return {app, kExtractUsage, [&options](const Command& self) {
             if (options.all && !options.directory.empty()) {
               return UsageError("--all takes no DIR or NAME", self.usage, self.Help());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/OutputClaims.h"
 #include "cli/ArchiveSession.h"
 
 namespace brindle::cli {
@@ -32,6 +33,9 @@ struct ExtractOptions {
   std::vector<std::string> names;  // empty: every entry
   bool all = false;
   std::string folder;
+  CollisionRule onCollision = CollisionRule::Replace;
+  bool keepPartial = false;  // keep a failing entry's bytes as NAME.partial
+  bool allowShared = false;  // write a selection only shared data explains
 };
 
 struct VerifyOptions {

@@ -1,8 +1,11 @@
 // dirs: one line per directory with its number, its name as the tree shows
 // it and its entry count.
 
+#include <unistd.h>
 #include "cli/Commands.h"
+
 #include "cli/JsonNames.h"
+#include "cli/NameQuoting.h"
 
 namespace brindle::cli {
 
@@ -22,7 +25,8 @@ int RunDirs(const DirsOptions& options, Whereabouts& where) {
       directory["entries"] = entries;
       directories.push_back(std::move(directory));
     } else {
-      Print(std::to_string(i) + "\t" + shown + "\t" + std::to_string(entries) + "\n");
+      Print(std::to_string(i) + "\t" + QuoteName(shown, NameTargetOf(STDOUT_FILENO)) + "\t" +
+            std::to_string(entries) + "\n");
     }
   }
   where.LeaveDirectory();

@@ -1,8 +1,15 @@
 // extract: the main window's batch from the command line. One directory is
 // written flat into the output folder, all of it or the entries named; with
-// --all every directory goes into a subfolder named after it. The batch's own
-// routine does the writing, so the rules (the FileName refusal, the path
-// limit, the bytes) are the windowed program's.
+// --all every directory goes into a subfolder named after it. The core's
+// batch does the writing, so the rules (the FileName refusal, the path
+// limit, the bytes, replacing files whole, never writing over the archive or
+// through a link) are the windowed program's.
+//
+// The run is planned before anything is written: the chosen entries are
+// walked once to settle collisions (a --on-collision=fail run stops there)
+// and to add up the bytes they declare, which must fit the folder's free
+// space and, without --allow-shared, stay within what the archive's own
+// bytes can decode to.
 
 #include <algorithm>
 #include <set>
@@ -10,12 +17,22 @@
 
 #include "archive/Batch.h"
 #include "archive/EntryExtraction.h"
+#include "archive/OutputClaims.h"
+#include "archive/OutputFolder.h"
 #include "cli/Commands.h"
+#include "cli/NameQuoting.h"
 #include "cli/OutputFolders.h"
 #include "cli/ProgressBar.h"
 
 namespace brindle::cli {
 namespace {
+
+// No LZSS stream decodes to more than 9 bytes for each byte it takes (a
+// flag byte and eight one-byte references give 8 x 18 bytes per 17, but a
+// reference costs two bytes: 18 / 2 = 9), so a selection declaring more than
+// this many times the archive's size can only come from entries that share
+// their data.
+constexpr std::uint64_t kMostExpansion = 9;
 
 // Fails, before anything is written, when a name asked for is not an entry
 // of the directory.
@@ -33,35 +50,145 @@ void RequireNames(ArchiveState& state, std::int64_t directory,
   if (!missing.empty()) throw CommandFailure("no entry named " + missing + " in this directory");
 }
 
+std::string CollisionText(const Collision& collision, CollisionRule rule) {
+  const std::string what = collision.folder ? "the folder \"" : "\"";
+  std::string text = "collision: " + what + QuoteName(collision.path, NameTarget::Bytes) +
+                     "\" was already written in this run";
+  switch (rule) {
+    case CollisionRule::Replace:
+      return text + (collision.folder ? "; writing into it" : "; replaced");
+    case CollisionRule::Skip:
+      return text + "; skipped";
+    case CollisionRule::Number:
+      return text + "; written as \"" + QuoteName(collision.writtenAs, NameTarget::Bytes) + "\"";
+    case CollisionRule::Fail:
+      break;
+  }
+  return text + "; nothing was written (see --on-collision)";
+}
+
+// Reports what the batch finds while it writes: the place of each entry and
+// its bytes on the progress bar, and each entry written whole whose output
+// is not what its record declares.
+class ExtractionReport : public BatchReport {
+ public:
+  ExtractionReport(Whereabouts& where, ProgressBar& bar) : where_(where), bar_(bar) {}
+
+  void Writing(const WalkedEntry& entry) override { bar_.AddBytes(std::max(entry.record.Size, 0)); }
+  void Damaged(const WalkedEntry& entry, const EntryVerdict& verdict) override {
+    bar_.Clear();
+    Warn(DamageText(verdict, entry.record.Size));
+  }
+  void Warn(const std::string& text) {
+    bar_.Clear();
+    std::fflush(stdout);
+    const std::string line = where_.FailureLine(text) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    warned_ = true;
+  }
+  bool Warned() const { return warned_; }
+
+ private:
+  Whereabouts& where_;
+  ProgressBar& bar_;
+  bool warned_ = false;
+};
+
 class Extraction {
  public:
-  Extraction(ArchiveState& state, Whereabouts& where) : state_(state), where_(where) {}
+  Extraction(ArchiveState& state, const ExtractOptions& options, Whereabouts& where)
+      : state_(state), options_(options), where_(where), report_(where, bar_) {}
 
-  void SetTotalEntries(std::int64_t total) { bar_.SetTotalEntries(total); }
-  bool BarShown() const { return bar_.Shown(); }
+  // Walks the chosen entries once without writing: settles the collisions
+  // (stopping at the first with fail) and refuses a selection that the
+  // folder cannot hold or that only shared data can explain.
+  void Plan(const std::vector<std::int64_t>& directories, const OutputFolder& top) {
+    OutputClaims claims(options_.onCollision, [&](const Collision& collision) {
+      if (options_.onCollision == CollisionRule::Fail) {
+        throw CommandFailure(CollisionText(collision, CollisionRule::Fail));
+      }
+    });
+    std::uint64_t declared = 0;
+    NoProgress progress;
+    for (std::int64_t i : directories) {
+      EnterDirectory(i);
+      std::optional<std::vector<std::string>> folder;
+      try {
+        folder = ClaimFolder(claims, i);
+      } catch (const RefusedNameFailure&) {
+        // The run writes the directories before this one and stops here.
+        break;
+      }
+      if (!folder) continue;
+      state_.ForEachEntry(i, progress, [&](const WalkedEntry& entry) {
+        if (!Wanted(entry)) return;
+        where_.EnterEntry(entry.number);
+        where_.NameEntry(entry.record.FileName);
+        if (claims.ClaimFile(*folder, entry.record.FileName) && entry.record.Size > 0) {
+          declared += static_cast<std::uint64_t>(entry.record.Size);
+        }
+      });
+    }
+    where_.LeaveDirectory();
+    RequireFreeSpace(top, declared);
+    const std::optional<SourceFile> archive = state_.Archive().File();
+    if (archive && !options_.allowShared && declared > kMostExpansion * archive->size) {
+      throw CommandFailure("the entries chosen declare " + std::to_string(declared) +
+                           " bytes, more than " + std::to_string(kMostExpansion) +
+                           " times the archive's " + std::to_string(archive->size) +
+                           " bytes: they must share their data; nothing was written (add "
+                           "--allow-shared to write them all the same)");
+    }
+  }
 
-  // Writes the entries of directory that wanted names (all when empty) into
-  // folder.
-  void Directory(std::int64_t directory, const std::string& folder,
-                 const std::set<std::string>& wanted) {
-    DirectoryProgress progress(bar_, where_, entriesBefore_);
-    EntryFilter filter = [&](std::int32_t, const EntryRecord& record) {
-      if (!wanted.empty() && !wanted.count(record.FileName)) return false;
-      where_.NameEntry(record.FileName);
-      RefuseSymbolicLink(BuildOutputPath(folder, record.FileName));
-      bar_.AddBytes(std::max(record.Size, 0));
-      return true;
-    };
-    ExtractDirectory(state_, directory, folder, progress, filter, buffer_);
-    entriesBefore_ += progress.Position();
+  // Writes the chosen entries; returns true when every entry was written
+  // whole, sound and without a collision.
+  bool Write(const std::vector<std::int64_t>& directories, const OutputFolder& top) {
+    OutputClaims claims(options_.onCollision, [&](const Collision& collision) {
+      report_.Warn(CollisionText(collision, options_.onCollision));
+    });
+    if (bar_.Shown()) bar_.SetTotalEntries(CountEntries(state_, directories));
+    const BatchOptions batch{options_.keepPartial, &report_};
+    std::int64_t entriesBefore = 0;
+    for (std::int64_t i : directories) {
+      EnterDirectory(i);
+      const std::optional<std::vector<std::string>> parts = ClaimFolder(claims, i);
+      if (!parts) continue;
+      const OutputFolder folder = OpenSubfolders(top, *parts);
+      DirectoryProgress progress(bar_, where_, entriesBefore);
+      const OutputNamer namer = [&](const WalkedEntry& entry) -> std::optional<std::string> {
+        if (!Wanted(entry)) return std::nullopt;
+        where_.NameEntry(entry.record.FileName);
+        return claims.ClaimFile(*parts, entry.record.FileName);
+      };
+      ExtractDirectoryInto(state_, i, folder, progress, namer, buffer_, batch);
+      entriesBefore += progress.Position();
+    }
+    where_.LeaveDirectory();
+    bar_.Clear();
+    return !report_.Warned();
   }
 
  private:
+  bool Wanted(const WalkedEntry& entry) const {
+    return options_.names.empty() || std::find(options_.names.begin(), options_.names.end(),
+                                               entry.record.FileName) != options_.names.end();
+  }
+
+  void EnterDirectory(std::int64_t i) { where_.EnterDirectory(i, ShownName(state_.Index(), i)); }
+
+  // The subfolder parts of directory i under --all, claimed; none without.
+  std::optional<std::vector<std::string>> ClaimFolder(OutputClaims& claims, std::int64_t i) {
+    if (!options_.all) return std::vector<std::string>{};
+    return claims.ClaimFolder(SubfolderParts(ShownName(state_.Index(), i)));
+  }
+
   ArchiveState& state_;
+  const ExtractOptions& options_;
   Whereabouts& where_;
   ProgressBar bar_;
+  ExtractionReport report_;
   TransferBuffer buffer_;
-  std::int64_t entriesBefore_ = 0;
 };
 
 }  // namespace
@@ -78,20 +205,13 @@ int RunExtract(const ExtractOptions& options, Whereabouts& where) {
   if (!wanted.empty()) {
     where.EnterDirectory(directories.front(), ShownName(index, directories.front()));
     RequireNames(state, directories.front(), wanted);
+    where.LeaveDirectory();
   }
 
-  MakeOutputFolder(options.folder);
-  Extraction extraction(state, where);
-  if (extraction.BarShown()) extraction.SetTotalEntries(CountEntries(state, directories));
-  for (std::int64_t i : directories) {
-    std::string shown = ShownName(index, i);
-    where.EnterDirectory(i, shown);
-    std::string folder = options.folder;
-    if (options.all) folder = MakeSubfolders(options.folder, SubfolderParts(shown));
-    extraction.Directory(i, folder, wanted);
-  }
-  where.LeaveDirectory();
-  return kExitSuccess;
+  const OutputFolder top = MakeOutputFolder(options.folder);
+  Extraction extraction(state, options, where);
+  extraction.Plan(directories, top);
+  return extraction.Write(directories, top) ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace brindle::cli

@@ -1,5 +1,8 @@
 // list: the entries of one directory, or of all, with the texts of the main
-// window's extended list.
+// window's extended list. Each entry is written as soon as it is read, in
+// text and in JSON alike, so that memory does not grow with the archive.
+
+#include <unistd.h>
 
 #include <vector>
 
@@ -7,32 +10,44 @@
 #include "archive/Listing.h"
 #include "cli/Commands.h"
 #include "cli/JsonNames.h"
+#include "cli/NameQuoting.h"
 
 namespace brindle::cli {
 namespace {
 
-// Collects an extended listing, row by row, and follows it in where.
-class CollectedRows : public EntryDisplay {
+// Writes each entry of a listing as it comes, and follows it in where.
+class StreamedRows : public EntryDisplay {
  public:
-  explicit CollectedRows(Whereabouts& where) : where_(where) {}
+  StreamedRows(Whereabouts& where, bool json, std::string prefix)
+      : where_(where), json_(json), prefix_(std::move(prefix)) {}
+
   void ShowEntry(const ListedEntry& entry) override {
-    rows.push_back({entry.fileName, entry.details.value_or(EntryDetails{})});
-    where_.EnterEntry(static_cast<std::int32_t>(rows.size()));
+    where_.EnterEntry(++count_);
     where_.NameEntry(entry.fileName);
+    const EntryDetails details = entry.details.value_or(EntryDetails{});
+    if (json_) {
+      Json row;
+      PutName(row, "name", entry.fileName);
+      row["type"] = details.type;
+      row["offset"] = details.offset;
+      row["size"] = details.size;
+      Print((count_ == 1 ? "\n" : ",\n") + row.dump());
+      return;
+    }
+    Print(prefix_ + QuoteName(entry.fileName, NameTargetOf(STDOUT_FILENO)) + "\t" + details.type +
+          "\t" + details.offset + "\t" + details.size + "\n");
   }
   void RecordFailed(std::int32_t number, const std::string& fileName) override {
     where_.EnterEntry(number);
     where_.NameEntry(fileName);
   }
-
-  struct Row {
-    std::string name;
-    EntryDetails details;
-  };
-  std::vector<Row> rows;
+  std::int32_t Count() const { return count_; }
 
  private:
   Whereabouts& where_;
+  bool json_;
+  std::string prefix_;
+  std::int32_t count_ = 0;
 };
 
 }  // namespace
@@ -46,42 +61,30 @@ int RunList(const ListOptions& options, Whereabouts& where) {
   // With every directory listed, each line begins with its directory's name.
   const bool prefixDirectory = options.directory.empty();
 
-  Json directories = Json::array();
+  if (options.json) Print("{\"directories\": [");
+  bool first = true;
   for (std::int64_t i : chosen) {
     std::string shown = ShownName(index, i);
     where.EnterDirectory(i, shown);
+    if (options.json) {
+      Json head;
+      head["number"] = i;
+      PutName(head, "name", shown);
+      std::string text = head.dump();
+      text.pop_back();  // the closing brace: the entries follow
+      Print((first ? "\n" : ",\n") + text + ", \"entries\": [");
+    }
+    first = false;
+    const std::string prefix =
+        prefixDirectory ? QuoteName(shown, NameTargetOf(STDOUT_FILENO)) + "\t" : "";
     NoProgress progress;
-    CollectedRows listing(where);
+    StreamedRows listing(where, options.json, prefix);
     ListDirectory(state, i, {.extended = true}, progress, listing);
     where.EnterEntry(0);
-
-    if (options.json) {
-      Json entries = Json::array();
-      for (const CollectedRows::Row& row : listing.rows) {
-        Json entry;
-        PutName(entry, "name", row.name);
-        entry["type"] = row.details.type;
-        entry["offset"] = row.details.offset;
-        entry["size"] = row.details.size;
-        entries.push_back(std::move(entry));
-      }
-      Json directory;
-      directory["number"] = i;
-      PutName(directory, "name", shown);
-      directory["entries"] = std::move(entries);
-      directories.push_back(std::move(directory));
-      continue;
-    }
-    std::string lines;
-    for (const CollectedRows::Row& row : listing.rows) {
-      if (prefixDirectory) lines += shown + "\t";
-      lines += row.name + "\t" + row.details.type + "\t" + row.details.offset + "\t" +
-               row.details.size + "\n";
-    }
-    Print(lines);
+    if (options.json) Print(listing.Count() > 0 ? "\n]}" : "]}");
   }
   where.LeaveDirectory();
-  if (options.json) Print(Json{{"directories", directories}}.dump(2) + "\n");
+  if (options.json) Print(chosen.empty() ? "]}\n" : "\n]}\n");
   return kExitSuccess;
 }
 

@@ -22,8 +22,8 @@
 #include <mutex>
 #include <vector>
 
-#include "cli/Commands.h"
 #include "archive/EntryReader.h"
+#include "cli/Commands.h"
 
 namespace brindle::cli {
 namespace {

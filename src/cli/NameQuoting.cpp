@@ -1,5 +1,7 @@
 #include "cli/NameQuoting.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 
 #include "cli/JsonNames.h"
@@ -33,6 +35,10 @@ int HexValue(char c) {
 }
 
 }  // namespace
+
+NameTarget NameTargetOf(int descriptor) {
+  return ::isatty(descriptor) ? NameTarget::Terminal : NameTarget::Bytes;
+}
 
 std::string QuoteName(const std::string& name, NameTarget target) {
   if (!NeedsQuoting(name, target)) return Shown(name, target);

@@ -25,6 +25,9 @@ enum class NameTarget { Bytes, Terminal };
 
 std::string QuoteName(const std::string& name, NameTarget target);
 
+// Terminal when descriptor is a terminal, Bytes otherwise.
+NameTarget NameTargetOf(int descriptor);
+
 // The bytes of a name written by QuoteName for NameTarget::Bytes.
 std::string UnquoteName(const std::string& text);
 

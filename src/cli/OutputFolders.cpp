@@ -1,8 +1,5 @@
 #include "cli/OutputFolders.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -11,25 +8,19 @@
 #include "cli/ArchiveSession.h"
 
 namespace brindle::cli {
-namespace {
 
-std::string Joined(const std::string& folder, const std::string& part) {
-  if (!folder.empty() && folder.back() == '/') return folder + part;
-  return folder + "/" + part;
-}
-
-}  // namespace
-
-void MakeOutputFolder(const std::string& folder) {
+OutputFolder MakeOutputFolder(const std::string& folder) {
   if (folder.empty()) throw CommandFailure("the output folder must not be empty");
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) {
-    throw CommandFailure("cannot use the output folder \"" + folder +
-                         "\": " + IoFailureText(error.value()));
-  }
-  if (!std::filesystem::is_directory(folder, error)) {
-    throw CommandFailure("cannot use the output folder \"" + folder + "\": it is not a folder");
+  try {
+    // create_directories also fails when folder, or a folder above it, is a
+    // file; the open says so plainly.
+    return OutputFolder::Open(folder);
+  } catch (const Failure& failure) {
+    std::string text = failure.what();
+    if (error && text != "Not a folder") text = IoFailureText(error.value());
+    throw CommandFailure("cannot use the output folder \"" + folder + "\": " + text);
   }
 }
 
@@ -56,38 +47,19 @@ std::vector<std::string> SubfolderParts(const std::string& shownName) {
   return parts;
 }
 
-std::string MakeSubfolders(const std::string& folder, const std::vector<std::string>& parts) {
-  std::string path = folder;
+OutputFolder OpenSubfolders(const OutputFolder& top, const std::vector<std::string>& parts) {
+  OutputFolder folder = top.Duplicate();
   for (const std::string& part : parts) {
-    path = Joined(path, part);
+    const std::string path = BuildOutputPath(folder.Path(), part);
     // The folder must leave room for '/' and a name of at least one byte.
     if (path.size() + 2 > MaxOutputPathLength) {
       throw RefusedNameFailure("Output folder too long (" + std::to_string(path.size()) +
                                " bytes, files in it would pass " +
                                std::to_string(MaxOutputPathLength) + "): " + path);
     }
-    if (::mkdir(path.c_str(), 0777) == 0) continue;
-    int error = errno;
-    if (error != EEXIST) throw IoFailure::FromErrno(error);
-    struct stat status;
-    if (::lstat(path.c_str(), &status) != 0) throw IoFailure::FromErrno(errno);
-    if (S_ISLNK(status.st_mode)) {
-      throw RefusedNameFailure("Refused to follow the symbolic link " + path +
-                               ": it could lead out of the output folder");
-    }
-    if (!S_ISDIR(status.st_mode)) {
-      throw RefusedNameFailure("Cannot make the folder " + path + ": a file of that name exists");
-    }
+    folder = folder.Subfolder(part, true);
   }
-  return path;
-}
-
-void RefuseSymbolicLink(const std::string& path) {
-  struct stat status;
-  if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-    throw RefusedNameFailure("Refused to write through the symbolic link " + path +
-                             ": it could lead out of the output folder");
-  }
+  return folder;
 }
 
 }  // namespace brindle::cli

@@ -3,6 +3,8 @@
 // end, and ends with a line of totals. The exit status is 0 only when every
 // entry is sound.
 
+#include <unistd.h>
+
 #include <vector>
 
 #include "archive/EntryVerification.h"
@@ -33,6 +35,7 @@ int RunVerify(const VerifyOptions& options, Whereabouts& where) {
 
   Totals totals;
   TransferBuffer buffer;
+  SharedDataVerdicts shared;
   for (std::int64_t i : directories) {
     where.EnterDirectory(i, ShownName(index, i));
     ++totals.directories;
@@ -45,16 +48,18 @@ int RunVerify(const VerifyOptions& options, Whereabouts& where) {
       ++totals.damaged;
       where.NameEntry(record.FileName);
       bar.Clear();
-      Print(where.Place() + ": " + DamageText(verdict, record.Size) + "\n");
+      Print(where.Place(NameTargetOf(STDOUT_FILENO)) + ": " + DamageText(verdict, record.Size) +
+            "\n");
     };
     try {
-      VerifyDirectory(state, i, progress, report, buffer);
+      VerifyDirectory(state, i, progress, report, buffer, &shared);
     } catch (const Failure& failure) {
       // The records behind a failure cannot be found; the other
       // directories, whose blocks the index knows, are still checked.
       ++totals.unreadableDirectories;
       bar.Clear();
-      Print(where.Place() + ": " + failure.what() + "; the rest of the directory is not checked\n");
+      Print(where.Place(NameTargetOf(STDOUT_FILENO)) + ": " + failure.what() +
+            "; the rest of the directory is not checked\n");
     }
   }
   where.LeaveDirectory();

@@ -12,6 +12,7 @@
 #include "archive/Listing.h"
 #include "cli/CliFiles.h"
 #include "cli/CliRunner.h"
+#include "cli/NameQuoting.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"
@@ -52,6 +53,14 @@ class Extract : public ::testing::Test {
     archive = PutArchive(work, writer);
   }
 
+  // Overlong.bin's chunks yield 12 bytes for its Size of 10: written as the
+  // format says, and reported as verify reports it.
+  std::string OverlongLine() const {
+    return "brindle-cli: " + archive +
+           ": directory 1 \"data\\text\", entry 4 \"Overlong.bin\": output of 12 bytes is "
+           "longer than its Size of 10\n";
+  }
+
   ArchiveWriter writer;
   Bytes text;
   TempDir work;
@@ -62,9 +71,9 @@ TEST_F(Extract, WritesTheSameBytesAsTheWindowedBatch) {
   fs::create_directory(work / "batch");
   WindowedBatch(archive, 1, work / "batch");
   CliRun run = RunCli({"extract", archive, "data\\text", "-o", (work / "cli").string()});
-  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "");  // no progress when standard error is not a terminal
+  EXPECT_EQ(run.err, OverlongLine());  // no progress when standard error is not a terminal
 
   auto written = FilesUnder(work / "cli");
   EXPECT_EQ(written, FilesUnder(work / "batch"));
@@ -100,7 +109,7 @@ TEST_F(Extract, ReplacesWhatAnEarlierExtractionWrote) {
   fs::create_directory(out);
   WriteFile(out / "Stored.bin", BytesOf("an older and longer file"));
   CliRun run = RunCli({"extract", archive, "1", "-o", out.string()});
-  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, OverlongLine());
   EXPECT_EQ(ReadFile(out / "Stored.bin"), BytesOf("HELLO"));
 }
 
@@ -116,10 +125,12 @@ TEST(ExtractRefusals, EntryNamesThatWouldLeaveTheFolderStopTheBatch) {
     fs::path out = work / "out" / "deeper";
     CliRun run = RunCli({"extract", archive, "dir", "-o", out.string()});
     EXPECT_EQ(run.status, 1) << bad;
-    EXPECT_EQ(run.err.rfind("brindle-cli: " + archive + ": directory 0 \"dir\", entry 2 \"" + bad +
-                                "\": Refused file name",
-                            0),
-              0u)
+    // The name is quoted where it holds a control byte (the zero byte).
+    EXPECT_EQ(
+        run.err.rfind("brindle-cli: " + archive + ": directory 0 \"dir\", entry 2 \"" +
+                          cli::QuoteName(bad, cli::NameTarget::Bytes) + "\": Refused file name",
+                      0),
+        0u)
         << run.err;
     // What came before stays; nothing is written beside or above the folder.
     EXPECT_EQ(FilesUnder(work / "out"),
@@ -153,7 +164,7 @@ TEST_F(Extract, AllLaysOutOneSubfolderPerDirectory) {
   archive = PutArchive(work, writer);
   fs::path out = work / "out";
   CliRun run = RunCli({"extract", archive, "--all", "-o", out.string()});
-  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, OverlongLine());
   auto written = FilesUnder(out);
   std::vector<std::string> paths;
   for (const auto& [path, bytes] : written) paths.push_back(path);
@@ -203,7 +214,8 @@ TEST(ExtractRefusals, SymbolicLinksInsideTheFolderAreNotFollowed) {
   fs::create_directory_symlink(work / "elsewhere", out / "sounds" / "fx");
   CliRun run = RunCli({"extract", archive, "--all", "-o", out.string()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("directory 0 \"sounds\\fx\": Refused to follow the symbolic link"),
+  EXPECT_NE(run.err.find("directory 0 \"sounds\\fx\": Not a folder (a link or a file stands in "
+                         "its place)"),
             std::string::npos)
       << run.err;
 
@@ -212,17 +224,18 @@ TEST(ExtractRefusals, SymbolicLinksInsideTheFolderAreNotFollowed) {
   fs::create_directory(flat);
   fs::create_symlink(work / "elsewhere" / "Note.txt", flat / "Note.txt");
   run = RunCli({"extract", archive, "flat", "-o", flat.string()});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("entry 1 \"Note.txt\": Refused to write through the symbolic link"),
-            std::string::npos)
-      << run.err;
+  // The link is replaced by the entry's file, never written through.
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(fs::is_symlink(flat / "Note.txt"));
+  EXPECT_EQ(ReadFile(flat / "Note.txt"), BytesOf("note"));
 
   EXPECT_EQ(FilesUnder(work / "elsewhere"),
             (std::map<std::string, Bytes>{{"Note.txt", BytesOf("keep me")}}));
 }
 
 TEST_F(Extract, FailuresNameTheArchiveTheEntryAndTheCause) {
-  // A plain entry cut by the end of the archive: the file keeps what came.
+  // A plain entry cut by the end of the archive: no file is left under its
+  // name; --keep-partial keeps what came under a name that says so.
   ArchiveWriter cutWriter;
   cutWriter.Add({"Dir",
                  {TestEntry::Plain("Whole", BytesOf("12345")),
@@ -236,27 +249,36 @@ TEST_F(Extract, FailuresNameTheArchiveTheEntryAndTheCause) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "brindle-cli: " + cutArchive +
                          ": directory 0 \"dir\", entry 2 \"Cut\": Read beyond end of file\n");
-  EXPECT_EQ(FilesUnder(out),
-            (std::map<std::string, Bytes>{{"Whole", BytesOf("12345")}, {"Cut", BytesOf("abcde")}}));
-
-  // An output folder that is a file.
-  WriteFile(work / "file", BytesOf("x"));
-  run = RunCli({"extract", archive, "0", "-o", (work / "file").string()});
+  EXPECT_EQ(FilesUnder(out), (std::map<std::string, Bytes>{{"Whole", BytesOf("12345")}}));
+  run = RunCli({"extract", cutArchive, "0", "-o", out.string(), "--keep-partial"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("cannot use the output folder"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err, "brindle-cli: " + cutArchive +
+                         ": directory 0 \"dir\", entry 2 \"Cut\": Read beyond end of file; the "
+                         "bytes received are kept as \"Cut.partial\"\n");
+  EXPECT_EQ(FilesUnder(out), (std::map<std::string, Bytes>{{"Whole", BytesOf("12345")},
+                                                           {"Cut.partial", BytesOf("abcde")}}));
+
+  // An output folder that is a file, or lies below one.
+  WriteFile(work / "file", BytesOf("x"));
+  for (const fs::path& folder : {work / "file", work / "file" / "below"}) {
+    run = RunCli({"extract", archive, "0", "-o", folder.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "brindle-cli: " + archive + ": cannot use the output folder \"" +
+                           folder.string() + "\": Not a folder\n");
+  }
 }
 
 TEST_F(Extract, ProgressIsDrawnOnlyOnATerminal) {
   CliRun run = RunCliInTerminal({"extract", archive, "--all", "-o", (work / "tty").string()});
-  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.status, 1) << run.out;
   EXPECT_NE(run.out.find("entries, "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("/7 entries"), std::string::npos) << run.out;
   // The bar is taken off the screen at the end.
   EXPECT_EQ(run.out.substr(run.out.size() - 4), "\r\x1b[K");
 
   run = RunCli({"extract", archive, "--all", "-o", (work / "pipe").string()});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, OverlongLine());
   EXPECT_EQ(FilesUnder(work / "tty"), FilesUnder(work / "pipe"));
 }
 

@@ -19,9 +19,9 @@
 #include <sstream>
 #include <thread>
 
-#include "support/ArchiveWriter.h"
 #include "CliFiles.h"
 #include "CliRunner.h"
+#include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"
 

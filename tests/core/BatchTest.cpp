@@ -91,7 +91,8 @@ TEST_F(BatchTest, FilterPicksEntriesByPositionWhileProgressCountsThemAll) {
     asked.push_back(k);
     return r.FileName != "B";
   });
-  EXPECT_EQ(asked, (std::vector<std::int32_t>{1, 2, 3}));
+  // Asked once to weigh the selection against the free space, once to write.
+  EXPECT_EQ(asked, (std::vector<std::int32_t>{1, 2, 3, 1, 2, 3}));
   EXPECT_EQ(FilesIn(out.path()), (std::vector<std::string>{"A", "C"}));
   EXPECT_EQ(testing::ReadFile(out / "C"), BytesOf("ccc"));
   EXPECT_EQ(progress.Position(), 3);
@@ -156,7 +157,7 @@ TEST_F(BatchTest, ReadsTheBlockHeadSoACutHeadFailsEvenWithoutEntries) {
   EXPECT_EQ(FailureText([&] { Extract(0, kAll); }), "Read beyond end of file");
 }
 
-TEST_F(BatchTest, ArchiveCutInsideAnEntryKeepsTheFilesBefore) {
+TEST_F(BatchTest, ArchiveCutInsideAnEntryKeepsTheFilesBeforeAndNoPartOfIt) {
   ArchiveWriter w;
   w.Add({"D",
          {TestEntry::Plain("ONE", BytesOf("first")), TestEntry::Plain("TWO", BytesOf("second"))}});
@@ -167,7 +168,7 @@ TEST_F(BatchTest, ArchiveCutInsideAnEntryKeepsTheFilesBefore) {
   state.LoadIndex((archiveDir / "cut.dat").string(), progress, directories);
   EXPECT_EQ(FailureText([&] { Extract(0, kAll); }), "Read beyond end of file");
   EXPECT_EQ(testing::ReadFile(out / "ONE"), BytesOf("first"));
-  EXPECT_EQ(testing::ReadFile(out / "TWO"), BytesOf("sec"));
+  EXPECT_EQ(FilesIn(out.path()), std::vector<std::string>{"ONE"});
 }
 
 TEST_F(BatchTest, RefusesNegativeCountsAndUnrecordedDirectories) {

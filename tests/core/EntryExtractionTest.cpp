@@ -242,39 +242,34 @@ TEST(ExtractEntry, CreatesOrReplacesTheFile) {
   EXPECT_TRUE(testing::ReadFile(path).empty());
 }
 
-TEST(ExtractEntry, FailureKeepsWhatWasWrittenAndClosesTheFile) {
+TEST(ExtractEntry, FailureLeavesTheEarlierFileAndClosesEverything) {
   testing::TempDir dir;
   auto path = (dir / "CUT.BIN").string();
   int before = OpenDescriptors();
   Bytes data = Pattern(100000);
   EXPECT_EQ(FailureText([&] { ExtractToFile(data, path, 200000, EntryTypePlain); }),
             "Read beyond end of file");
-  EXPECT_TRUE(testing::ReadFile(path) == data);
+  EXPECT_FALSE(std::filesystem::exists(path));
 
+  testing::WriteFile(path, BytesOf("earlier"));
   Bytes tooBig = testing::LzssEncode(Bytes(70000, 'z'));
   EXPECT_EQ(
       FailureText([&] {
         ExtractToFile(Concat({StoredChunk(kSix), LzssChunk(tooBig)}), path, 100, EntryTypeLzss);
       }),
       "Corrupt compressed chunk");
-  EXPECT_EQ(testing::ReadFile(path), kSix);
+  EXPECT_EQ(testing::ReadFile(path), BytesOf("earlier"));
+  // No temporary file stays beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
-TEST(ExtractEntry, DiskFullIsReported) {
-  // /dev/full takes no byte: every write fails with ENOSPC.
-  int before = OpenDescriptors();
-  EXPECT_EQ(FailureText([] { ExtractToFile(BytesOf("abc"), "/dev/full", 3, EntryTypePlain); }),
-            "Disk full");
-  EXPECT_EQ(FailureText(
-                [] { ExtractToFile(StoredChunk(BytesOf("abc")), "/dev/full", 3, EntryTypeLzss); }),
-            "Disk full");
-  // Nothing to write: nothing fails.
-  EXPECT_EQ(FailureText([] { ExtractToFile({}, "/dev/full", 0, EntryTypePlain); }), "(no failure)");
-  EXPECT_EQ(OpenDescriptors(), before);
-}
+// A full disk is met on a small file system of its own (OutputRulesTest):
+// writing to /dev/full by name would now replace the device node.
 
-TEST(ExtractEntry, OutputThatCannotBeCreatedFailsBeforeReading) {
+TEST(ExtractEntry, OutputThatCannotBePutInPlaceFails) {
   testing::TempDir dir;
   std::filesystem::create_directory(dir / "folder");
   struct Case {
@@ -288,7 +283,6 @@ TEST(ExtractEntry, OutputThatCannotBeCreatedFailsBeforeReading) {
     TransferBuffer buffer;
     EXPECT_EQ(FailureText([&] { ExtractEntry(archive, c.path, 3, EntryTypePlain, buffer); }),
               c.failure);
-    EXPECT_EQ(archive.Tell(), 0);
   }
 }
 

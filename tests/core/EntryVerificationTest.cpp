@@ -13,6 +13,7 @@
 #include "archive/GaugeModel.h"
 #include "core/Recorders.h"
 #include "support/ArchiveWriter.h"
+#include "support/LzssEncoder.h"
 
 namespace brindle {
 namespace {
@@ -291,6 +292,55 @@ TEST(VerifyDirectory, KeepsTheEndOfAFileApartFromItsEntries) {
 
   EXPECT_THROW(state.LoadIndex((dir / "MISSING.DAT").string(), gauge, directories), IoFailure);
   EXPECT_FALSE(state.Loaded());
+}
+
+}  // namespace
+}  // namespace brindle
+
+namespace brindle {
+namespace {
+
+// Entries sharing a start in every way a run can end, in orders that make
+// the shared decoder go on from what it kept and answer from it: each
+// verdict must be the one a decoding of that entry alone gives.
+TEST(SharedDataVerdicts, GiveWhatEachEntryAloneGives) {
+  const Bytes text = BytesOf("the quick brown fox jumps over the lazy dog, again and again");
+  const Bytes run = Concat({StoredChunk(BytesOf("HELLO")), StoredChunk({}),
+                            LzssChunk(testing::LzssEncode(text)), StoredChunk(BytesOf("WORLD"))});
+  const Bytes corrupt =
+      Concat({StoredChunk(BytesOf("ok")), LzssChunk(testing::ExpandingLzssStream())});
+  // The archive: the sound run, the corrupt run, a plain block, and a run cut
+  // by the end of the archive inside its last chunk.
+  Bytes archive = Concat({run, corrupt, Bytes(100, 'p'), StoredChunk(BytesOf("CUT-SHORT"))});
+  archive.resize(archive.size() - 4);
+  const std::int32_t corruptAt = static_cast<std::int32_t>(run.size());
+  const std::int32_t plainAt = corruptAt + static_cast<std::int32_t>(corrupt.size());
+  const std::int32_t cutAt = plainAt + 100;
+
+  std::vector<EntryRecord> records;
+  for (std::int32_t size : {3, 70, 5, 0, 200, 6, 75, 80, 1, -4}) {
+    records.push_back({"R", EntryTypeLzss, 0, size, 0});
+  }
+  for (std::int32_t size : {1, 2, 3, 500})
+    records.push_back({"C", EntryTypeLzss, corruptAt, size, 0});
+  for (std::int32_t size : {10, 100, 50, 101, 300, 20}) {
+    records.push_back({"P", EntryTypePlain, plainAt, size, 0});
+  }
+  for (std::int32_t size : {2, 9, 5, 20}) records.push_back({"X", EntryTypeLzss, cutAt, size, 0});
+  records.push_back({"N", EntryTypeLzss, -3, 5, 0});
+  records.push_back({"T", 16, 0, 5, 0});
+
+  ArchiveStream shared(std::make_unique<MemorySource>(archive));
+  ArchiveStream alone(std::make_unique<MemorySource>(archive));
+  TransferBuffer buffer;
+  SharedDataVerdicts verdicts;
+  for (const EntryRecord& record : records) {
+    SCOPED_TRACE(record.FileName + " " + std::to_string(record.Size));
+    const EntryVerdict expected = VerifyEntry(alone, record, buffer);
+    const EntryVerdict got = verdicts.Verify(shared, record, buffer);
+    EXPECT_EQ(got.damage, expected.damage);
+    EXPECT_EQ(got.produced, expected.produced);
+  }
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ check "completion is registered for brindle-cli" \
   bash --norc --noprofile -c 'source "$1" && complete -p brindle-cli | grep -q _brindle_cli' x "$completion"
 same_lines "completes the commands" "$(printf '%s\n' $commands | LC_ALL=C sort)" \
   "$(complete_words "$cli" "" | grep -v '^-')"
-same_lines "completes a command's options" "$(printf '%s\n' --all --help --output -o)" \
+same_lines "completes a command's options" "$(printf '%s\n' --all --allow-shared --help --keep-partial --on-collision --output -o)" \
   "$(complete_words "$cli" extract -)"
 same_lines "completes directories by number and name" \
   "$(printf '%s\n' 0 1 2 3 docs empty 'levels\\forest' sounds)" \

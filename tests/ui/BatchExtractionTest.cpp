@@ -14,6 +14,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -515,7 +519,7 @@ class BatchExtractionTest : public QObject {
     VerifyReportedFailure();
   }
 
-  void archiveCutInsideAnEntryKeepsWhatWasWritten() {
+  void archiveCutInsideAnEntryKeepsTheFilesBeforeAndNoPartOfIt() {
     const Bytes first = brindle::testing::WordText(5000, 3), second = Pattern(100000);
     ArchiveWriter archive;
     archive.Add({"D", {TestEntry::Plain("ONE.TXT", first), TestEntry::Plain("TWO.BIN", second)}});
@@ -525,9 +529,88 @@ class BatchExtractionTest : public QObject {
     ClickNode(0);
 
     Extract(controls_.Button4, PathOf(*out_));
-    const Bytes received(second.begin(), second.end() - 30000);
-    QCOMPARE(FilesBelow(PathOf(*out_)),
-             (Files{{"ONE.TXT", ToQt(first)}, {"TWO.BIN", ToQt(received)}}));
+    QCOMPARE(FilesBelow(PathOf(*out_)), (Files{{"ONE.TXT", ToQt(first)}}));
+    VerifyReportedFailure();
+  }
+
+  // The rules of the way out hold for the windowed batch too: the archive is
+  // never an output, a link or FIFO under an entry's name is replaced (never
+  // written through, never blocked on), and a failed entry leaves the
+  // earlier file of its name as it was.
+  void theWayOutKeepsItsRules_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("archive as output") << "archive";
+    QTest::newRow("link as file") << "link";
+    QTest::newRow("FIFO as file") << "fifo";
+    QTest::newRow("existing file kept on failure") << "kept";
+  }
+  void theWayOutKeepsItsRules() {
+    QFETCH(QString, what);
+    TestEntry entry = TestEntry::Plain(what == "archive" ? "game.dat" : "B.TXT", BytesOf("entry"));
+    if (what == "kept") entry.size = 1000;  // cut short by the archive's end
+    ArchiveWriter archive;
+    archive.Add({"D", {entry}});
+    Load(archive);
+    ClickNode(0);
+    const QString archivePath = PathOf(*archives_) + "/game.dat";
+    const QString folder = what == "archive" ? PathOf(*archives_) : PathOf(*out_);
+    const QByteArray target = QFile::encodeName(folder + "/B.TXT");
+    const QString victim = PathOf(*archives_) + "/victim.txt";
+    if (what == "link") {
+      QFile v(victim);
+      QVERIFY(v.open(QIODevice::WriteOnly));
+      v.write("victim");
+      v.close();
+      QCOMPARE(::symlink(QFile::encodeName(victim).constData(), target.constData()), 0);
+    }
+    if (what == "fifo") QCOMPARE(::mkfifo(target.constData(), 0644), 0);
+    if (what == "kept") {
+      QFile earlier(QString::fromLocal8Bit(target));
+      QVERIFY(earlier.open(QIODevice::WriteOnly));
+      earlier.write("earlier");
+    }
+    QFile archiveFile(archivePath);
+    QVERIFY(archiveFile.open(QIODevice::ReadOnly));
+    const QByteArray archiveBefore = archiveFile.readAll();
+    archiveFile.close();
+
+    Extract(controls_.Button4, folder);
+    if (what == "archive" || what == "kept") {
+      VerifyReportedFailure();
+    } else {
+      VerifyDone(1);
+    }
+    QVERIFY(archiveFile.open(QIODevice::ReadOnly));
+    QCOMPARE(archiveFile.readAll(), archiveBefore);
+    if (what == "link") {
+      QCOMPARE(FilesBelow(PathOf(*out_)), (Files{{"B.TXT", "entry"}}));
+      QFile v(victim);
+      QVERIFY(v.open(QIODevice::ReadOnly));
+      QCOMPARE(v.readAll(), QByteArray("victim"));
+    }
+    if (what == "fifo") QCOMPARE(FilesBelow(PathOf(*out_)), (Files{{"B.TXT", "entry"}}));
+    if (what == "kept") QCOMPARE(FilesBelow(PathOf(*out_)), (Files{{"B.TXT", "earlier"}}));
+  }
+
+  // Entries that declare more than the folder's file system has free fail
+  // at once, with nothing written. A small file system of its own is a
+  // tmpfs, which only root can mount.
+  void moreThanTheFreeSpaceFailsBeforeWriting() {
+    const QString small = PathOf(*out_) + "/small";
+    QVERIFY(QDir().mkpath(small));
+    if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=1m") != 0) {
+      QSKIP("cannot mount a 1 MiB tmpfs (needs root)");
+    }
+    TestEntry big = TestEntry::Plain("BIG.BIN", BytesOf("x"));
+    big.size = 2 * 1024 * 1024;
+    ArchiveWriter archive;
+    archive.Add({"D", {TestEntry::Plain("A.TXT", BytesOf("a")), big}});
+    Load(archive);
+    ClickNode(0);
+    Extract(controls_.Button4, small);
+    const Files written = FilesBelow(small);
+    ::umount2(QFile::encodeName(small).constData(), MNT_DETACH);
+    QVERIFY(written.isEmpty());
     VerifyReportedFailure();
     // The box's details say where and why.
     QCOMPARE(dialogs_.messages[0].details,

@@ -1,0 +1,84 @@
+#pragma once
+
+// Names that collide in the output of one run.
+//
+// Two entries of one name in one directory, two directories that map to one
+// folder (Data and DATA both become data/ under extract --all), or a file
+// and a folder of one name in one folder, would make the later write replace
+// or block the earlier one. OutputClaims keeps what a run has put in each
+// folder so far, by CollisionKey, and settles each collision by a rule.
+// The decisions depend only on the order of the claims, so a run can claim
+// everything once to plan (count, refuse before writing) and again, in the
+// same order, as it writes.
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace brindle {
+
+// The form of a name under which two names are one file in a folder. Linux
+// folders hold names as bytes, so the key is the name itself; a file layer
+// whose folders fold case folds the key here, and nowhere else.
+std::string CollisionKey(const std::string& name);
+
+enum class CollisionRule {
+  Replace,  // the later one replaces the earlier (reported)
+  Skip,     // the later one is not written
+  Number,   // the later one is written as NAME~2, NAME~3, ...
+  Fail,     // the run stops
+};
+
+// One collision, as a path relative to the output folder.
+struct Collision {
+  std::string path;       // what the later one would have been written as
+  std::string writtenAs;  // the path used instead (Number), or path (Replace)
+  bool skipped = false;   // Skip: not written
+  bool folder = false;    // a directory's folder rather than an entry's file
+};
+
+class OutputClaims {
+ public:
+  using Report = std::function<void(const Collision& collision)>;
+
+  // report is told of each collision before the rule is applied; for Fail
+  // it may throw to stop, which it should.
+  OutputClaims(CollisionRule rule, Report report) : rule_(rule), report_(std::move(report)) {}
+
+  // Claims the folder parts (below the output folder) as the home of one
+  // directory. Folders above it may be shared with other directories; the
+  // folder itself may not, nor may any part be an earlier file. Returns the
+  // parts to write into, or nothing when the directory is skipped.
+  std::optional<std::vector<std::string>> ClaimFolder(const std::vector<std::string>& parts);
+
+  // Claims name in the folder of the given (claimed) parts. Returns the name
+  // to write, or nothing when the entry is skipped.
+  std::optional<std::string> ClaimFile(const std::vector<std::string>& folder,
+                                       const std::string& name);
+
+ private:
+  struct Held {
+    bool file = false;
+    bool folder = false;
+    bool home = false;  // the folder of a directory
+  };
+  using FolderTable = std::unordered_map<std::string, Held>;
+
+  FolderTable& TableOf(const std::vector<std::string>& folder);
+  // Settles a collision of name in table; returns the name to use.
+  std::optional<std::string> Settle(FolderTable& table, const std::vector<std::string>& folder,
+                                    const std::string& name, bool isFolder);
+
+  CollisionRule rule_;
+  Report report_;
+  std::map<std::string, FolderTable> folders_;
+};
+
+// folder's parts and name joined with '/'.
+std::string RelativePath(const std::vector<std::string>& folder, const std::string& name);
+
+}  // namespace brindle
