@@ -160,6 +160,20 @@ void ReplacingFile::Write(const std::uint8_t* bytes, std::size_t count) {
   }
 }
 
+void ReplacingFile::WriteAt(std::int64_t position, const std::uint8_t* bytes, std::size_t count) {
+  while (count > 0) {
+    ssize_t written = ::pwrite(descriptor_.Get(), bytes, count, static_cast<off_t>(position));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw IoFailure::FromErrno(errno);
+    }
+    if (written == 0) throw IoFailure::DiskFull();
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+    position += written;
+  }
+}
+
 void ReplacingFile::CloseReporting() {
   int descriptor = descriptor_.Release();
   // On Linux the descriptor is released even when close reports EINTR; a
