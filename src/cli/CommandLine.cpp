@@ -20,8 +20,13 @@
 namespace brindle::cli {
 namespace {
 
+#ifdef BRINDLE_HAVE_FUSE
 const char* const kProgramUsage =
     "brindle-cli (dirs | list | extract | verify | repack | pack | mount) ...";
+#else
+const char* const kProgramUsage =
+    "brindle-cli (dirs | list | extract | verify | repack | pack) ...";
+#endif
 const char* const kDirsUsage = "brindle-cli dirs ARCHIVE [--json]";
 const char* const kListUsage = "brindle-cli list ARCHIVE [DIR] [--json]";
 const char* const kExtractUsage =
