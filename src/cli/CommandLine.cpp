@@ -159,7 +159,8 @@ void AddWriteOptions(CLI::App& app, RebuildOptions& options) {
                                                           {"best", CompressionLevel::Best}};
   app.add_option("--level", options.encoding.level,
                  "LZSS compression: fast, default or best (the smallest the format allows)")
-      ->transform(CLI::CheckedTransformer(levels));
+      ->transform(CLI::CheckedTransformer(levels))
+      ->option_text("fast|default|best");
   app.add_option("--chunk-size", options.encoding.chunkSize,
                  "Decoded bytes per LZSS chunk of a new entry (default 16384)")
       ->check(CLI::Range(1, 32767));
