@@ -150,20 +150,39 @@ ReplacingFile::~ReplacingFile() {
   ::unlinkat(folder_.Descriptor(), temporaryName_.c_str(), 0);
 }
 
-void ReplacingFile::Write(const std::uint8_t* bytes, std::size_t count) {
-  // A write may take fewer bytes than offered (a signal, a medium close to
-  // full): the rest is offered again, and the medium says with ENOSPC, or by
-  // taking nothing, when it is full.
-  while (count > 0) {
-    ssize_t written = ::write(descriptor_.Get(), bytes, count);
+namespace {
+
+// Offers all count bytes to write(bytes, count, done), where done counts the
+// bytes taken so far. A write may take fewer bytes than offered (a signal, a
+// medium close to full): the rest is offered again, and the medium says with
+// ENOSPC, or by taking nothing, when it is full.
+template <typename WriteCall>
+void WriteWhole(const std::uint8_t* bytes, std::size_t count, WriteCall write) {
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t written = write(bytes + done, count - done, done);
     if (written < 0) {
       if (errno == EINTR) continue;
       throw IoFailure::FromErrno(errno);
     }
     if (written == 0) throw IoFailure::DiskFull();
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
+    done += static_cast<std::size_t>(written);
   }
+}
+
+}  // namespace
+
+void ReplacingFile::Write(const std::uint8_t* bytes, std::size_t count) {
+  WriteWhole(bytes, count, [&](const std::uint8_t* from, std::size_t length, std::size_t) {
+    return ::write(descriptor_.Get(), from, length);
+  });
+}
+
+void ReplacingFile::WriteAt(std::int64_t position, const std::uint8_t* bytes, std::size_t count) {
+  WriteWhole(bytes, count, [&](const std::uint8_t* from, std::size_t length, std::size_t done) {
+    return ::pwrite(descriptor_.Get(), from, length,
+                    static_cast<off_t>(position + static_cast<std::int64_t>(done)));
+  });
 }
 
 void ReplacingFile::CloseReporting() {

@@ -98,6 +98,9 @@ class ReplacingFile : public ByteSink {
   // Writes all count bytes or fails: "Disk full" when the medium takes no
   // more, the text for the error number otherwise.
   void Write(const std::uint8_t* bytes, std::size_t count) override;
+  // Writes all count bytes at position, over bytes written before, without
+  // moving the place where Write goes on.
+  void WriteAt(std::int64_t position, const std::uint8_t* bytes, std::size_t count);
 
   // Closes the file and renames it over the final name.
   void Commit();

@@ -20,13 +20,22 @@
 namespace brindle::cli {
 namespace {
 
-const char* const kProgramUsage = "brindle-cli (dirs | list | extract | verify) ARCHIVE ...";
+#ifdef BRINDLE_HAVE_FUSE
+const char* const kProgramUsage =
+    "brindle-cli (dirs | list | extract | verify | repack | pack | mount) ...";
+#else
+const char* const kProgramUsage =
+    "brindle-cli (dirs | list | extract | verify | repack | pack) ...";
+#endif
 const char* const kDirsUsage = "brindle-cli dirs ARCHIVE [--json]";
 const char* const kListUsage = "brindle-cli list ARCHIVE [DIR] [--json]";
 const char* const kExtractUsage =
     "brindle-cli extract ARCHIVE DIR [NAME...] -o FOLDER\n"
     "       brindle-cli extract ARCHIVE --all -o FOLDER";
 const char* const kVerifyUsage = "brindle-cli verify ARCHIVE";
+const char* const kRepackUsage =
+    "brindle-cli repack ARCHIVE FOLDER -o NEW.DAT [--remove DIR/NAME]... [OPTIONS]";
+const char* const kPackUsage = "brindle-cli pack FOLDER -o NEW.DAT [OPTIONS]";
 const char* const kMountUsage = "brindle-cli mount ARCHIVE MOUNTPOINT [-f]";
 
 // Wrong usage: a short message, the usage line of the command and where the
@@ -157,6 +166,61 @@ Command AddVerify(CLI::App& program, VerifyOptions& options) {
           }};
 }
 
+// The options repack and pack share: how new data is stored, and whether
+// an existing output may be replaced.
+void AddWriteOptions(CLI::App& app, RebuildOptions& options) {
+  app.add_option("-o,--output", options.output, "The new archive to write")->required();
+  const std::map<std::string, CompressionLevel> levels = {{"fast", CompressionLevel::Fast},
+                                                          {"default", CompressionLevel::Default},
+                                                          {"best", CompressionLevel::Best}};
+  app.add_option("--level", options.encoding.level,
+                 "LZSS compression: fast, default or best (the smallest the format allows)")
+      ->transform(CLI::CheckedTransformer(levels))
+      ->option_text("fast|default|best");
+  app.add_option("--chunk-size", options.encoding.chunkSize,
+                 "Decoded bytes per LZSS chunk of a new entry (default 16384)")
+      ->check(CLI::Range(1, 32767));
+  app.add_option("--jobs", options.encoding.jobs,
+                 "Threads that compress chunks (default: one per core); the output is the same "
+                 "for any number")
+      ->check(CLI::Range(1, 4096));
+  app.add_flag("--plain", options.plain, "Store new entries plain instead of LZSS");
+  app.add_flag("--force", options.force, "Replace NEW.DAT if it exists");
+}
+
+Command AddRepack(CLI::App& program, RebuildOptions& options) {
+  CLI::App* app = program.add_subcommand(
+      "repack",
+      "Writes NEW.DAT: ARCHIVE's directories and entries in their order, with the files of "
+      "FOLDER (laid out as extract --all writes it) put back: an entry whose file differs is "
+      "re-encoded in its own type, a file that is no entry is added at the end of its "
+      "directory, a new subfolder becomes a new directory; every other entry's stored bytes "
+      "are copied as they are. Prints one line per entry: ACTION, directory, name, size, "
+      "stored bytes.");
+  app->add_option("ARCHIVE", options.archive, "The DAT archive to start from")->required();
+  app->add_option("FOLDER", options.folder, "The folder of files")->required();
+  app->add_option("--remove", options.removals, "Leave the entry DIR/NAME out (repeatable)");
+  AddWriteOptions(*app, options);
+  return {app, kRepackUsage, [&options](const Command&) {
+            return RunReported(options.archive,
+                               [&](Whereabouts& where) { return RunRepack(options, where); });
+          }};
+}
+
+Command AddPack(CLI::App& program, RebuildOptions& options) {
+  CLI::App* app = program.add_subcommand(
+      "pack",
+      "Writes NEW.DAT from FOLDER alone: each folder below it that holds files becomes a "
+      "directory (its path with '\\' between the parts), its files the entries, in byte "
+      "order of their names.");
+  app->add_option("FOLDER", options.folder, "The folder of files")->required();
+  AddWriteOptions(*app, options);
+  return {app, kPackUsage, [&options](const Command&) {
+            return RunReported(options.output,
+                               [&](Whereabouts& where) { return RunPack(options, where); });
+          }};
+}
+
 #ifdef BRINDLE_HAVE_FUSE
 Command AddMount(CLI::App& program, MountOptions& options) {
   CLI::App* app = program.add_subcommand(
@@ -199,7 +263,7 @@ int ParseFailure(const CLI::ParseError& error, const Command* command, int argc,
 
 int Main(int argc, char** argv) {
   CLI::App program{
-      "Lists, extracts and verifies the DAT archives of Dunmarrow 1.\n"
+      "Lists, extracts and verifies the DAT archives of Dunmarrow 1, and writes new ones.\n"
       "Directories are numbered from 0 in archive order and named as the windowed program's "
       "tree shows them (A to Z lower-cased). Names are printed as the bytes they are.",
       "brindle-cli"};
@@ -214,8 +278,11 @@ int Main(int argc, char** argv) {
   ListOptions list;
   ExtractOptions extract;
   VerifyOptions verify;
-  std::vector<Command> commands = {AddDirs(program, dirs), AddList(program, list),
-                                   AddExtract(program, extract), AddVerify(program, verify)};
+  RebuildOptions repack;
+  RebuildOptions pack;
+  std::vector<Command> commands = {AddDirs(program, dirs),       AddList(program, list),
+                                   AddExtract(program, extract), AddVerify(program, verify),
+                                   AddRepack(program, repack),   AddPack(program, pack)};
 #ifdef BRINDLE_HAVE_FUSE
   MountOptions mount;
   commands.push_back(AddMount(program, mount));

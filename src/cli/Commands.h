@@ -1,6 +1,6 @@
 #pragma once
 
-// The four commands of brindle-cli. Each returns the program's exit status
+// The commands of brindle-cli. Each returns the program's exit status
 // and throws brindle::Failure for anything that ends it early; the caller
 // reports the failure with the place it happened (see Whereabouts).
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/OutputClaims.h"
+#include "cli/ArchiveRebuild.h"
 #include "cli/ArchiveSession.h"
 
 namespace brindle::cli {
@@ -46,5 +47,7 @@ int RunDirs(const DirsOptions& options, Whereabouts& where);
 int RunList(const ListOptions& options, Whereabouts& where);
 int RunExtract(const ExtractOptions& options, Whereabouts& where);
 int RunVerify(const VerifyOptions& options, Whereabouts& where);
+int RunRepack(const RebuildOptions& options, Whereabouts& where);
+int RunPack(const RebuildOptions& options, Whereabouts& where);
 
 }  // namespace brindle::cli

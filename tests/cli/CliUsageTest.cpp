@@ -23,7 +23,12 @@ TEST(Usage, WrongUsageExitsTwoWithAShortUsageLine) {
   writer.Add({"Dir", {TestEntry::Plain("A", BytesOf("a"))}});
   std::string archive = PutArchive(work, writer);
   std::string out = (work / "out").string();
-  const std::string program = "brindle-cli (dirs | list | extract | verify) ARCHIVE ...";
+#ifdef BRINDLE_HAVE_FUSE
+  const std::string program =
+      "brindle-cli (dirs | list | extract | verify | repack | pack | mount) ...";
+#else
+  const std::string program = "brindle-cli (dirs | list | extract | verify | repack | pack) ...";
+#endif
   const std::string extract = "brindle-cli extract ARCHIVE DIR [NAME...] -o FOLDER";
   const std::vector<UsageCase> cases = {
       {{}, "A subcommand is required", program},

@@ -6,23 +6,9 @@
 
 namespace brindle::testing {
 
-void PutBE32(Bytes& out, std::int32_t value) {
-  auto v = static_cast<std::uint32_t>(value);
-  out.push_back(static_cast<std::uint8_t>(v >> 24));
-  out.push_back(static_cast<std::uint8_t>(v >> 16));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-  out.push_back(static_cast<std::uint8_t>(v));
-}
-
 void PutBE16(Bytes& out, std::uint16_t value) {
   out.push_back(static_cast<std::uint8_t>(value >> 8));
   out.push_back(static_cast<std::uint8_t>(value));
-}
-
-void PutName(Bytes& out, const std::string& name) {
-  if (name.size() > 255) throw std::invalid_argument("name longer than 255 bytes");
-  out.push_back(static_cast<std::uint8_t>(name.size()));
-  out.insert(out.end(), name.begin(), name.end());
 }
 
 void PutBytes(Bytes& out, const Bytes& bytes) {
@@ -120,11 +106,9 @@ Bytes ArchiveWriter::Build() const {
     PutBE32(out, 0x55555555);
     PutBE32(out, 0x66666666);
     for (const auto& e : d.entries) {
-      PutName(out, e.name);
-      PutBE32(out, e.type);
-      PutBE32(out, e.offset.value_or(static_cast<std::int32_t>(dataAt)));
-      PutBE32(out, e.size.value_or(static_cast<std::int32_t>(e.stored.size())));
-      PutBE32(out, e.packedSize);
+      PutEntryRecord(out,
+                     {e.name, e.type, e.offset.value_or(static_cast<std::int32_t>(dataAt)),
+                      e.size.value_or(static_cast<std::int32_t>(e.stored.size())), e.packedSize});
       PutBytes(data, e.stored);
       dataAt += e.stored.size();
     }

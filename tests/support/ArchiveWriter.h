@@ -11,13 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "archive/ArchiveWriting.h"
+
 namespace brindle::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void PutBE32(Bytes& out, std::int32_t value);
+// The fields as the core's writer serializes them.
+using brindle::PutBE32;
+using brindle::PutName;
 void PutBE16(Bytes& out, std::uint16_t value);
-void PutName(Bytes& out, const std::string& name);
 void PutBytes(Bytes& out, const Bytes& bytes);
 Bytes BytesOf(const std::string& text);
 Bytes Concat(std::initializer_list<Bytes> parts);

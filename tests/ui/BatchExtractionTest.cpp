@@ -531,6 +531,9 @@ class BatchExtractionTest : public QObject {
     Extract(controls_.Button4, PathOf(*out_));
     QCOMPARE(FilesBelow(PathOf(*out_)), (Files{{"ONE.TXT", ToQt(first)}}));
     VerifyReportedFailure();
+    // The box's details say where and why.
+    QCOMPARE(dialogs_.messages[0].details,
+             QString("Directory: d\nEntry 2: TWO.BIN\nRead beyond end of file"));
   }
 
   // The rules of the way out hold for the windowed batch too: the archive is
@@ -612,9 +615,7 @@ class BatchExtractionTest : public QObject {
     ::umount2(QFile::encodeName(small).constData(), MNT_DETACH);
     QVERIFY(written.isEmpty());
     VerifyReportedFailure();
-    // The box's details say where and why.
-    QCOMPARE(dialogs_.messages[0].details,
-             QString("Directory: d\nEntry 2: TWO.BIN\nRead beyond end of file"));
+    QVERIFY(dialogs_.messages[0].details.contains("Not enough free space"));
   }
 
   void otherFailuresEndTheBatch_data() {

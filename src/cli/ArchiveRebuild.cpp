@@ -1,0 +1,284 @@
+#include "cli/ArchiveRebuild.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "archive/Batch.h"
+#include "archive/Listing.h"
+#include "archive/OutputFolder.h"
+#include "archive/StoredData.h"
+#include "cli/RebuildPlan.h"
+#include "cli/SourceFolder.h"
+
+namespace brindle::cli {
+namespace {
+
+// Stops a comparison at the first difference.
+struct Differs {};
+
+// Compares what an entry extracts to with a file, piece by piece, as the
+// extraction produces it.
+class ComparingSink : public ByteSink {
+ public:
+  explicit ComparingSink(SourceFile& file) : file_(file), bytes_(TransferBufferSize) {}
+  void Write(const std::uint8_t* bytes, std::size_t count) override {
+    while (count > 0) {
+      std::size_t piece = std::min(count, bytes_.size());
+      if (file_.ReadFull(bytes_.data(), piece) != piece) throw Differs{};
+      if (std::memcmp(bytes_.data(), bytes, piece) != 0) throw Differs{};
+      bytes += piece;
+      count -= piece;
+    }
+  }
+
+ private:
+  SourceFile& file_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+// True when file holds exactly what record extracts to. An entry that
+// cannot be extracted (damaged data) differs from any file.
+bool FileMatchesEntry(ArchiveStream& archive, const EntryRecord& record, SourceFile& file,
+                      TransferBuffer& buffer) {
+  if (record.Type == EntryTypePlain && record.Size >= 0 && file.Size() != record.Size) {
+    return false;
+  }
+  ComparingSink sink(file);
+  try {
+    if (record.Type == EntryTypePlain || record.Type == EntryTypeLzss) archive.Seek(record.Offset);
+    ExtractEntryTo(archive, sink, record.Size, record.Type, buffer);
+  } catch (const Differs&) {
+    return false;
+  } catch (const Failure&) {
+    return false;
+  }
+  std::uint8_t more;
+  return file.Read(&more, 1) == 0;
+}
+
+struct Counts {
+  std::int64_t replaced = 0, added = 0, removed = 0, copied = 0, entries = 0;
+};
+
+std::string ActionLine(const char* action, const std::string& directory, const EntryRecord& entry,
+                       std::int64_t stored) {
+  return std::string(action) + '\t' + directory + '\t' + entry.FileName + '\t' +
+         std::to_string(entry.Size) + '\t' + std::to_string(stored) + '\n';
+}
+
+// An ArchiveSink over the temporary file of NEW.DAT.
+class ReplacingFileSink : public ArchiveSink {
+ public:
+  explicit ReplacingFileSink(ReplacingFile& file) : file_(file) {}
+  void Write(const std::uint8_t* bytes, std::size_t count) override { file_.Write(bytes, count); }
+  void WriteAt(std::int64_t position, const std::uint8_t* bytes, std::size_t count) override {
+    file_.WriteAt(position, bytes, count);
+  }
+
+ private:
+  ReplacingFile& file_;
+};
+
+class ArchiveBuild {
+ public:
+  ArchiveBuild(const RebuildOptions& options, Plan plan, ArchiveStream* archive,
+               ArchiveWriter& writer, Whereabouts& where)
+      : options_(options),
+        plan_(std::move(plan)),
+        archive_(archive),
+        writer_(writer),
+        where_(where) {}
+
+  Counts Write(const OutputFolder& root) {
+    for (std::size_t d = 0; d < plan_.directories.size(); ++d) {
+      PlannedDirectory& directory = plan_.directories[d];
+      const std::string shown = LowerCaseName(directory.name);
+      where_.EnterDirectory(static_cast<std::int64_t>(d), shown);
+      std::optional<OutputFolder> folder;
+      if (directory.folder) folder = FindSubfolders(root, *directory.folder);
+      for (const EntryRecord& removed : directory.removed) {
+        Print(ActionLine("removed", shown, removed, 0));
+        ++counts_.removed;
+      }
+      for (std::size_t e = 0; e < directory.entries.size(); ++e) {
+        where_.EnterEntry(static_cast<std::int32_t>(e + 1));
+        where_.NameEntry(directory.entries[e].record.FileName);
+        WriteEntry(directory.entries[e], writer_.Entry(d, e), folder, shown);
+        ++counts_.entries;
+      }
+      where_.EnterEntry(0);
+    }
+    where_.LeaveDirectory();
+    return counts_;
+  }
+
+ private:
+  void WriteEntry(const PlannedEntry& entry, EntryRecord& out,
+                  const std::optional<OutputFolder>& folder, const std::string& shown) {
+    const EntryRecord& record = entry.record;
+    if (entry.source != Source::Archive && folder) {
+      std::optional<SourceFile> file = SourceFile::Open(*folder, record.FileName);
+      if (!file && entry.source == Source::NewFile) {
+        throw IoFailure("The file went missing while the archive was written");
+      }
+      if (file && (entry.source == Source::NewFile ||
+                   !FileMatchesEntry(*archive_, record, *file, buffer_))) {
+        // Read again from its start.
+        file = SourceFile::Open(*folder, record.FileName);
+        if (!file) throw IoFailure("The file went missing while the archive was written");
+        const bool added = entry.source == Source::NewFile;
+        std::int64_t stored = Encode(record, added, *file, out);
+        Print(ActionLine(added ? "added" : "replaced", shown, out, stored));
+        ++(added ? counts_.added : counts_.replaced);
+        return;
+      }
+    }
+    std::int64_t stored = Copy(record, out);
+    Print(ActionLine("copied", shown, out, stored));
+    ++counts_.copied;
+  }
+
+  std::int64_t Encode(const EntryRecord& record, bool added, SourceFile& file, EntryRecord& out) {
+    EncodingOptions encoding = options_.encoding;
+    if (!added) {
+      if (record.Type != EntryTypePlain && record.Type != EntryTypeLzss) {
+        throw CommandFailure("the entry has type " + std::to_string(record.Type) +
+                             ", which Brindle cannot write, and its file is not empty; empty "
+                             "the file to keep the entry, or --remove it");
+      }
+      // A replaced entry keeps the shape of its chunks.
+      try {
+        if (std::size_t first = FirstChunkDecodedSize(*archive_, record, buffer_)) {
+          encoding.chunkSize = first;
+        }
+      } catch (const Failure&) {
+        // Damaged data shows no shape to keep: the chosen chunk size serves.
+      }
+    }
+    out.Offset = writer_.DataPosition();
+    EncodedEntry encoded = EncodeEntryData(
+        [&](std::uint8_t* destination, std::size_t count) { return file.Read(destination, count); },
+        out.Type, encoding, [&](std::span<const std::uint8_t> bytes) { writer_.Append(bytes); });
+    out.Size = encoded.size;
+    out.PackedSize = encoded.storedSize;
+    return encoded.storedSize;
+  }
+
+  // Copies the entry's stored bytes. Entries that share their stored bytes
+  // in ARCHIVE share them in NEW.DAT too: one copy, both Offsets on it.
+  std::int64_t Copy(const EntryRecord& record, EntryRecord& out) {
+    const StoredExtent extent = StoredExtentOf(*archive_, record, buffer_);
+    auto shared = copies_.find({extent.offset, extent.bytes});
+    if (extent.bytes > 0 && shared != copies_.end()) {
+      out.Offset = shared->second;
+      return 0;
+    }
+    out.Offset = writer_.DataPosition();
+    std::int64_t copied = CopyStoredBytes(
+        *archive_, extent,
+        [&](const std::uint8_t* bytes, std::size_t count) {
+          writer_.Append({bytes, count});
+        },
+        buffer_);
+    if (extent.bytes > 0) copies_[{extent.offset, extent.bytes}] = out.Offset;
+    return copied;
+  }
+
+  const RebuildOptions& options_;
+  Plan plan_;
+  ArchiveStream* archive_;
+  ArchiveWriter& writer_;
+  Whereabouts& where_;
+  TransferBuffer buffer_;
+  Counts counts_;
+  std::map<std::pair<std::int64_t, std::int64_t>, std::int32_t> copies_;
+};
+
+// The folder NEW.DAT goes into and its name there.
+struct OutputPlace {
+  OutputFolder folder;
+  std::string name;
+};
+
+OutputPlace OpenOutputPlace(const std::string& output) {
+  const std::filesystem::path path(output);
+  const std::string name = path.filename().string();
+  if (name.empty() || name == "." || name == "..") {
+    throw CommandFailure("the output \"" + output + "\" must name a file");
+  }
+  std::string parent = path.parent_path().string();
+  if (parent.empty()) parent = ".";
+  try {
+    return {OutputFolder::Open(parent), name};
+  } catch (const IoFailure& failure) {
+    throw CommandFailure("cannot write into the folder \"" + parent + "\": " + failure.what());
+  }
+}
+
+std::optional<FileIdentity> IdentityOfPath(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
+}
+
+}  // namespace
+
+void Rebuild(const RebuildOptions& options, Whereabouts& where) {
+  ArchiveState state;
+  Plan plan;
+  std::vector<FileIdentity> skip;
+  if (!options.archive.empty()) {
+    LoadArchive(state, options.archive);
+    if (auto identity = IdentityOfPath(options.archive)) skip.push_back(*identity);
+    plan = PlanFromArchive(state, ResolveRemovals(state.Index(), options.removals), where);
+  }
+
+  OutputPlace output = OpenOutputPlace(options.output);
+  FileIdentity existing;
+  const bool exists = output.folder.IdentityOfEntry(output.name, existing);
+  if (exists) {
+    if (!skip.empty() && existing == skip.front()) {
+      throw CommandFailure("the output \"" + options.output + "\" is the archive itself");
+    }
+    if (!options.force) {
+      throw CommandFailure("the output \"" + options.output + "\" exists; --force replaces it");
+    }
+    skip.push_back(existing);
+  }
+
+  OutputFolder root = [&] {
+    try {
+      return OutputFolder::Open(options.folder);
+    } catch (const IoFailure& failure) {
+      throw CommandFailure("cannot read the folder \"" + options.folder + "\": " + failure.what());
+    }
+  }();
+  AddFolderFiles(plan, root, options.plain ? EntryTypePlain : EntryTypeLzss, skip);
+
+  // Every name and count is checked before the file is made.
+  ArchivePlan archivePlan = ToArchivePlan(plan);
+  CheckPlan(archivePlan);
+
+  ReplacingFile file(output.folder, output.name);
+  ReplacingFileSink sink(file);
+  ArchiveWriter writer(sink, std::move(archivePlan));
+  ArchiveBuild build(options, std::move(plan), state.Loaded() ? &state.Archive() : nullptr, writer,
+                     where);
+  Counts counts = build.Write(root);
+  writer.Finish();
+  file.Commit();
+  Print(options.output + ": " + std::to_string(writer.Plan().directories.size()) +
+        " directories, " + std::to_string(counts.entries) + " entries (" +
+        std::to_string(counts.replaced) + " replaced, " + std::to_string(counts.added) +
+        " added, " + std::to_string(counts.removed) + " removed, " + std::to_string(counts.copied) +
+        " copied), " + std::to_string(writer.Size()) + " bytes\n");
+}
+
+}  // namespace brindle::cli

@@ -1,0 +1,71 @@
+#pragma once
+
+// The plan of a repacked or packed archive: which directories and entries
+// it holds, in which order, and where each entry's data comes from. It is
+// made from ARCHIVE's records (read through the entry walk) and from the
+// folder laid out as extract --all writes it; nothing is written yet.
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "archive/ArchiveState.h"
+#include "archive/ArchiveWriting.h"
+#include "archive/OutputFolder.h"
+#include "cli/ArchiveSession.h"
+
+namespace brindle::cli {
+
+// Where an entry of the new archive takes its data from.
+enum class Source {
+  Archive,  // its stored bytes, copied
+  Folder,   // its file, if there: copied when the file is what the entry
+            // extracts to, replaced otherwise
+  NewFile,  // a file that is no entry: added
+};
+
+struct PlannedEntry {
+  EntryRecord record;  // the entry as ARCHIVE has it; a new one: name and type
+  Source source = Source::Archive;
+};
+
+struct PlannedDirectory {
+  std::string name;  // as stored
+  SkippedWords words{};
+  std::optional<std::vector<std::string>> folder;  // its parts below FOLDER, if it can have one
+  std::vector<PlannedEntry> entries;
+  std::vector<EntryRecord> removed;
+};
+
+struct Plan {
+  SkippedWords words{};
+  std::vector<PlannedDirectory> directories;
+};
+
+// The entries --remove names: directory number and entry name.
+using Removals = std::set<std::pair<std::int64_t, std::string>>;
+
+// Resolves each DIR/NAME (DIR a number or a name); fails for one without '/'.
+Removals ResolveRemovals(const DirectoryIndex& index, const std::vector<std::string>& removals);
+
+// The directories and entries of ARCHIVE, each entry marked with where its
+// data will come from. A folder gets its file from extract --all only for
+// the entry that extract writes last under that name, so only that entry
+// is compared with it; the others, and entries with names extract refuses,
+// are copied. Fails when a removal names no entry.
+Plan PlanFromArchive(ArchiveState& state, const Removals& removals, Whereabouts& where);
+
+// Adds the files below root that are no entry: to the directory whose
+// folder holds them, at its end, or to a new directory per folder, at the
+// end of the archive, in byte order of the names. skip holds files never to
+// take (the archive, an existing output). A name extract would refuse fails.
+void AddFolderFiles(Plan& plan, const OutputFolder& root, std::int32_t newType,
+                    std::vector<FileIdentity> skip);
+
+// The archive writer's plan: names, words and records.
+ArchivePlan ToArchivePlan(const Plan& plan);
+
+}  // namespace brindle::cli

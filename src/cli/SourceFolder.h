@@ -1,0 +1,54 @@
+#pragma once
+
+// Reading a folder that repack and pack take files from. The folder is held
+// by its descriptor and everything below it is reached relative to that,
+// without following links: a link inside the folder is never read through,
+// so the files taken are the folder's own, and only regular files are read
+// (a FIFO or a device under an entry's name could block or never end).
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/OutputFolder.h"
+
+namespace brindle::cli {
+
+// A regular file of a source folder, open for reading.
+class SourceFile {
+ public:
+  // The file name of folder; nothing when no such name exists. Fails when
+  // name is a link, a folder or anything else but a regular file.
+  static std::optional<SourceFile> Open(const OutputFolder& folder, const std::string& name);
+
+  // Reads up to count bytes; 0 only at the end of the file.
+  std::size_t Read(std::uint8_t* destination, std::size_t count);
+  // Reads count bytes, fewer only at the end of the file.
+  std::size_t ReadFull(std::uint8_t* destination, std::size_t count);
+  std::int64_t Size() const { return size_; }
+  FileIdentity Identity() const { return identity_; }
+
+ private:
+  SourceFile(UniqueDescriptor descriptor, std::int64_t size, FileIdentity identity)
+      : descriptor_(std::move(descriptor)), size_(size), identity_(identity) {}
+  UniqueDescriptor descriptor_;
+  std::int64_t size_ = 0;
+  FileIdentity identity_;
+};
+
+// What a folder holds, each list in byte order of the names: regular files
+// and real folders; links and everything else are left out.
+struct FolderContents {
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+};
+FolderContents ListFolder(const OutputFolder& folder);
+
+// The folder below root reached through parts, or nothing when one of them
+// is missing. A link or a file in the place of a part fails.
+std::optional<OutputFolder> FindSubfolders(const OutputFolder& root,
+                                           const std::vector<std::string>& parts);
+
+}  // namespace brindle::cli
