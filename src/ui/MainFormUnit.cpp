@@ -200,7 +200,13 @@ void TForm1::Button2Click() {
     if (CommandRunning()) return;
     const QString path = dialogs_->RunOpenDialog(*OpenDialog1);
     if (path.isEmpty()) return;
+    LoadArchive(path);
+  });
+}
 
+void TForm1::LoadArchive(const QString& path) {
+  RunHandler(*dialogs_, this, [this, &path] {
+    if (CommandRunning()) return;
     if (archive_.Loaded()) {
       archive_.Close();
       TreeView1->clear();

@@ -58,6 +58,11 @@ class TForm1 : public QWidget {
   using ArchiveOpener = std::function<std::unique_ptr<brindle::ByteSource>(const std::string&)>;
   void SetArchiveOpener(ArchiveOpener opener) { openArchive_ = std::move(opener); }
 
+  // Loads the archive at path as "Load DAT" does once its dialog has chosen
+  // it: the same progress window, the same error report. The program calls
+  // it for the archive named on its command line.
+  void LoadArchive(const QString& path);
+
   // True while a command that shows the progress window (a load, a batch)
   // runs; its work is on a worker thread meanwhile.
   bool CommandRunning() const { return command_.Running(); }

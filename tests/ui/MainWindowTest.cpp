@@ -553,6 +553,38 @@ class MainWindowTest : public QObject {
     QVERIFY(controls_.Button4->isEnabled());
   }
 
+  // The archive named on the command line goes the way of "Load DAT": a good
+  // one fills the tree, a bad one gives the very report "Load DAT" gives.
+  void anArchiveGivenByPathLoadsAsLoadDatDoes() {
+    form_->LoadArchive(Write("listed.dat", Listed().Build()));
+    QVERIFY(uitest::WaitForCommand(*form_));
+    QCOMPARE(TreeTexts(), ListedTree);
+    QVERIFY(controls_.Button4->isEnabled());
+    QCOMPARE(dialogs_.openDialogRuns, 0);
+    QVERIFY(dialogs_.messages.isEmpty());
+
+    for (const QString& path : {QString::fromStdString((folder_->path() / "missing.dat").string()),
+                                Write("short.dat", EndsInsideTheNames())}) {
+      dialogs_.messages.clear();
+      Load(path);
+      const QStringList loadDatTree = TreeTexts();
+      const auto loadDat = dialogs_.messages;
+      QCOMPARE(loadDat.size(), 1);
+
+      dialogs_.messages.clear();
+      form_->LoadArchive(path);
+      QVERIFY(uitest::WaitForCommand(*form_));
+      QCOMPARE(TreeTexts(), loadDatTree);
+      QCOMPARE(dialogs_.messages.size(), 1);
+      QCOMPARE(dialogs_.messages[0].title, loadDat[0].title);
+      QCOMPARE(dialogs_.messages[0].text, loadDat[0].text);
+      QCOMPARE(dialogs_.messages[0].icon, loadDat[0].icon);
+      QCOMPARE(dialogs_.messages[0].parent, windows_.Form2);
+      QCOMPARE(dialogs_.messages[0].details, loadDat[0].details);
+      QVERIFY(!windows_.Form2->isVisible());
+    }
+  }
+
   void failedLoadKeepsTheExtractionButtonsEnabled() {
     Load(Write("listed.dat", Listed().Build()));
     ClickNode(0);
