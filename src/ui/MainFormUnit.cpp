@@ -2,10 +2,13 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidgetItem>
 
@@ -84,6 +87,7 @@ TForm1::TForm1(QWidget* parent)
   setFixedSize(481, 307);
   CreateControls();
   CreateOpenDialog();
+  setAcceptDrops(true);
 }
 
 TForm1::~TForm1() {
@@ -228,6 +232,31 @@ void TForm1::LoadArchive(const QString& path) {
         },
         [this](std::exception_ptr failure) { FinishLoad(failure); });
   });
+}
+
+QString TForm1::DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
+  return urls.first().toLocalFile();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!CommandRunning() && !DroppedFile(event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData());
+  if (CommandRunning() || path.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  LoadArchive(path);
 }
 
 void TForm1::FinishLoad(std::exception_ptr failure) {

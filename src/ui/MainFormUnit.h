@@ -19,6 +19,9 @@
 #include "ui/BackgroundCommand.h"
 
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
+class QMimeData;
 class QFileDialog;
 class QLabel;
 class QPushButton;
@@ -80,7 +83,17 @@ class TForm1 : public QWidget {
   void Button5Click();    // "Extract file(s)"
   void Button1Click();    // "About..."
 
+ protected:
+  // A file dropped on the window loads as if "Load DAT" had chosen it. One
+  // local file is taken; anything else is refused while dragged over.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
  private:
+  // The local file a drag carries, or an empty string when it carries
+  // anything else than exactly one.
+  static QString DroppedFile(const QMimeData* data);
+
   // The two extraction commands run the same batch and differ only in which
   // entries they write.
   enum BatchSelection { EveryEntry, SelectedRows };

@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -583,6 +585,41 @@ class MainWindowTest : public QObject {
       QCOMPARE(dialogs_.messages[0].details, loadDat[0].details);
       QVERIFY(!windows_.Form2->isVisible());
     }
+  }
+
+  // Dropping one local file on the window loads it; a drag of anything else
+  // is refused as it enters.
+  void droppedFileLoads() {
+    // Sends a drag of urls into the window and, if it is taken, drops it;
+    // whether the window took the drag.
+    auto dragAndDrop = [this](const QList<QUrl>& urls) {
+      QMimeData data;
+      data.setUrls(urls);
+      QDragEnterEvent enter({10, 10}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(form_, &enter);
+      if (!enter.isAccepted()) return false;
+      QDropEvent drop({10, 10}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(form_, &drop);
+      return drop.isAccepted() && uitest::WaitForCommand(*form_);
+    };
+    const QString listed = Write("listed.dat", Listed().Build());
+    const QString other = Write("other.dat", Listed().Build());
+    QVERIFY(!dragAndDrop({}));
+    QVERIFY(!dragAndDrop({QUrl::fromLocalFile(listed), QUrl::fromLocalFile(other)}));
+    QVERIFY(!dragAndDrop({QUrl("https://example.com/listed.dat")}));
+    QVERIFY(TreeTexts().isEmpty());
+
+    QVERIFY(dragAndDrop({QUrl::fromLocalFile(listed)}));
+    QCOMPARE(TreeTexts(), ListedTree);
+    QVERIFY(controls_.Button4->isEnabled());
+    QCOMPARE(dialogs_.openDialogRuns, 0);
+
+    // A missing file gets "Load DAT"'s report.
+    QVERIFY(dragAndDrop(
+        {QUrl::fromLocalFile(QString::fromStdString((folder_->path() / "gone.dat").string()))}));
+    QCOMPARE(Messages(), QStringList({"File not found."}));
+    QCOMPARE(dialogs_.messages[0].parent, windows_.Form2);
+    QVERIFY(TreeTexts().isEmpty());
   }
 
   void failedLoadKeepsTheExtractionButtonsEnabled() {
