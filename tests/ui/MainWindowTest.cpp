@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
@@ -620,6 +621,59 @@ class MainWindowTest : public QObject {
     QCOMPARE(Messages(), QStringList({"File not found."}));
     QCOMPARE(dialogs_.messages[0].parent, windows_.Form2);
     QVERIFY(TreeTexts().isEmpty());
+  }
+
+  // A double click writes its row's entry into the window's own temporary
+  // folder, as "Extract file(s)" writes it, and hands that file to the
+  // desktop; the folder goes with the window. A name the extraction refuses
+  // is refused here too, and nothing is opened.
+  void doubleClickOpensTheEntryFromAPrivateFolder() {
+    ArchiveWriter archive;
+    archive.Add({"Data",
+                 {TestEntry::Plain("ONE.TXT", BytesOf("first entry")),
+                  TestEntry::Plain("TWO.BIN", BytesOf("second\r\nentry\xff")),
+                  TestEntry::Plain("..", BytesOf("escape"))}});
+    Load(Write("open.dat", archive.Build()));
+    ClickNode(0);
+    QCOMPARE(controls_.ListView1->model()->rowCount(), 3);
+
+    auto doubleClickRow = [this](int row) {
+      QWidget* viewport = controls_.ListView1->viewport();
+      const QRect rect =
+          controls_.ListView1->visualRect(controls_.ListView1->model()->index(row, 0));
+      // A real double click: a press and release, then the second press.
+      QTest::mouseClick(viewport, Qt::LeftButton, {}, rect.center());
+      QTest::mouseDClick(viewport, Qt::LeftButton, {}, rect.center());
+      QVERIFY(uitest::WaitForCommand(*form_));
+    };
+    doubleClickRow(1);
+    QVERIFY(dialogs_.messages.isEmpty());
+    QCOMPARE(dialogs_.openedUrls.size(), 1);
+    const QString opened = dialogs_.openedUrls[0].toLocalFile();
+    QCOMPARE(QFileInfo(opened).fileName(), QString("TWO.BIN"));
+    QFile file(opened);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("second\r\nentry\xff"));
+    file.close();
+    const QString folder = QFileInfo(opened).absolutePath();
+    QVERIFY(!folder.startsWith(QString::fromStdString(folder_->path().string())));
+    QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+             QFile::Permissions());
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"TWO.BIN"}));
+
+    doubleClickRow(2);
+    QCOMPARE(Messages(), QStringList({"Could not extract the file!"}));
+    QCOMPARE(dialogs_.openedUrls.size(), 1);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"TWO.BIN"}));
+
+    doubleClickRow(0);
+    QCOMPARE(dialogs_.openedUrls.size(), 2);
+    QCOMPARE(dialogs_.openedUrls[1].toLocalFile(), folder + "/ONE.TXT");
+
+    windows_ = {};
+    form_ = nullptr;
+    controls_ = {};
+    QVERIFY(!QFileInfo::exists(folder));
   }
 
   void failedLoadKeepsTheExtractionButtonsEnabled() {
