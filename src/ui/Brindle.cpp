@@ -1,9 +1,13 @@
 // The program `brindle`: sets up the application, creates its four windows,
 // shows the main one and runs the event loop until the main window closes or
-// "Exit" ends it. Its one option, --version, is answered before the
-// application object exists, so it works where there is no display.
+// "Exit" ends it. Its option --version is answered before the application
+// object exists, so it works where there is no display. One other argument
+// names an archive, loaded at start as if "Load DAT" had chosen it: a file
+// manager's "Open with" starts the program so.
 
 #include <QApplication>
+#include <QStringList>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -19,8 +23,20 @@ int main(int argc, char* argv[]) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   QApplication application(argc, argv);
+  // Qt has taken its own options (-platform and the like) out by now.
+  const QStringList arguments = QApplication::arguments().mid(1);
+  if (arguments.size() > 1) {
+    std::fprintf(stderr, "usage: brindle [ARCHIVE]\n       brindle --version\n");
+    return 2;
+  }
   brindle::ui::SetUpApplication();
   brindle::ui::ApplicationWindows windows = brindle::ui::CreateWindows();
   windows.Form1->show();
+  if (!arguments.isEmpty()) {
+    // Once the event loop runs, so that the main window is up under the
+    // progress window and a failure's report.
+    QTimer::singleShot(0, windows.Form1.get(),
+                       [&windows, path = arguments.first()] { windows.Form1->LoadArchive(path); });
+  }
   return QApplication::exec();
 }

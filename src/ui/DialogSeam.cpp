@@ -1,5 +1,6 @@
 #include "ui/DialogSeam.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -11,6 +12,10 @@ namespace brindle::ui {
 
 void DialogSeam::ShowError(QWidget* parent, const QString& text, const QString& details) {
   ShowMessage(parent, "Error", text, QMessageBox::Critical, details);
+}
+
+bool DialogSeam::OpenUrl(const QUrl& url) {
+  return QDesktopServices::openUrl(url);
 }
 
 QString QtDialogs::RunOpenDialog(QFileDialog& dialog) {

@@ -15,6 +15,7 @@
 class QDialog;
 class QFileDialog;
 class QInputDialog;
+class QUrl;
 class QWidget;
 
 namespace brindle::ui {
@@ -40,6 +41,11 @@ class DialogSeam {
   // Asks for a new folder's name. Returns the text when the prompt is left
   // with OK, nothing when it is dismissed any other way.
   virtual std::optional<QString> AskFolderName(QWidget* parent) = 0;
+
+  // Opens a file with the desktop's default application for its type; false
+  // when none could be started. The real seam asks the desktop; a test's
+  // seam records the file and opens nothing.
+  virtual bool OpenUrl(const QUrl& url);
 
   // A message box titled "Error" with the error icon.
   void ShowError(QWidget* parent, const QString& text, const QString& details = {});

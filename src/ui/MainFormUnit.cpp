@@ -2,12 +2,18 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTreeWidgetItem>
+#include <QUrl>
 
 #include <memory>
 #include <utility>
@@ -84,6 +90,7 @@ TForm1::TForm1(QWidget* parent)
   setFixedSize(481, 307);
   CreateControls();
   CreateOpenDialog();
+  setAcceptDrops(true);
 }
 
 TForm1::~TForm1() {
@@ -99,6 +106,8 @@ struct TForm1::BatchPlace {
   QString directory;
   std::int32_t entry = 0;
   std::string entryName;
+  // The name of the last entry the batch chose to write.
+  std::string writtenName;
 };
 
 void TForm1::CreateControls() {
@@ -141,6 +150,7 @@ void TForm1::CreateControls() {
   connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
   connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(ListView1, &QAbstractItemView::doubleClicked, this, &TForm1::ListView1DblClick);
 }
 
 void TForm1::CreateOpenDialog() {
@@ -200,7 +210,13 @@ void TForm1::Button2Click() {
     if (CommandRunning()) return;
     const QString path = dialogs_->RunOpenDialog(*OpenDialog1);
     if (path.isEmpty()) return;
+    LoadArchive(path);
+  });
+}
 
+void TForm1::LoadArchive(const QString& path) {
+  RunHandler(*dialogs_, this, [this, &path] {
+    if (CommandRunning()) return;
     if (archive_.Loaded()) {
       archive_.Close();
       TreeView1->clear();
@@ -222,6 +238,31 @@ void TForm1::Button2Click() {
         },
         [this](std::exception_ptr failure) { FinishLoad(failure); });
   });
+}
+
+QString TForm1::DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
+  return urls.first().toLocalFile();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!CommandRunning() && !DroppedFile(event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData());
+  if (CommandRunning() || path.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  LoadArchive(path);
 }
 
 void TForm1::FinishLoad(std::exception_ptr failure) {
@@ -307,11 +348,15 @@ void TForm1::RunBatch(BatchSelection selection) {
       selectedRows.push_back(ListView1->selectionModel()->isSelected(rows->index(row, 0)));
     }
   }
-  auto place = std::make_shared<BatchPlace>();
-  if (QTreeWidgetItem* node = TreeView1->topLevelItem(directory)) place->directory = node->text(0);
   // Output names are the entries' bytes, so the folder goes to the core as
   // the file system's bytes too.
-  const std::string folder = ChosenFolder.toStdString();
+  StartBatch(selection, directory, std::move(selectedRows), ChosenFolder.toStdString(), {});
+}
+
+void TForm1::StartBatch(BatchSelection selection, int directory, std::vector<bool> selectedRows,
+                        std::string folder, BatchDone done) {
+  auto place = std::make_shared<BatchPlace>();
+  if (QTreeWidgetItem* node = TreeView1->topLevelItem(directory)) place->directory = node->text(0);
 
   batchRunning_ = true;
   StartCommand(
@@ -323,30 +368,41 @@ void TForm1::RunBatch(BatchSelection selection) {
         const brindle::EntryFilter wanted = [&](std::int32_t k, const brindle::EntryRecord& entry) {
           place->entry = k;
           place->entryName = entry.FileName;
-          if (selection == EveryEntry) return true;
-          // Entry k goes with the k-th row of the list, which was filled from
-          // this very directory.
-          const auto row = static_cast<std::size_t>(k - 1);
-          if (row >= selectedRows.size()) {
-            throw brindle::Failure("The list has no row for entry " + std::to_string(k));
+          bool wanted = true;
+          if (selection == SelectedRows) {
+            // Entry k goes with the k-th row of the list, which was filled
+            // from this very directory.
+            const auto row = static_cast<std::size_t>(k - 1);
+            if (row >= selectedRows.size()) {
+              throw brindle::Failure("The list has no row for entry " + std::to_string(k));
+            }
+            wanted = selectedRows[row];
           }
-          return static_cast<bool>(selectedRows[row]);
+          if (wanted) place->writtenName = entry.FileName;
+          return wanted;
         };
         // The block every extracted byte passes through, for this batch only.
         brindle::TransferBuffer buffer;
         brindle::ExtractDirectory(archive_, directory, folder, *relay_, wanted, buffer);
       },
-      [this, place](std::exception_ptr failure) { FinishBatch(failure, *place); });
+      [this, place, done = std::move(done)](std::exception_ptr failure) {
+        FinishBatch(failure, *place, done);
+      });
 }
 
-void TForm1::FinishBatch(std::exception_ptr failure, const BatchPlace& place) {
+void TForm1::FinishBatch(std::exception_ptr failure, const BatchPlace& place,
+                         const BatchDone& done) {
   batchRunning_ = false;
   // The box stands above the progress window, which is still up.
   QWidget* over = TopWindow();
   try {
     if (failure) std::rethrow_exception(failure);
-    dialogs_->ShowMessage(over, "Information", "Done extracting files!", QMessageBox::Information,
-                          {});
+    if (done) {
+      done(place);
+    } else {
+      dialogs_->ShowMessage(over, "Information", "Done extracting files!", QMessageBox::Information,
+                            {});
+    }
   } catch (const CommandStopped&) {
     // Files written before the stop stay.
     dialogs_->ShowMessage(over, "Information", "Extraction stopped.", QMessageBox::Information, {});
@@ -370,6 +426,33 @@ void TForm1::FinishBatch(std::exception_ptr failure, const BatchPlace& place) {
   Form2->hide();
   ChosenFolder.clear();
   emit CommandFinished();
+}
+
+void TForm1::ListView1DblClick(const QModelIndex& index) {
+  RunHandler(*dialogs_, this, [this, index] {
+    if (CommandRunning() || listedDirectory_ < 0 || !index.isValid()) return;
+    if (!openedEntries_) {
+      // Readable by this user only; an entry's name cannot leave it, as the
+      // extraction refuses any name that is not a plain file name.
+      auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/brindle-XXXXXX");
+      if (!folder->isValid()) {
+        throw brindle::Failure("Cannot make a temporary folder: " +
+                               folder->errorString().toStdString());
+      }
+      openedEntries_ = std::move(folder);
+    }
+    const QString folder = openedEntries_->path();
+    // The same batch as "Extract file(s)", of this one row.
+    std::vector<bool> rows(static_cast<std::size_t>(ListView1->model()->rowCount()), false);
+    rows.at(static_cast<std::size_t>(index.row())) = true;
+    StartBatch(SelectedRows, listedDirectory_, std::move(rows),
+               QFile::encodeName(folder).toStdString(), [this, folder](const BatchPlace& place) {
+                 const QString file = folder + '/' + QFile::decodeName(place.writtenName.c_str());
+                 if (!dialogs_->OpenUrl(QUrl::fromLocalFile(file))) {
+                   throw brindle::Failure("No application opens " + place.writtenName);
+                 }
+               });
+  });
 }
 
 void TForm1::Button1Click() {

@@ -19,6 +19,11 @@
 #include "ui/BackgroundCommand.h"
 
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
+class QMimeData;
+class QModelIndex;
+class QTemporaryDir;
 class QFileDialog;
 class QLabel;
 class QPushButton;
@@ -58,6 +63,11 @@ class TForm1 : public QWidget {
   using ArchiveOpener = std::function<std::unique_ptr<brindle::ByteSource>(const std::string&)>;
   void SetArchiveOpener(ArchiveOpener opener) { openArchive_ = std::move(opener); }
 
+  // Loads the archive at path as "Load DAT" does once its dialog has chosen
+  // it: the same progress window, the same error report. The program calls
+  // it for the archive named on its command line.
+  void LoadArchive(const QString& path);
+
   // True while a command that shows the progress window (a load, a batch)
   // runs; its work is on a worker thread meanwhile.
   bool CommandRunning() const { return command_.Running(); }
@@ -74,8 +84,22 @@ class TForm1 : public QWidget {
   void Button4Click();    // "Extract folder"
   void Button5Click();    // "Extract file(s)"
   void Button1Click();    // "About..."
+  // A double click on a row of the list: the entry is written to this
+  // window's private temporary folder and opened with the desktop's
+  // default application for its type.
+  void ListView1DblClick(const QModelIndex& index);
+
+ protected:
+  // A file dropped on the window loads as if "Load DAT" had chosen it. One
+  // local file is taken; anything else is refused while dragged over.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  // The local file a drag carries, or an empty string when it carries
+  // anything else than exactly one.
+  static QString DroppedFile(const QMimeData* data);
+
   // The two extraction commands run the same batch and differ only in which
   // entries they write.
   enum BatchSelection { EveryEntry, SelectedRows };
@@ -92,7 +116,14 @@ class TForm1 : public QWidget {
   // and ChosenFolder empty.
   void RunBatch(BatchSelection selection);
   struct BatchPlace;
-  void FinishBatch(std::exception_ptr failure, const BatchPlace& place);
+  // What a batch does once it has written everything, in place of saying
+  // "Done extracting files!".
+  using BatchDone = std::function<void(const BatchPlace& place)>;
+  // The batch's work under the progress window, into folder (the file
+  // system's bytes).
+  void StartBatch(BatchSelection selection, int directory, std::vector<bool> selectedRows,
+                  std::string folder, BatchDone done);
+  void FinishBatch(std::exception_ptr failure, const BatchPlace& place, const BatchDone& done);
   void FinishLoad(std::exception_ptr failure);
 
   // Shows the progress window and starts work on the worker thread;
@@ -135,6 +166,9 @@ class TForm1 : public QWidget {
   std::atomic<bool> stop_{false};
   bool batchRunning_ = false;
   std::unique_ptr<ProgressRelay> relay_;
+  // Where a double click writes the entry it opens; made at the first one
+  // and removed with its contents when this window goes.
+  std::unique_ptr<QTemporaryDir> openedEntries_;
   // Last, so that it is destroyed first: it waits for the worker, which uses
   // the members above.
   BackgroundCommand command_;

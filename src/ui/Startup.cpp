@@ -26,6 +26,9 @@ void SetUpApplication() {
   // appends a display name to every window caption on X11, and the captions
   // must stay exactly as they are.
   QCoreApplication::setApplicationName(ApplicationTitle);
+  // The desktop entry the program is installed with: Wayland compositors and
+  // task bars find its icon and name through it.
+  QGuiApplication::setDesktopFileName("example.brindle.Brindle");
 
   QApplication::setFont(WindowFont());
 

@@ -24,7 +24,8 @@ inline constexpr char ApplicationTitle[] = "Dunmarrow 1 Brindle!";
 // stand-ins wherever it is missing.
 QFont WindowFont();
 
-// Sets the application title and the font and background of every window.
+// Sets the application title, the desktop entry's name and the font and
+// background of every window.
 // Call once the QApplication exists.
 void SetUpApplication();
 

@@ -4,15 +4,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -551,6 +554,126 @@ class MainWindowTest : public QObject {
     QCOMPARE(TreeTexts(), ListedTree);
     QVERIFY(!windows_.Form2->isVisible());
     QVERIFY(controls_.Button4->isEnabled());
+  }
+
+  // The archive named on the command line goes the way of "Load DAT": a good
+  // one fills the tree, a bad one gives the very report "Load DAT" gives.
+  void anArchiveGivenByPathLoadsAsLoadDatDoes() {
+    form_->LoadArchive(Write("listed.dat", Listed().Build()));
+    QVERIFY(uitest::WaitForCommand(*form_));
+    QCOMPARE(TreeTexts(), ListedTree);
+    QVERIFY(controls_.Button4->isEnabled());
+    QCOMPARE(dialogs_.openDialogRuns, 0);
+    QVERIFY(dialogs_.messages.isEmpty());
+
+    for (const QString& path : {QString::fromStdString((folder_->path() / "missing.dat").string()),
+                                Write("short.dat", EndsInsideTheNames())}) {
+      dialogs_.messages.clear();
+      Load(path);
+      const QStringList loadDatTree = TreeTexts();
+      const auto loadDat = dialogs_.messages;
+      QCOMPARE(loadDat.size(), 1);
+
+      dialogs_.messages.clear();
+      form_->LoadArchive(path);
+      QVERIFY(uitest::WaitForCommand(*form_));
+      QCOMPARE(TreeTexts(), loadDatTree);
+      QCOMPARE(dialogs_.messages.size(), 1);
+      QCOMPARE(dialogs_.messages[0].title, loadDat[0].title);
+      QCOMPARE(dialogs_.messages[0].text, loadDat[0].text);
+      QCOMPARE(dialogs_.messages[0].icon, loadDat[0].icon);
+      QCOMPARE(dialogs_.messages[0].parent, windows_.Form2);
+      QCOMPARE(dialogs_.messages[0].details, loadDat[0].details);
+      QVERIFY(!windows_.Form2->isVisible());
+    }
+  }
+
+  // Dropping one local file on the window loads it; a drag of anything else
+  // is refused as it enters.
+  void droppedFileLoads() {
+    // Sends a drag of urls into the window and, if it is taken, drops it;
+    // whether the window took the drag.
+    auto dragAndDrop = [this](const QList<QUrl>& urls) {
+      QMimeData data;
+      data.setUrls(urls);
+      QDragEnterEvent enter({10, 10}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(form_, &enter);
+      if (!enter.isAccepted()) return false;
+      QDropEvent drop({10, 10}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(form_, &drop);
+      return drop.isAccepted() && uitest::WaitForCommand(*form_);
+    };
+    const QString listed = Write("listed.dat", Listed().Build());
+    const QString other = Write("other.dat", Listed().Build());
+    QVERIFY(!dragAndDrop({}));
+    QVERIFY(!dragAndDrop({QUrl::fromLocalFile(listed), QUrl::fromLocalFile(other)}));
+    QVERIFY(!dragAndDrop({QUrl("https://example.com/listed.dat")}));
+    QVERIFY(TreeTexts().isEmpty());
+
+    QVERIFY(dragAndDrop({QUrl::fromLocalFile(listed)}));
+    QCOMPARE(TreeTexts(), ListedTree);
+    QVERIFY(controls_.Button4->isEnabled());
+    QCOMPARE(dialogs_.openDialogRuns, 0);
+
+    // A missing file gets "Load DAT"'s report.
+    QVERIFY(dragAndDrop(
+        {QUrl::fromLocalFile(QString::fromStdString((folder_->path() / "gone.dat").string()))}));
+    QCOMPARE(Messages(), QStringList({"File not found."}));
+    QCOMPARE(dialogs_.messages[0].parent, windows_.Form2);
+    QVERIFY(TreeTexts().isEmpty());
+  }
+
+  // A double click writes its row's entry into the window's own temporary
+  // folder, as "Extract file(s)" writes it, and hands that file to the
+  // desktop; the folder goes with the window. A name the extraction refuses
+  // is refused here too, and nothing is opened.
+  void doubleClickOpensTheEntryFromAPrivateFolder() {
+    ArchiveWriter archive;
+    archive.Add({"Data",
+                 {TestEntry::Plain("ONE.TXT", BytesOf("first entry")),
+                  TestEntry::Plain("TWO.BIN", BytesOf("second\r\nentry\xff")),
+                  TestEntry::Plain("..", BytesOf("escape"))}});
+    Load(Write("open.dat", archive.Build()));
+    ClickNode(0);
+    QCOMPARE(controls_.ListView1->model()->rowCount(), 3);
+
+    auto doubleClickRow = [this](int row) {
+      QWidget* viewport = controls_.ListView1->viewport();
+      const QRect rect =
+          controls_.ListView1->visualRect(controls_.ListView1->model()->index(row, 0));
+      // A real double click: a press and release, then the second press.
+      QTest::mouseClick(viewport, Qt::LeftButton, {}, rect.center());
+      QTest::mouseDClick(viewport, Qt::LeftButton, {}, rect.center());
+      QVERIFY(uitest::WaitForCommand(*form_));
+    };
+    doubleClickRow(1);
+    QVERIFY(dialogs_.messages.isEmpty());
+    QCOMPARE(dialogs_.openedUrls.size(), 1);
+    const QString opened = dialogs_.openedUrls[0].toLocalFile();
+    QCOMPARE(QFileInfo(opened).fileName(), QString("TWO.BIN"));
+    QFile file(opened);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("second\r\nentry\xff"));
+    file.close();
+    const QString folder = QFileInfo(opened).absolutePath();
+    QVERIFY(!folder.startsWith(QString::fromStdString(folder_->path().string())));
+    QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+             QFile::Permissions());
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"TWO.BIN"}));
+
+    doubleClickRow(2);
+    QCOMPARE(Messages(), QStringList({"Could not extract the file!"}));
+    QCOMPARE(dialogs_.openedUrls.size(), 1);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"TWO.BIN"}));
+
+    doubleClickRow(0);
+    QCOMPARE(dialogs_.openedUrls.size(), 2);
+    QCOMPARE(dialogs_.openedUrls[1].toLocalFile(), folder + "/ONE.TXT");
+
+    windows_ = {};
+    form_ = nullptr;
+    controls_ = {};
+    QVERIFY(!QFileInfo::exists(folder));
   }
 
   void failedLoadKeepsTheExtractionButtonsEnabled() {

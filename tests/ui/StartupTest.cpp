@@ -34,6 +34,7 @@ class StartupTest : public QObject {
 
   void applicationTitleAndFont() {
     QCOMPARE(QCoreApplication::applicationName(), QString("Dunmarrow 1 Brindle!"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QString("example.brindle.Brindle"));
     QCOMPARE(QApplication::font().family(), QString("MS Sans Serif"));
     QCOMPARE(QApplication::font().pixelSize(), 11);
     const QPalette palette = QApplication::palette();

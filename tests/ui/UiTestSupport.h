@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <deque>
 #include <functional>
@@ -38,7 +39,8 @@ namespace uitest {
 
 // Answers the file-open dialog from a queue (an empty answer is a cancel) and
 // the name prompt with `folderName` (nothing for a dismissal); records every
-// message box and every modal window.
+// message box, every modal window and every file it is asked to open, and
+// opens none.
 class FakeDialogs : public brindle::ui::DialogSeam {
  public:
   struct Message {
@@ -55,6 +57,7 @@ class FakeDialogs : public brindle::ui::DialogSeam {
   QList<QDialog*> modals;
   std::optional<QString> folderName;
   int prompts = 0;
+  QList<QUrl> openedUrls;
 
   QString RunOpenDialog(QFileDialog&) override {
     ++openDialogRuns;
@@ -77,6 +80,11 @@ class FakeDialogs : public brindle::ui::DialogSeam {
   std::optional<QString> AskFolderName(QWidget*) override {
     ++prompts;
     return folderName;
+  }
+
+  bool OpenUrl(const QUrl& url) override {
+    openedUrls.append(url);
+    return true;
   }
 
   // The texts of the message boxes titled `title`, in the order shown.
