@@ -24,6 +24,7 @@ packages=(
   libcli11-dev
   nlohmann-json3-dev
   hyperfine
+  time
   desktop-file-utils
   appstream
   shared-mime-info
