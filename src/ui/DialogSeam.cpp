@@ -2,9 +2,11 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDrag>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMimeData>
 
 #include "ui/Startup.h"
 
@@ -16,6 +18,16 @@ void DialogSeam::ShowError(QWidget* parent, const QString& text, const QString& 
 
 bool DialogSeam::OpenUrl(const QUrl& url) {
   return QDesktopServices::openUrl(url);
+}
+
+void DialogSeam::DragFiles(QWidget* source, const QList<QUrl>& files) {
+  auto* drag = new QDrag(source);
+  auto* data = new QMimeData;
+  data->setUrls(files);
+  drag->setMimeData(data);
+  // A copy: the files stay where they are until the program ends, and the
+  // receiver copies them into place.
+  drag->exec(Qt::CopyAction);
 }
 
 QString QtDialogs::RunOpenDialog(QFileDialog& dialog) {

@@ -6,6 +6,7 @@
 // by putting their own seam in its place. Every window opens its dialogs
 // through the seam the main window hands it, so one seam serves them all.
 
+#include <QList>
 #include <QMessageBox>
 #include <QString>
 
@@ -46,6 +47,11 @@ class DialogSeam {
   // when none could be started. The real seam asks the desktop; a test's
   // seam records the file and opens nothing.
   virtual bool OpenUrl(const QUrl& url);
+
+  // Starts dragging files out of source (to a file manager, the desktop) and
+  // returns once they are dropped or the drag is given up. The real seam
+  // runs a copy drag of the files' URLs; a test's seam records them.
+  virtual void DragFiles(QWidget* source, const QList<QUrl>& files);
 
   // A message box titled "Error" with the error icon.
   void ShowError(QWidget* parent, const QString& text, const QString& details = {});

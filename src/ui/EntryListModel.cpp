@@ -55,4 +55,10 @@ QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, in
   return QString::fromLatin1(captions[section]);
 }
 
+Qt::ItemFlags EntryListModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+  if (index.isValid()) flags |= Qt::ItemIsDragEnabled;
+  return flags;
+}
+
 }  // namespace brindle::ui

@@ -36,6 +36,8 @@ class EntryListModel : public QAbstractTableModel, public brindle::EntryDisplay 
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
+  // Rows can be selected and dragged out (as files, by the window).
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
   struct Row {

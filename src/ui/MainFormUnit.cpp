@@ -15,6 +15,7 @@
 #include <QTreeWidgetItem>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -151,6 +152,7 @@ void TForm1::CreateControls() {
   connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(ListView1, &QAbstractItemView::doubleClicked, this, &TForm1::ListView1DblClick);
+  connect(ListView1, &ReportListView::DragRequested, this, &TForm1::ListView1DragOut);
 }
 
 void TForm1::CreateOpenDialog() {
@@ -248,7 +250,9 @@ QString TForm1::DroppedFile(const QMimeData* data) {
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (!CommandRunning() && !DroppedFile(event->mimeData()).isEmpty()) {
+  // Entries dragged out of this window are not archives to load.
+  const bool fromThisProgram = event->source() != nullptr;
+  if (!CommandRunning() && !fromThisProgram && !DroppedFile(event->mimeData()).isEmpty()) {
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -342,12 +346,7 @@ void TForm1::RunBatch(BatchSelection selection) {
   // filled from, whatever the tree's selection has moved to since.
   const int directory = selection == EveryEntry ? TreeView1->SelectedPosition() : listedDirectory_;
   std::vector<bool> selectedRows;
-  if (selection == SelectedRows) {
-    const QAbstractItemModel* rows = ListView1->model();
-    for (int row = 0; row < rows->rowCount(); ++row) {
-      selectedRows.push_back(ListView1->selectionModel()->isSelected(rows->index(row, 0)));
-    }
-  }
+  if (selection == SelectedRows) selectedRows = RowSelection();
   // Output names are the entries' bytes, so the folder goes to the core as
   // the file system's bytes too.
   StartBatch(selection, directory, std::move(selectedRows), ChosenFolder.toStdString(), {});
@@ -428,20 +427,33 @@ void TForm1::FinishBatch(std::exception_ptr failure, const BatchPlace& place,
   emit CommandFinished();
 }
 
+std::vector<bool> TForm1::RowSelection() const {
+  std::vector<bool> selected;
+  const QAbstractItemModel* rows = ListView1->model();
+  for (int row = 0; row < rows->rowCount(); ++row) {
+    selected.push_back(ListView1->selectionModel()->isSelected(rows->index(row, 0)));
+  }
+  return selected;
+}
+
+QString TForm1::PrivateFolder() {
+  if (!privateFolder_) {
+    // Readable by this user only; an entry's name cannot leave it, as the
+    // extraction refuses any name that is not a plain file name.
+    auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/brindle-XXXXXX");
+    if (!folder->isValid()) {
+      throw brindle::Failure("Cannot make a temporary folder: " +
+                             folder->errorString().toStdString());
+    }
+    privateFolder_ = std::move(folder);
+  }
+  return privateFolder_->path();
+}
+
 void TForm1::ListView1DblClick(const QModelIndex& index) {
   RunHandler(*dialogs_, this, [this, index] {
     if (CommandRunning() || listedDirectory_ < 0 || !index.isValid()) return;
-    if (!openedEntries_) {
-      // Readable by this user only; an entry's name cannot leave it, as the
-      // extraction refuses any name that is not a plain file name.
-      auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/brindle-XXXXXX");
-      if (!folder->isValid()) {
-        throw brindle::Failure("Cannot make a temporary folder: " +
-                               folder->errorString().toStdString());
-      }
-      openedEntries_ = std::move(folder);
-    }
-    const QString folder = openedEntries_->path();
+    const QString folder = PrivateFolder();
     // The same batch as "Extract file(s)", of this one row.
     std::vector<bool> rows(static_cast<std::size_t>(ListView1->model()->rowCount()), false);
     rows.at(static_cast<std::size_t>(index.row())) = true;
@@ -451,6 +463,34 @@ void TForm1::ListView1DblClick(const QModelIndex& index) {
                  if (!dialogs_->OpenUrl(QUrl::fromLocalFile(file))) {
                    throw brindle::Failure("No application opens " + place.writtenName);
                  }
+               });
+  });
+}
+
+void TForm1::ListView1DragOut() {
+  RunHandler(*dialogs_, this, [this] {
+    if (CommandRunning() || listedDirectory_ < 0) return;
+    std::vector<bool> rows = RowSelection();
+    if (std::find(rows.begin(), rows.end(), true) == rows.end()) return;
+    // A folder of its own, so that the drag carries exactly what this batch
+    // wrote, whatever earlier drags and double clicks left beside it.
+    const QString name = "drag-" + QString::number(++dragsOut_);
+    if (!QDir(PrivateFolder()).mkdir(name)) {
+      throw brindle::Failure("Cannot make a temporary folder in " + PrivateFolder().toStdString());
+    }
+    const QString folder = PrivateFolder() + '/' + name;
+    StartBatch(SelectedRows, listedDirectory_, std::move(rows),
+               QFile::encodeName(folder).toStdString(), [this, folder](const BatchPlace&) {
+                 QList<QUrl> files;
+                 const QStringList written =
+                     QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+                 for (const QString& file : written) {
+                   files << QUrl::fromLocalFile(folder + '/' + file);
+                 }
+                 // The drag follows the pointer, not the finished batch's
+                 // window.
+                 Form2->hide();
+                 dialogs_->DragFiles(ListView1, files);
                });
   });
 }

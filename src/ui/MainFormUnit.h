@@ -88,6 +88,10 @@ class TForm1 : public QWidget {
   // window's private temporary folder and opened with the desktop's
   // default application for its type.
   void ListView1DblClick(const QModelIndex& index);
+  // Selected rows dragged out of the list: their entries are written, as
+  // "Extract file(s)" writes them, into a new folder inside the private
+  // temporary folder, and those files are dragged; the receiver copies them.
+  void ListView1DragOut();
 
  protected:
   // A file dropped on the window loads as if "Load DAT" had chosen it. One
@@ -99,6 +103,11 @@ class TForm1 : public QWidget {
   // The local file a drag carries, or an empty string when it carries
   // anything else than exactly one.
   static QString DroppedFile(const QMimeData* data);
+
+  // For each row of the list, whether it is selected.
+  std::vector<bool> RowSelection() const;
+  // This window's private temporary folder, made on first use.
+  QString PrivateFolder();
 
   // The two extraction commands run the same batch and differ only in which
   // entries they write.
@@ -166,9 +175,12 @@ class TForm1 : public QWidget {
   std::atomic<bool> stop_{false};
   bool batchRunning_ = false;
   std::unique_ptr<ProgressRelay> relay_;
-  // Where a double click writes the entry it opens; made at the first one
-  // and removed with its contents when this window goes.
-  std::unique_ptr<QTemporaryDir> openedEntries_;
+  // Where a double click writes the entry it opens and a drag out the
+  // entries it carries; made at the first one and removed with its contents
+  // when this window goes.
+  std::unique_ptr<QTemporaryDir> privateFolder_;
+  // Drags out so far: each writes into a folder of its own.
+  int dragsOut_ = 0;
   // Last, so that it is destroyed first: it waits for the worker, which uses
   // the members above.
   BackgroundCommand command_;

@@ -17,6 +17,9 @@ ReportListView::ReportListView(QWidget* parent) : QTreeView(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSortingEnabled(false);
   KeepSelectionVisible(this);
+  // Rows are dragged out, never in or within the list.
+  setDragEnabled(true);
+  setDragDropMode(QAbstractItemView::DragOnly);
 
   QHeaderView* columns = header();
   columns->setSectionsClickable(false);
@@ -35,6 +38,10 @@ ReportListView::ReportListView(QWidget* parent) : QTreeView(parent) {
 
 ReportListView::~ReportListView() {
   delete hotTrack_;
+}
+
+void ReportListView::startDrag(Qt::DropActions /*supportedActions*/) {
+  emit DragRequested();
 }
 
 void ReportListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,

@@ -28,7 +28,14 @@ class ReportListView : public QTreeView {
   EntryListModel& Entries() { return model_; }
   HotTrack& HotTracking() { return *hotTrack_; }
 
+ signals:
+  // The pointer was pressed on a selected row and moved far enough to start
+  // a drag: the window decides what the drag carries, as the rows are
+  // entries of an archive and not yet files.
+  void DragRequested();
+
  protected:
+  void startDrag(Qt::DropActions supportedActions) override;
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 

@@ -4,8 +4,9 @@
 # the desktop entry, AppStream data, file type, icons, manual pages and the
 # shell completion.
 #
-# Usage: check-install-tree.sh BUILD_DIR VERSION
+# Usage: check-install-tree.sh BUILD_DIR VERSION WINDOW_PROBE
 source "$(dirname "$0")/common.sh" "$@"
+probe=$3
 
 root=$work/root
 step "cmake --install into a DESTDIR" env DESTDIR="$root" cmake --install "$build" --prefix /usr
@@ -31,6 +32,22 @@ if [ $status -eq 0 ] && [[ $verify == *" 0 damaged, 0 directories unreadable"* ]
 else
   fail "brindle-cli verify of the sample archive: exit $status: $verify"
 fi
+
+# The windowed program, offscreen, loads the archive named on its command
+# line and shows its directories (read from inside by the probe); a missing
+# archive gives its failure box.
+dirs=$("$usr/bin/brindle-cli" dirs "$build/sample/sample.dat" | cut -f2)
+run_window() {
+  # A sanitized program's runtime must come first in the list of libraries
+  # loaded; the probe is loaded after it there.
+  env QT_QPA_PLATFORM=offscreen LD_PRELOAD="$probe" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+    timeout 90 "$usr/bin/brindle" "$@" 2>/dev/null
+}
+same_lines "brindle ARCHIVE shows the archive's directories" "$dirs" \
+  "$(run_window "$build/sample/sample.dat")"
+same_lines "brindle MISSING shows its failure box" "box: File not found." \
+  "$(run_window "$work/missing.dat")"
 
 # The desktop entry, the AppStream data and the file type agree with each
 # other and with what is installed.

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 
 #include "support/ArchiveWriter.h"
+#include "support/LzssEncoder.h"
 #include "ui/Gauge.h"
 #include "ui/MainFormUnit.h"
 #include "ui/MouseClickTree.h"
@@ -670,6 +671,75 @@ class MainWindowTest : public QObject {
     QCOMPARE(dialogs_.openedUrls.size(), 2);
     QCOMPARE(dialogs_.openedUrls[1].toLocalFile(), folder + "/ONE.TXT");
 
+    windows_ = {};
+    form_ = nullptr;
+    controls_ = {};
+    QVERIFY(!QFileInfo::exists(folder));
+  }
+
+  // Selected rows dragged out of the list: their entries are written into
+  // a new folder inside the window's private folder, as "Extract file(s)"
+  // writes them, and exactly those files are dragged. A selection holding a
+  // refused name fails as the batch fails, and nothing is dragged.
+  void dragOutCarriesTheSelectedEntriesAsFiles() {
+    const Bytes third = BytesOf("third, packed, and packed again, packed");
+    ArchiveWriter archive;
+    archive.Add({"Data",
+                 {TestEntry::Plain("ONE.TXT", BytesOf("first entry")),
+                  TestEntry::Plain("TWO.BIN", BytesOf("second\r\nentry\xff")),
+                  TestEntry::Plain("..", BytesOf("escape")),
+                  TestEntry::Chunked("THREE.TXT", brindle::testing::LzssChunks(third),
+                                     static_cast<std::int32_t>(third.size()))}});
+    Load(Write("drag.dat", archive.Build()));
+    ClickNode(0);
+    ReportListView* list = controls_.ListView1;
+    QWidget* viewport = list->viewport();
+    auto rowCentre = [&](int row) {
+      return list->visualRect(list->model()->index(row, 0)).center();
+    };
+    auto dragFrom = [&](int row) {
+      // A press on a selected row and a move past the drag distance, with
+      // the button held.
+      const QPoint from = rowCentre(row);
+      QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+      QTest::mouseMove(viewport, from + QPoint(QApplication::startDragDistance() + 5, 0));
+      QTest::mouseMove(viewport, from + QPoint(2 * QApplication::startDragDistance() + 10, 0));
+      QVERIFY(uitest::WaitForCommand(*form_));
+      QTest::mouseRelease(viewport, Qt::LeftButton, {}, from);
+    };
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(0));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(3));
+    dragFrom(3);
+    QCOMPARE(Messages(), QStringList());
+    QCOMPARE(dialogs_.draggedFiles.size(), 1);
+    const QList<QUrl> dragged = dialogs_.draggedFiles[0];
+    QCOMPARE(dragged.size(), 2);
+    QMap<QString, QByteArray> contents;
+    for (const QUrl& url : dragged) {
+      QFile file(url.toLocalFile());
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      contents[QFileInfo(file).fileName()] = file.readAll();
+    }
+    QCOMPARE(contents.keys(), QStringList({"ONE.TXT", "THREE.TXT"}));
+    QCOMPARE(contents["ONE.TXT"], QByteArray("first entry"));
+    QCOMPARE(contents["THREE.TXT"], QByteArray("third, packed, and packed again, packed"));
+    const QString folder = QFileInfo(dragged[0].toLocalFile()).absolutePath();
+    QVERIFY(!folder.startsWith(QString::fromStdString(folder_->path().string())));
+    QVERIFY(windows_.Form2->isHidden());
+
+    // A second drag of another selection carries only its own files.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(1));
+    dragFrom(1);
+    QCOMPARE(dialogs_.draggedFiles.size(), 2);
+    QCOMPARE(dialogs_.draggedFiles[1].size(), 1);
+    QCOMPARE(QFileInfo(dialogs_.draggedFiles[1][0].toLocalFile()).fileName(), QString("TWO.BIN"));
+
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(2));
+    dragFrom(2);
+    QCOMPARE(Messages(), QStringList({"Could not extract the file!"}));
+    QCOMPARE(dialogs_.draggedFiles.size(), 2);
+
+    // The private folder goes with the window.
     windows_ = {};
     form_ = nullptr;
     controls_ = {};

@@ -58,6 +58,8 @@ class FakeDialogs : public brindle::ui::DialogSeam {
   std::optional<QString> folderName;
   int prompts = 0;
   QList<QUrl> openedUrls;
+  // The files of each drag out, in the order dragged.
+  QList<QList<QUrl>> draggedFiles;
 
   QString RunOpenDialog(QFileDialog&) override {
     ++openDialogRuns;
@@ -86,6 +88,8 @@ class FakeDialogs : public brindle::ui::DialogSeam {
     openedUrls.append(url);
     return true;
   }
+
+  void DragFiles(QWidget*, const QList<QUrl>& files) override { draggedFiles.append(files); }
 
   // The texts of the message boxes titled `title`, in the order shown.
   QStringList TextsTitled(const QString& title) const {
