@@ -11,11 +11,14 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTreeWidgetItem>
 #include <QUrl>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,6 +32,7 @@
 #include "ui/ErrorReport.h"
 #include "ui/Gauge.h"
 #include "ui/MouseClickTree.h"
+#include "ui/PrivateFolder.h"
 #include "ui/ProgressRelay.h"
 #include "ui/ProgressUnit.h"
 #include "ui/ReportListView.h"
@@ -38,6 +42,26 @@
 namespace brindle::ui {
 
 namespace {
+
+// The URL of a local file by its path's bytes. Percent-encoding the bytes
+// keeps a name that is not UTF-8 as it is (QUrl::fromLocalFile would go
+// through a QString and change it), so a file manager finds the very file.
+QUrl LocalFileUrl(const QByteArray& path) {
+  return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
+}
+
+// The names of the files in folder, by their bytes, sorted.
+QList<QByteArray> FileNamesIn(const QByteArray& folder) {
+  QList<QByteArray> names;
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
+  if (!dir) throw brindle::IoFailure::FromErrno(errno);
+  while (const dirent* item = ::readdir(dir.get())) {
+    const QByteArray name(item->d_name);
+    if (name != "." && name != "..") names.append(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // The load's directory display on the worker thread: the names are kept,
 // and become the tree's nodes on the GUI thread when the load ends.
@@ -436,31 +460,25 @@ std::vector<bool> TForm1::RowSelection() const {
   return selected;
 }
 
-QString TForm1::PrivateFolder() {
-  if (!privateFolder_) {
-    // Readable by this user only; an entry's name cannot leave it, as the
-    // extraction refuses any name that is not a plain file name.
-    auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/brindle-XXXXXX");
-    if (!folder->isValid()) {
-      throw brindle::Failure("Cannot make a temporary folder: " +
-                             folder->errorString().toStdString());
-    }
-    privateFolder_ = std::move(folder);
-  }
-  return privateFolder_->path();
+QByteArray TForm1::PrivateFolderPath() {
+  // Readable by this user only; an entry's name cannot leave it, as the
+  // extraction refuses any name that is not a plain file name.
+  if (!privateFolder_) privateFolder_ = std::make_unique<PrivateFolder>();
+  return privateFolder_->Path();
 }
 
 void TForm1::ListView1DblClick(const QModelIndex& index) {
   RunHandler(*dialogs_, this, [this, index] {
     if (CommandRunning() || listedDirectory_ < 0 || !index.isValid()) return;
-    const QString folder = PrivateFolder();
+    const QByteArray folder = PrivateFolderPath();
     // The same batch as "Extract file(s)", of this one row.
     std::vector<bool> rows(static_cast<std::size_t>(ListView1->model()->rowCount()), false);
     rows.at(static_cast<std::size_t>(index.row())) = true;
-    StartBatch(SelectedRows, listedDirectory_, std::move(rows),
-               QFile::encodeName(folder).toStdString(), [this, folder](const BatchPlace& place) {
-                 const QString file = folder + '/' + QFile::decodeName(place.writtenName.c_str());
-                 if (!dialogs_->OpenUrl(QUrl::fromLocalFile(file))) {
+    StartBatch(SelectedRows, listedDirectory_, std::move(rows), folder.toStdString(),
+               [this, folder](const BatchPlace& place) {
+                 const QByteArray file =
+                     folder + '/' + QByteArray::fromStdString(place.writtenName);
+                 if (!dialogs_->OpenUrl(LocalFileUrl(file))) {
                    throw brindle::Failure("No application opens " + place.writtenName);
                  }
                });
@@ -474,18 +492,13 @@ void TForm1::ListView1DragOut() {
     if (std::find(rows.begin(), rows.end(), true) == rows.end()) return;
     // A folder of its own, so that the drag carries exactly what this batch
     // wrote, whatever earlier drags and double clicks left beside it.
-    const QString name = "drag-" + QString::number(++dragsOut_);
-    if (!QDir(PrivateFolder()).mkdir(name)) {
-      throw brindle::Failure("Cannot make a temporary folder in " + PrivateFolder().toStdString());
-    }
-    const QString folder = PrivateFolder() + '/' + name;
-    StartBatch(SelectedRows, listedDirectory_, std::move(rows),
-               QFile::encodeName(folder).toStdString(), [this, folder](const BatchPlace&) {
+    const QByteArray folder = PrivateFolderPath() + "/drag-" + QByteArray::number(++dragsOut_);
+    if (::mkdir(folder.constData(), 0700) != 0) throw brindle::IoFailure::FromErrno(errno);
+    StartBatch(SelectedRows, listedDirectory_, std::move(rows), folder.toStdString(),
+               [this, folder](const BatchPlace&) {
                  QList<QUrl> files;
-                 const QStringList written =
-                     QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-                 for (const QString& file : written) {
-                   files << QUrl::fromLocalFile(folder + '/' + file);
+                 for (const QByteArray& name : FileNamesIn(folder)) {
+                   files << LocalFileUrl(folder + '/' + name);
                  }
                  // The drag follows the pointer, not the finished batch's
                  // window.

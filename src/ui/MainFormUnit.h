@@ -4,6 +4,7 @@
 // TreeView1 and, for the directory clicked, its entries in ListView1. Its
 // extraction buttons start the batch commands.
 
+#include <QByteArray>
 #include <QWidget>
 
 #include <atomic>
@@ -23,7 +24,6 @@ class QDragEnterEvent;
 class QDropEvent;
 class QMimeData;
 class QModelIndex;
-class QTemporaryDir;
 class QFileDialog;
 class QLabel;
 class QPushButton;
@@ -32,6 +32,7 @@ namespace brindle::ui {
 
 class DialogSeam;
 class MouseClickTree;
+class PrivateFolder;
 class ProgressRelay;
 class ReportListView;
 class TForm2;
@@ -106,8 +107,9 @@ class TForm1 : public QWidget {
 
   // For each row of the list, whether it is selected.
   std::vector<bool> RowSelection() const;
-  // This window's private temporary folder, made on first use.
-  QString PrivateFolder();
+  // This window's private temporary folder (its path's bytes), made on
+  // first use.
+  QByteArray PrivateFolderPath();
 
   // The two extraction commands run the same batch and differ only in which
   // entries they write.
@@ -178,7 +180,7 @@ class TForm1 : public QWidget {
   // Where a double click writes the entry it opens and a drag out the
   // entries it carries; made at the first one and removed with its contents
   // when this window goes.
-  std::unique_ptr<QTemporaryDir> privateFolder_;
+  std::unique_ptr<PrivateFolder> privateFolder_;
   // Drags out so far: each writes into a folder of its own.
   int dragsOut_ = 0;
   // Last, so that it is destroyed first: it waits for the worker, which uses

@@ -19,6 +19,10 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
 #include "ui/Gauge.h"
@@ -689,7 +693,8 @@ class MainWindowTest : public QObject {
                   TestEntry::Plain("TWO.BIN", BytesOf("second\r\nentry\xff")),
                   TestEntry::Plain("..", BytesOf("escape")),
                   TestEntry::Chunked("THREE.TXT", brindle::testing::LzssChunks(third),
-                                     static_cast<std::int32_t>(third.size()))}});
+                                     static_cast<std::int32_t>(third.size())),
+                  TestEntry::Plain("CAF\xC9.TXT", BytesOf("Latin-1 name"))}});
     Load(Write("drag.dat", archive.Build()));
     ClickNode(0);
     ReportListView* list = controls_.ListView1;
@@ -707,23 +712,35 @@ class MainWindowTest : public QObject {
       QVERIFY(uitest::WaitForCommand(*form_));
       QTest::mouseRelease(viewport, Qt::LeftButton, {}, from);
     };
+    // A dragged file by the bytes of its path: a receiver decodes the URL's
+    // percent-encoding to the file system's bytes.
+    auto pathOf = [](const QUrl& url) {
+      if (url.scheme() != "file") return QByteArray();
+      return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    };
+    auto contentsOf = [](const QByteArray& path) {
+      std::ifstream file(path.toStdString(), std::ios::binary);
+      return QByteArray::fromStdString(
+          std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    };
+
     QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(0));
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(3));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(4));
     dragFrom(3);
     QCOMPARE(Messages(), QStringList());
     QCOMPARE(dialogs_.draggedFiles.size(), 1);
-    const QList<QUrl> dragged = dialogs_.draggedFiles[0];
-    QCOMPARE(dragged.size(), 2);
-    QMap<QString, QByteArray> contents;
-    for (const QUrl& url : dragged) {
-      QFile file(url.toLocalFile());
-      QVERIFY(file.open(QIODevice::ReadOnly));
-      contents[QFileInfo(file).fileName()] = file.readAll();
+    QMap<QByteArray, QByteArray> contents;
+    for (const QUrl& url : dialogs_.draggedFiles[0]) {
+      const QByteArray path = pathOf(url);
+      contents[path.mid(path.lastIndexOf('/') + 1)] = contentsOf(path);
     }
-    QCOMPARE(contents.keys(), QStringList({"ONE.TXT", "THREE.TXT"}));
+    QCOMPARE(contents.keys(), QList<QByteArray>({"CAF\xC9.TXT", "ONE.TXT", "THREE.TXT"}));
     QCOMPARE(contents["ONE.TXT"], QByteArray("first entry"));
     QCOMPARE(contents["THREE.TXT"], QByteArray("third, packed, and packed again, packed"));
-    const QString folder = QFileInfo(dragged[0].toLocalFile()).absolutePath();
+    QCOMPARE(contents["CAF\xC9.TXT"], QByteArray("Latin-1 name"));
+    const QByteArray firstPath = pathOf(dialogs_.draggedFiles[0][0]);
+    const QString folder = QFile::decodeName(firstPath.left(firstPath.lastIndexOf('/')));
     QVERIFY(!folder.startsWith(QString::fromStdString(folder_->path().string())));
     QVERIFY(windows_.Form2->isHidden());
 
@@ -732,7 +749,7 @@ class MainWindowTest : public QObject {
     dragFrom(1);
     QCOMPARE(dialogs_.draggedFiles.size(), 2);
     QCOMPARE(dialogs_.draggedFiles[1].size(), 1);
-    QCOMPARE(QFileInfo(dialogs_.draggedFiles[1][0].toLocalFile()).fileName(), QString("TWO.BIN"));
+    QVERIFY(pathOf(dialogs_.draggedFiles[1][0]).endsWith("/TWO.BIN"));
 
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(2));
     dragFrom(2);
