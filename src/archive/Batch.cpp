@@ -3,47 +3,58 @@
 namespace brindle {
 namespace {
 
-// Refuses to write name in folder when what stands under it is the archive
-// being read: the rename would put the entry in the archive's place.
-void RefuseArchiveItself(const ArchiveStream& archive, const OutputFolder& folder,
-                         const std::string& name) {
-  const std::optional<SourceFile> source = archive.File();
-  FileIdentity standing;
-  if (source && folder.IdentityOfEntry(name, standing) && standing == source->identity) {
-    throw RefusedNameFailure("Refused to write \"" + name +
-                             "\": it is the archive being read, and would be replaced");
+// What stands under an output's name is replaced by the entry's file, unless
+// it is the archive being read: the rename would put the entry in the
+// archive's place. The archive is known once per batch.
+class Output {
+ public:
+  Output(const ArchiveStream& archive, const OutputFolder& folder) : folder_(folder) {
+    if (const std::optional<SourceFile> source = archive.File()) archive_ = source->identity;
   }
-}
+  const OutputFolder& Folder() const { return folder_; }
+
+  // Puts file in place under name, or refuses when name is the archive.
+  void Commit(ReplacingFile& file, const std::string& name) const {
+    if (!archive_) {
+      file.CommitAs(name);
+    } else if (!file.CommitAsSparing(name, *archive_)) {
+      throw RefusedNameFailure("Refused to write \"" + name +
+                               "\": it is the archive being read, and would be replaced");
+    }
+  }
+
+ private:
+  const OutputFolder& folder_;
+  std::optional<FileIdentity> archive_;
+};
 
 // The failure of an entry, with what became of its bytes: kept under the
 // partial name, or dropped when no partial name can hold them.
-Failure WithPartialKept(const Failure& failure, ReplacingFile& file, const ArchiveStream& archive,
-                        const OutputFolder& folder, const std::string& name) {
-  const std::optional<std::string> partial = PartialName(folder.Path(), name);
+Failure WithPartialKept(const Failure& failure, ReplacingFile& file, const Output& output,
+                        const std::string& name) {
+  const std::optional<std::string> partial = PartialName(output.Folder().Path(), name);
   if (!partial) {
     return Failure(std::string(failure.what()) + "; the bytes received are dropped: \"" + name +
                        ".partial\" would not be a safe file name here",
                    failure.Kind());
   }
-  RefuseArchiveItself(archive, folder, *partial);
-  file.CommitAs(*partial);
+  output.Commit(file, *partial);
   return Failure(
       std::string(failure.what()) + "; the bytes received are kept as \"" + *partial + "\"",
       failure.Kind());
 }
 
-void WriteEntry(ArchiveStream& archive, const OutputFolder& folder, const WalkedEntry& entry,
+void WriteEntry(ArchiveStream& archive, const Output& output, const WalkedEntry& entry,
                 const std::string& name, TransferBuffer& buffer, const BatchOptions& options) {
   const EntryRecord& record = entry.record;
-  BuildOutputPath(folder.Path(), name);
-  RefuseArchiveItself(archive, folder, name);
+  BuildOutputPath(output.Folder().Path(), name);
   if (record.Offset < 0) {
     throw Failure("The entry's data position is negative (Offset " + std::to_string(record.Offset) +
                       "): it lies before the archive's start",
                   FailureKind::Format);
   }
   if (options.report) options.report->Writing(entry);
-  ReplacingFile file(folder, name);
+  ReplacingFile file(output.Folder(), name);
   std::int64_t produced = 0;
   archive.ClearEnd();
   try {
@@ -51,9 +62,9 @@ void WriteEntry(ArchiveStream& archive, const OutputFolder& folder, const Walked
     produced = ExtractEntryTo(archive, file, record.Size, record.Type, buffer);
   } catch (const Failure& failure) {
     if (!options.keepPartial) throw;
-    throw WithPartialKept(failure, file, archive, folder, name);
+    throw WithPartialKept(failure, file, output, name);
   }
-  file.Commit();
+  output.Commit(file, name);
   // Only the two Types with data have a length to keep; any other Type is an
   // empty file by the format's own rule.
   if (record.Type != EntryTypePlain && record.Type != EntryTypeLzss) return;
@@ -125,9 +136,10 @@ void ExtractDirectoryInto(ArchiveState& state, std::int64_t directory, const Out
                           ProgressHook& progress, const OutputNamer& namer, TransferBuffer& buffer,
                           const BatchOptions& options) {
   ArchiveStream& archive = state.Archive();
+  const Output output(archive, folder);
   state.ForEachEntry(directory, progress, [&](const WalkedEntry& entry) {
     const std::optional<std::string> name = namer(entry);
-    if (name) WriteEntry(archive, folder, entry, *name, buffer, options);
+    if (name) WriteEntry(archive, output, entry, *name, buffer, options);
   });
 }
 

@@ -121,33 +121,91 @@ bool OutputFolder::Removed() const {
   return ::fstat(Descriptor(), &status) == 0 && status.st_nlink == 0;
 }
 
+namespace {
+
+constexpr mode_t kFileMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;  // 0644
+
+// A file made without a name (O_TMPFILE) is given its name by linking
+// /proc/self/fd/N; without /proc it could never be named, so it is not used.
+std::atomic<bool> unnamedFilesAllowed{true};
+
+bool AnonymousFilesCanBeNamed() {
+  static const bool usable = ::access("/proc/self/fd", X_OK) == 0;
+  return usable && unnamedFilesAllowed.load();
+}
+
+std::string DescriptorPath(int descriptor) {
+  return "/proc/self/fd/" + std::to_string(descriptor);
+}
+
+}  // namespace
+
+void AllowUnnamedOutputFiles(bool allowed) {
+  unnamedFilesAllowed = allowed;
+}
+
 ReplacingFile::ReplacingFile(const OutputFolder& folder, std::string name)
     : folder_(folder), name_(std::move(name)) {
-  constexpr mode_t kMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;  // 0644
+  // The new file starts without a name where the file system allows: it
+  // has no entry in the folder until it is whole, and nothing is left
+  // behind if the program is killed while writing it.
+  if (AnonymousFilesCanBeNamed()) {
+    int descriptor = RetryOnInterrupt([&] {
+      return ::openat(folder_.Descriptor(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kFileMode);
+    });
+    if (descriptor >= 0) {
+      descriptor_ = UniqueDescriptor(descriptor);
+      return;
+    }
+    // Other file systems (and older kernels) refuse it in one of these ways.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) ThrowCreateFailure();
+  }
+  CreateNamed();
+}
+
+void ReplacingFile::CreateNamed() {
   // O_EXCL never opens what is there already, link or not; a name taken by
   // someone else is simply passed over for the next one.
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporaryName_ = TemporaryFileName();
     int descriptor = RetryOnInterrupt([&] {
       return ::openat(folder_.Descriptor(), temporaryName_.c_str(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kMode);
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
     });
     if (descriptor >= 0) {
       descriptor_ = UniqueDescriptor(descriptor);
       return;
     }
     if (errno != EEXIST) {
-      if (errno == ENOENT && folder_.Removed()) throw IoFailure("The output folder is gone");
-      throw IoFailure::FromErrno(errno);
+      temporaryName_.clear();
+      ThrowCreateFailure();
     }
   }
+  temporaryName_.clear();
   throw IoFailure::FromErrno(EEXIST);
+}
+
+void ReplacingFile::ThrowCreateFailure() const {
+  const int error = errno;
+  // A removed folder answers ENOENT to a name, and other codes to a file
+  // without one.
+  if (folder_.Removed()) throw IoFailure("The output folder is gone");
+  throw IoFailure::FromErrno(error);
+}
+
+bool ReplacingFile::LinkAs(const std::string& name) {
+  if (::linkat(AT_FDCWD, DescriptorPath(descriptor_.Get()).c_str(), folder_.Descriptor(),
+               name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  throw IoFailure::FromErrno(errno);
 }
 
 ReplacingFile::~ReplacingFile() {
   if (inPlace_) return;
   descriptor_.Reset();
-  ::unlinkat(folder_.Descriptor(), temporaryName_.c_str(), 0);
+  if (!temporaryName_.empty()) ::unlinkat(folder_.Descriptor(), temporaryName_.c_str(), 0);
 }
 
 namespace {
@@ -193,11 +251,64 @@ void ReplacingFile::CloseReporting() {
 }
 
 void ReplacingFile::Commit() {
-  CommitAs(name_);
+  Place(name_, nullptr);
 }
 
 void ReplacingFile::CommitAs(const std::string& name) {
+  Place(name, nullptr);
+}
+
+bool ReplacingFile::CommitAsSparing(const std::string& name, const FileIdentity& spared) {
+  return Place(name, &spared);
+}
+
+bool ReplacingFile::Place(const std::string& name, const FileIdentity* spared) {
+  bool taken = false;
+  if (temporaryName_.empty()) {
+    // Most names are new in their folder: linking the file under its name
+    // settles it, as a link never replaces anything.
+    if (LinkAs(name)) {
+      inPlace_ = true;
+      try {
+        CloseReporting();
+      } catch (const Failure&) {
+        ::unlinkat(folder_.Descriptor(), name.c_str(), 0);
+        throw;
+      }
+      return true;
+    }
+    // The name is taken: the file gets a temporary name and is renamed
+    // over it, as a named temporary file is.
+    taken = true;
+    for (int attempt = 0; temporaryName_.empty(); ++attempt) {
+      const std::string candidate = TemporaryFileName();
+      if (LinkAs(candidate)) temporaryName_ = candidate;
+      if (attempt == 100) throw IoFailure::FromErrno(EEXIST);
+    }
+  }
   CloseReporting();
+  if (spared == nullptr) {
+    RenameOver(name);
+    return true;
+  }
+  // A rename that may not replace anything settles a new name at once; only
+  // a name that is taken needs a look at what stands there. File systems
+  // without this kind of rename answer EINVAL.
+  if (!taken) {
+    if (::renameat2(folder_.Descriptor(), temporaryName_.c_str(), folder_.Descriptor(),
+                    name.c_str(), RENAME_NOREPLACE) == 0) {
+      inPlace_ = true;
+      return true;
+    }
+    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) throw IoFailure::FromErrno(errno);
+  }
+  FileIdentity standing;
+  if (folder_.IdentityOfEntry(name, standing) && standing == *spared) return false;
+  RenameOver(name);
+  return true;
+}
+
+void ReplacingFile::RenameOver(const std::string& name) {
   if (::renameat(folder_.Descriptor(), temporaryName_.c_str(), folder_.Descriptor(),
                  name.c_str()) != 0) {
     throw IoFailure::FromErrno(errno);

@@ -5,9 +5,11 @@
 // Output never passes through a path that someone else can change under us.
 // The folder is opened once and held by its descriptor; every file and
 // subfolder below it is reached relative to that descriptor, subfolders are
-// opened without following links, and each file is written as a new
-// temporary file beside its final name and renamed over that name only when
-// it is whole. So a link, a FIFO or a device standing under an output's name
+// opened without following links, and each file is written as a new file
+// that gets its final name only when it is whole: a file without a name
+// (O_TMPFILE) linked under it, or, where a name stands already or the file
+// system cannot make such files, a temporary file beside it renamed over
+// it. So a link, a FIFO or a device standing under an output's name
 // is replaced, never written through; an earlier file of that name stays
 // untouched until the new one is complete; and a failed file leaves nothing
 // behind.
@@ -84,12 +86,19 @@ class OutputFolder {
   std::string path_;
 };
 
+// New files start without a name where the file system allows (see
+// ReplacingFile). Turned off, every new file starts under a temporary name,
+// as on a file system that cannot make files without one: for tests of that
+// way.
+void AllowUnnamedOutputFiles(bool allowed);
+
 // A new file of folder, written under a temporary name and put in place by
 // Commit. Destroyed without Commit (a failure part-way), it removes the
 // temporary file, and whatever stood under the final name stays as it was.
 class ReplacingFile : public ByteSink {
  public:
-  // Creates the temporary file (mode 0644 before the umask).
+  // Creates the new file, without a name where the file system allows and
+  // else under a temporary one (mode 0644 before the umask).
   ReplacingFile(const OutputFolder& folder, std::string name);
   ~ReplacingFile() override;
   ReplacingFile(const ReplacingFile&) = delete;
@@ -107,14 +116,26 @@ class ReplacingFile : public ByteSink {
   // Closes the file and renames it to another name instead (used to keep
   // the part of a failed entry under a name that says so).
   void CommitAs(const std::string& name);
-
-  const std::string& TemporaryName() const { return temporaryName_; }
+  // CommitAs, unless the file standing under name is spared (the archive
+  // being read, through any of its names): then nothing is renamed, false
+  // is returned, and the temporary file goes with this object. A name that
+  // nothing stands under, the common case, costs one call.
+  bool CommitAsSparing(const std::string& name, const FileIdentity& spared);
 
  private:
+  void CreateNamed();
+  [[noreturn]] void ThrowCreateFailure() const;
+  // Links the unnamed file under name; false when name is taken.
+  bool LinkAs(const std::string& name);
+  // Puts the file in place under name, unless what stands there is spared.
+  bool Place(const std::string& name, const FileIdentity* spared);
   void CloseReporting();
+  // Renames the temporary file over name.
+  void RenameOver(const std::string& name);
 
   const OutputFolder& folder_;
   std::string name_;
+  // Empty while the file has no name at all (see the constructor).
   std::string temporaryName_;
   UniqueDescriptor descriptor_;
   bool inPlace_ = false;

@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "archive/Failures.h"
 #include "support/ArchiveWriter.h"
@@ -66,8 +69,13 @@ const ReplaceCase kReplaceCases[] = {
      [](const fs::path& target, const fs::path&) { ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0); }},
 };
 
-class ReplaceTest : public ::testing::TestWithParam<ReplaceCase> {
+// Each case both ways a new file can start: without a name (where the file
+// system allows) and under a temporary name.
+class ReplaceTest : public ::testing::TestWithParam<std::tuple<ReplaceCase, bool>> {
  protected:
+  ReplaceTest() { AllowUnnamedOutputFiles(std::get<1>(GetParam())); }
+  ~ReplaceTest() override { AllowUnnamedOutputFiles(true); }
+  static const ReplaceCase& Case() { return std::get<0>(GetParam()); }
   TempDir root_;
 };
 
@@ -75,7 +83,7 @@ TEST_P(ReplaceTest, CommitPutsARegularFileInPlaceAndTouchesNothingElse) {
   fs::path outside = root_ / "victim.txt";
   WriteText(outside, "keep me");
   fs::create_directory(root_ / "out");
-  GetParam().prepare(root_ / "out" / "B.TXT", outside);
+  Case().prepare(root_ / "out" / "B.TXT", outside);
 
   OutputFolder folder = OutputFolder::Open((root_ / "out").string());
   {
@@ -95,7 +103,7 @@ TEST_P(ReplaceTest, AFileNeverCommittedLeavesWhatStoodThere) {
   WriteText(outside, "keep me");
   fs::create_directory(root_ / "out");
   fs::path target = root_ / "out" / "B.TXT";
-  GetParam().prepare(target, outside);
+  Case().prepare(target, outside);
   bool existed = fs::exists(fs::symlink_status(target));
   auto typeBefore = fs::symlink_status(target).type();
 
@@ -114,9 +122,44 @@ TEST_P(ReplaceTest, AFileNeverCommittedLeavesWhatStoodThere) {
   EXPECT_EQ(NamesIn(root_ / "out").size(), existed ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(WhatStandsUnderTheName, ReplaceTest, ::testing::ValuesIn(kReplaceCases),
-                         [](const ::testing::TestParamInfo<ReplaceCase>& info) {
-                           return std::string(info.param.name);
+// The file standing under the name is spared: nothing is replaced, and
+// nothing is left behind; any other file is replaced.
+TEST_P(ReplaceTest, CommitAsSparingReplacesAnythingButTheSparedFile) {
+  fs::path outside = root_ / "victim.txt";
+  WriteText(outside, "keep me");
+  fs::create_directory(root_ / "out");
+  const fs::path target = root_ / "out" / "B.TXT";
+  Case().prepare(target, outside);
+  const fs::path spared = root_ / "out" / "SPARED";
+  WriteText(spared, "spared");
+  fs::create_hard_link(spared, root_ / "out" / "ALIAS");
+  const std::vector<std::string> before = NamesIn(root_ / "out");
+
+  OutputFolder folder = OutputFolder::Open((root_ / "out").string());
+  FileIdentity sparedIdentity;
+  ASSERT_TRUE(folder.IdentityOfEntry("SPARED", sparedIdentity));
+  for (const char* name : {"SPARED", "ALIAS"}) {
+    ReplacingFile file(folder, name);
+    WriteAll(file, "entry bytes");
+    EXPECT_FALSE(file.CommitAsSparing(name, sparedIdentity)) << name;
+  }
+  EXPECT_EQ(NamesIn(root_ / "out"), before);
+  EXPECT_EQ(ReadText(spared), "spared");
+  {
+    ReplacingFile file(folder, "B.TXT");
+    WriteAll(file, "entry bytes");
+    EXPECT_TRUE(file.CommitAsSparing("B.TXT", sparedIdentity));
+  }
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+  EXPECT_EQ(ReadText(target), "entry bytes");
+  EXPECT_EQ(ReadText(outside), "keep me");
+}
+
+INSTANTIATE_TEST_SUITE_P(WhatStandsUnderTheName, ReplaceTest,
+                         ::testing::Combine(::testing::ValuesIn(kReplaceCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<ReplaceCase, bool>>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "_Unnamed" : "_Named");
                          });
 
 TEST_F(OutputFolderTest, CommitAsKeepsTheFileUnderAnotherName) {
