@@ -118,6 +118,18 @@ void MakeArchiveCorpus(const fs::path& folder) {
               TestEntry::Plain("", BytesOf("empty")), TestEntry::Plain("C:X", BytesOf("drive")),
               TestEntry::Plain("dir\\x", BytesOf("back"))}});
   Write(folder, "refused-names", names.Build());
+  // Ordinary names here, but a device, a name cut short or one file of two
+  // names on a case-insensitive file system elsewhere.
+  ArchiveWriter windowsNames;
+  windowsNames.Add(
+      {"windows names",
+       {TestEntry::Plain("CON", BytesOf("console")), TestEntry::Plain("aux.txt", BytesOf("device")),
+        TestEntry::Plain("COM1", BytesOf("port")), TestEntry::Plain("A.", BytesOf("dot")),
+        TestEntry::Plain("A", BytesOf("plain")), TestEntry::Plain("B ", BytesOf("space")),
+        TestEntry::Plain("README.TXT", BytesOf("upper")),
+        TestEntry::Plain("readme.txt", BytesOf("lower")), TestEntry::Plain("a<b", BytesOf("angle")),
+        TestEntry::Plain("README.TXT", BytesOf("again"))}});
+  Write(folder, "windows-names-and-duplicates", windowsNames.Build());
   ArchiveWriter longName;
   longName.Add({"long", {TestEntry::Plain(std::string(255, 'L'), BytesOf("long"))}});
   Write(folder, "name-too-long-for-a-path", longName.Build());
@@ -145,6 +157,28 @@ void MakeArchiveCorpus(const fs::path& folder) {
                TestEntry::Chunked("HEADER-CUT.BIN", Bytes{0x80}, 5),
                TestEntry::Chunked("PAYLOAD-CUT.BIN", Bytes{0x80, 0x10, 'a', 'b'}, 16)}});
   Write(folder, "damaged-chunks", chunks.Build());
+
+  // Many entries over one run of chunks: each decodes it again, and
+  // together they declare far more bytes than the archive holds.
+  const Bytes sharedText = Text(20000);
+  TestEntry first = TestEntry::Chunked("SHARED0.TXT", brindle::testing::LzssChunks(sharedText),
+                                       static_cast<std::int32_t>(sharedText.size()));
+  TestDirectory sharing{"shared", {first}};
+  for (int i = 1; i < 100; ++i) {
+    TestEntry again = TestEntry::Plain("SHARED" + std::to_string(i) + ".TXT", {});
+    again.type = first.type;
+    again.size = first.size;
+    sharing.entries.push_back(again);
+  }
+  // Offsets do not change the tree's size: the first entry's data lies
+  // where the layout says, and every later entry names it.
+  const std::size_t sharedData = ArchiveWriter().Add(sharing).LayoutOf().dataStart;
+  for (std::size_t i = 1; i < sharing.entries.size(); ++i) {
+    sharing.entries[i].offset = static_cast<std::int32_t>(sharedData);
+  }
+  ArchiveWriter sharedArchive;
+  sharedArchive.Add(sharing);
+  Write(folder, "shared-data", sharedArchive.Build());
 
   ArchiveWriter counts;
   counts.Add({"minus one", {}, -1});
