@@ -85,15 +85,23 @@ struct Command {
   std::string Help() const { return "brindle-cli " + app->get_name(); }
 };
 
+// A command that runs run(options, where), its failures reported against
+// the file that options.*subject names.
+template <typename Options>
+Command Reported(CLI::App* app, const char* usage, Options& options, std::string Options::*subject,
+                 int (*run)(const Options&, Whereabouts&)) {
+  return {app, usage, [&options, subject, run](const Command&) {
+            return RunReported(options.*subject,
+                               [&](Whereabouts& where) { return run(options, where); });
+          }};
+}
+
 Command AddDirs(CLI::App& program, DirsOptions& options) {
   CLI::App* app =
       program.add_subcommand("dirs", "One line per directory: number, name, entry count.");
   app->add_option("ARCHIVE", options.archive, "The DAT archive")->required();
   app->add_flag("--json", options.json, "Print JSON instead of lines");
-  return {app, kDirsUsage, [&options](const Command&) {
-            return RunReported(options.archive,
-                               [&](Whereabouts& where) { return RunDirs(options, where); });
-          }};
+  return Reported(app, kDirsUsage, options, &DirsOptions::archive, RunDirs);
 }
 
 Command AddList(CLI::App& program, ListOptions& options) {
@@ -108,10 +116,7 @@ Command AddList(CLI::App& program, ListOptions& options) {
   app->add_flag("--json", options.json,
                 "Print JSON; a name that is not valid UTF-8 comes as its Latin-1 reading "
                 "with its bytes in hexadecimal in name_bytes");
-  return {app, kListUsage, [&options](const Command&) {
-            return RunReported(options.archive,
-                               [&](Whereabouts& where) { return RunList(options, where); });
-          }};
+  return Reported(app, kListUsage, options, &ListOptions::archive, RunList);
 }
 
 Command AddExtract(CLI::App& program, ExtractOptions& options) {
@@ -160,10 +165,7 @@ Command AddVerify(CLI::App& program, VerifyOptions& options) {
       "Decodes every entry without writing anything and reports each damaged one; exit status 0 "
       "only when every entry is sound.");
   app->add_option("ARCHIVE", options.archive, "The DAT archive")->required();
-  return {app, kVerifyUsage, [&options](const Command&) {
-            return RunReported(options.archive,
-                               [&](Whereabouts& where) { return RunVerify(options, where); });
-          }};
+  return Reported(app, kVerifyUsage, options, &VerifyOptions::archive, RunVerify);
 }
 
 // The options repack and pack share: how new data is stored, and whether
@@ -201,10 +203,7 @@ Command AddRepack(CLI::App& program, RebuildOptions& options) {
   app->add_option("FOLDER", options.folder, "The folder of files")->required();
   app->add_option("--remove", options.removals, "Leave the entry DIR/NAME out (repeatable)");
   AddWriteOptions(*app, options);
-  return {app, kRepackUsage, [&options](const Command&) {
-            return RunReported(options.archive,
-                               [&](Whereabouts& where) { return RunRepack(options, where); });
-          }};
+  return Reported(app, kRepackUsage, options, &RebuildOptions::archive, RunRepack);
 }
 
 Command AddPack(CLI::App& program, RebuildOptions& options) {
@@ -215,10 +214,7 @@ Command AddPack(CLI::App& program, RebuildOptions& options) {
       "order of their names.");
   app->add_option("FOLDER", options.folder, "The folder of files")->required();
   AddWriteOptions(*app, options);
-  return {app, kPackUsage, [&options](const Command&) {
-            return RunReported(options.output,
-                               [&](Whereabouts& where) { return RunPack(options, where); });
-          }};
+  return Reported(app, kPackUsage, options, &RebuildOptions::output, RunPack);
 }
 
 #ifdef BRINDLE_HAVE_FUSE
@@ -232,10 +228,7 @@ Command AddMount(CLI::App& program, MountOptions& options) {
   app->add_option("MOUNTPOINT", options.mountPoint, "An existing folder")->required();
   app->add_flag("-f,--foreground", options.foreground,
                 "Stay in the foreground, reporting on standard error");
-  return {app, kMountUsage, [&options](const Command&) {
-            return RunReported(options.archive,
-                               [&](Whereabouts& where) { return RunMount(options, where); });
-          }};
+  return Reported(app, kMountUsage, options, &MountOptions::archive, RunMount);
 }
 #endif
 
