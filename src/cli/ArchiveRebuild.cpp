@@ -1,7 +1,5 @@
 #include "cli/ArchiveRebuild.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -221,22 +219,20 @@ OutputPlace OpenOutputPlace(const std::string& output) {
   }
 }
 
-std::optional<FileIdentity> IdentityOfPath(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
-  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
-                      static_cast<std::uint64_t>(status.st_ino)};
-}
-
 }  // namespace
 
 void Rebuild(const RebuildOptions& options, Whereabouts& where) {
   ArchiveState state;
   Plan plan;
   std::vector<FileIdentity> skip;
+  std::optional<FileIdentity> archiveIdentity;
   if (!options.archive.empty()) {
     LoadArchive(state, options.archive);
-    if (auto identity = IdentityOfPath(options.archive)) skip.push_back(*identity);
+    // The file that was read, whatever its path names by now.
+    if (const std::optional<brindle::SourceFile> file = state.Archive().File()) {
+      archiveIdentity = file->identity;
+    }
+    if (archiveIdentity) skip.push_back(*archiveIdentity);
     plan = PlanFromArchive(state, ResolveRemovals(state.Index(), options.removals), where);
   }
 
@@ -273,7 +269,13 @@ void Rebuild(const RebuildOptions& options, Whereabouts& where) {
                      where);
   Counts counts = build.Write(root);
   writer.Finish();
-  file.Commit();
+  // The archive may have been moved to NEW.DAT's name while it was read:
+  // it is never replaced.
+  if (!archiveIdentity) {
+    file.Commit();
+  } else if (!file.CommitAsSparing(output.name, *archiveIdentity)) {
+    throw CommandFailure("the output \"" + options.output + "\" is the archive itself");
+  }
   Print(options.output + ": " + std::to_string(writer.Plan().directories.size()) +
         " directories, " + std::to_string(counts.entries) + " entries (" +
         std::to_string(counts.replaced) + " replaced, " + std::to_string(counts.added) +
