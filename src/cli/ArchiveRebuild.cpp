@@ -1,6 +1,5 @@
 #include "cli/ArchiveRebuild.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -219,13 +218,6 @@ OutputPlace OpenOutputPlace(const std::string& output) {
   } catch (const IoFailure& failure) {
     throw CommandFailure("cannot write into the folder \"" + parent + "\": " + failure.what());
   }
-}
-
-std::optional<FileIdentity> IdentityOfPath(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
-  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
-                      static_cast<std::uint64_t>(status.st_ino)};
 }
 
 }  // namespace
