@@ -41,8 +41,8 @@ Look LookAt(HANDLE file) {
 
 HANDLE OpenForReading(const std::string& path) {
   return ::CreateFileW(windows::WidePath(path).c_str(), GENERIC_READ,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
@@ -51,7 +51,15 @@ std::unique_ptr<ArchiveFile> ArchiveFile::Open(const std::string& path) {
   if (windows::NamesDevice(path)) throw IoFailure("Not a regular file");
   std::unique_ptr<ArchiveFile> file(new ArchiveFile());
   HANDLE handle = OpenForReading(path);
-  if (handle == INVALID_HANDLE_VALUE) windows::ThrowLastError();
+  if (handle == INVALID_HANDLE_VALUE) {
+    // A folder does not open as a file here; it is refused as on Linux.
+    DWORD error = ::GetLastError();
+    DWORD attributes = ::GetFileAttributesW(windows::WidePath(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      throw IoFailure("Not a regular file");
+    }
+    throw IoFailure::FromWindowsError(error);
+  }
   file->descriptor_ = reinterpret_cast<std::intptr_t>(handle);
   if (::GetFileType(handle) != FILE_TYPE_DISK) throw IoFailure("Not a regular file");
   Look look = LookAt(handle);

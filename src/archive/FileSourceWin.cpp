@@ -25,8 +25,10 @@ std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
   // port or a console for reading could wait or have effects, so such a
   // path is refused before it is opened.
   if (windows::NamesDevice(path)) throw IoFailure(NotRegular);
+  // Others may replace or remove the file meanwhile, as on Linux.
   HANDLE handle = ::CreateFileW(windows::WidePath(path).c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     // A folder does not open as a file: access denied, as EISDIR on Linux.
