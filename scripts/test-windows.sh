@@ -15,6 +15,11 @@ if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=cc
 wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
+# Everything below that starts wine uses the prefix in the build folder.
+export WINEPREFIX="$PWD/$build/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
+
 echo "== Windows build (MinGW-w64, tests under wine) =="
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.toolchain.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLE_WERROR=ON "${launcher[@]}"
@@ -27,14 +32,11 @@ cmake -S . -B "$build/host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLE_WERROR=O
   -DBRINDLE_CLI_WINDOWS_EXE="$PWD/$build/src/cli/brindle-cli.exe" -DBRINDLE_WINE="$wine"
 cmake --build "$build/host" -j "$jobs" --target cli_tests
 
-export WINEPREFIX="$PWD/$build/wineprefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
 # One wine session for the whole run: started here with its helper
 # processes cut off from this script's output (else they hold the tests'
 # pipes open and every run waits for them), and ended on the way out.
 trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
-"$wineserver" -p >/dev/null 2>&1 </dev/null
+"$wineserver" -p >/dev/null 2>&1 </dev/null || true  # (one may be running already)
 "$wine" wineboot >/dev/null 2>&1 </dev/null
 
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
