@@ -4,6 +4,23 @@
 # caches (file types, menu entries, icons, manual pages) are refreshed by the
 # triggers of the Debian packages that own them, and removing the package
 # removes every file it brought.
+#
+# The Windows build (cmake/mingw-w64-x86_64.toolchain.cmake) packs a zip
+# instead: `cpack` in build-win makes brindle-VERSION-win64.zip with
+# brindle-cli.exe and README.md at its top.
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME brindle)
+  set(CPACK_PACKAGE_FILE_NAME brindle-${PROJECT_VERSION}-win64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_STRIP_FILES ON)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  endif()
+  include(CPack)
+  return()
+endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brindle)
 set(CPACK_PACKAGE_VENDOR "The Brindle developers")

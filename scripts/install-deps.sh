@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing, benchmarking,
-# fuzzing and packaging Brindle need (the last group checks the installed
-# files and builds the .deb). Packages that are already installed are
+# fuzzing and packaging Brindle need (the last groups check the installed
+# files and build the .deb, and cross-build brindle-cli for Windows and test
+# it under wine). Packages that are already installed are
 # skipped, so running it again is cheap. Uses sudo when not run as root.
 set -euo pipefail
 
@@ -33,6 +34,10 @@ packages=(
   file
   libfuse3-dev
   fuse3
+  g++-mingw-w64-x86-64-posix
+  googletest
+  wine64
+  ccache
 )
 
 missing=()

@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test: once in the normal
 # build and once more with AddressSanitizer and UndefinedBehaviorSanitizer,
 # where any report fails the run. The window tests run in both, on Qt's
-# offscreen platform.
+# offscreen platform. Last, the Windows build of brindle-cli and the core is
+# tested under wine (scripts/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,3 +24,5 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+bash scripts/test-windows.sh

@@ -16,37 +16,20 @@ bool SameFile(const struct stat& status, std::uint64_t device, std::uint64_t ino
          status.st_mtim.tv_sec == seconds && status.st_mtim.tv_nsec == nanoseconds;
 }
 
-// Reads this file from a position of its own.
-class ArchiveFileSource : public ByteSource {
- public:
-  explicit ArchiveFileSource(const ArchiveFile& file) : file_(file) {}
-  std::size_t Read(std::uint8_t* destination, std::size_t count) override {
-    std::size_t received = file_.ReadAt(position_, destination, count);
-    position_ += static_cast<std::int64_t>(received);
-    return received;
-  }
-  void Seek(std::int64_t position) override {
-    if (position < 0) throw IoFailure::FromErrno(EINVAL);
-    position_ = position;
-  }
-
- private:
-  const ArchiveFile& file_;
-  std::int64_t position_ = 0;
-};
-
 }  // namespace
 
 std::unique_ptr<ArchiveFile> ArchiveFile::Open(const std::string& path) {
   std::unique_ptr<ArchiveFile> file(new ArchiveFile());
   // O_NONBLOCK keeps the open of a pipe from waiting for a writer; it is
   // refused below, and regular files ignore the flag.
+  int descriptor;
   do {
-    file->descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (file->descriptor_ < 0 && errno == EINTR);
-  if (file->descriptor_ < 0) throw IoFailure::FromErrno(errno);
+    descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) throw IoFailure::FromErrno(errno);
+  file->descriptor_ = descriptor;
   struct stat status;
-  if (::fstat(file->descriptor_, &status) != 0) throw IoFailure::FromErrno(errno);
+  if (::fstat(descriptor, &status) != 0) throw IoFailure::FromErrno(errno);
   if (!S_ISREG(status.st_mode)) throw IoFailure("Not a regular file");
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(path, error);
@@ -61,7 +44,7 @@ std::unique_ptr<ArchiveFile> ArchiveFile::Open(const std::string& path) {
 }
 
 ArchiveFile::~ArchiveFile() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  if (descriptor_ >= 0) ::close(static_cast<int>(descriptor_));
 }
 
 std::size_t ArchiveFile::ReadAt(std::int64_t position, std::uint8_t* destination,
@@ -69,7 +52,7 @@ std::size_t ArchiveFile::ReadAt(std::int64_t position, std::uint8_t* destination
   if (position < 0) throw IoFailure::FromErrno(EINVAL);
   std::size_t total = 0;
   while (total < count) {
-    ssize_t received = ::pread(descriptor_, destination + total, count - total,
+    ssize_t received = ::pread(static_cast<int>(descriptor_), destination + total, count - total,
                                static_cast<off_t>(position + static_cast<std::int64_t>(total)));
     if (received == 0) break;
     if (received < 0) {
@@ -83,16 +66,12 @@ std::size_t ArchiveFile::ReadAt(std::int64_t position, std::uint8_t* destination
 
 bool ArchiveFile::Unchanged() const {
   struct stat now;
-  if (::fstat(descriptor_, &now) != 0 ||
+  if (::fstat(static_cast<int>(descriptor_), &now) != 0 ||
       !SameFile(now, device_, inode_, size_, modifiedSeconds_, modifiedNanoseconds_)) {
     return false;
   }
   if (::stat(absolutePath_.c_str(), &now) != 0) return false;
   return SameFile(now, device_, inode_, size_, modifiedSeconds_, modifiedNanoseconds_);
-}
-
-std::unique_ptr<ByteSource> ArchiveFile::NewSource() const {
-  return std::make_unique<ArchiveFileSource>(*this);
 }
 
 }  // namespace brindle

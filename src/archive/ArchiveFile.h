@@ -53,7 +53,7 @@ class ArchiveFile {
  private:
   ArchiveFile() = default;
 
-  int descriptor_ = -1;
+  std::intptr_t descriptor_ = -1;  // a file descriptor, or on Windows a HANDLE
   std::string absolutePath_;
   std::uint64_t device_ = 0;
   std::uint64_t inode_ = 0;

@@ -1,5 +1,7 @@
 #include "archive/Batch.h"
 
+#include "archive/WindowsNames.h"
+
 namespace brindle {
 namespace {
 
@@ -74,9 +76,18 @@ void WriteEntry(ArchiveStream& archive, const Output& output, const WalkedEntry&
 
 }  // namespace
 
-bool IsSafeFileName(const std::string& fileName) {
+bool IsPlainFileName(const std::string& fileName) {
   if (fileName.empty() || fileName == "." || fileName == "..") return false;
   return fileName.find_first_of(std::string("\\/:\0", 4)) == std::string::npos;
+}
+
+bool IsSafeFileName(const std::string& fileName) {
+#ifdef _WIN32
+  // Windows opens a device for some names and changes others on the way.
+  return IsSafeWindowsName(fileName);
+#else
+  return IsPlainFileName(fileName);
+#endif
 }
 
 std::string BuildOutputPath(const std::string& folder, const std::string& fileName) {

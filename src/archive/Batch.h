@@ -38,6 +38,11 @@ inline constexpr std::size_t MaxOutputPathLength = 254;
 
 // True when fileName names a file directly inside a folder: not empty, not
 // "." or "..", and free of '\\', '/', ':' and zero bytes.
+bool IsPlainFileName(const std::string& fileName);
+
+// The names this system writes as files: IsPlainFileName, and on Windows
+// also IsSafeWindowsName (no device names, no trailing dot or space, none of
+// the characters Windows refuses).
 bool IsSafeFileName(const std::string& fileName);
 
 // folder, then '/' unless folder already ends with one, then fileName.

@@ -55,8 +55,9 @@ class FileSource : public ByteSource {
   std::optional<SourceFile> File() const override;
 
  private:
-  explicit FileSource(int descriptor) : descriptor_(descriptor) {}
-  int descriptor_;
+  // A file descriptor, or on Windows a HANDLE; -1 once closed.
+  explicit FileSource(std::intptr_t descriptor) : descriptor_(descriptor) {}
+  std::intptr_t descriptor_;
 };
 
 // Bytes in memory. maxPerRead limits what one Read hands back, so that a

@@ -84,9 +84,16 @@ std::int64_t ExtractEntryTo(ArchiveStream& archive, ByteSink& sink, std::int32_t
 
 void ExtractEntry(ArchiveStream& archive, const std::string& outputPath, std::int32_t size,
                   std::int32_t type, TransferBuffer& buffer) {
+#ifdef _WIN32
+  // Windows takes either slash, and "C:\\" is a folder where "C:" is not.
+  const std::string::size_type slash = outputPath.find_last_of("/\\");
+  const bool atRoot = slash == 0 || (slash != std::string::npos && outputPath[slash - 1] == ':');
+#else
   const std::string::size_type slash = outputPath.rfind('/');
+  const bool atRoot = slash == 0;
+#endif
   const std::string folder = slash == std::string::npos ? "."
-                             : slash == 0               ? "/"
+                             : atRoot                   ? outputPath.substr(0, slash + 1)
                                                         : outputPath.substr(0, slash);
   const std::string name = slash == std::string::npos ? outputPath : outputPath.substr(slash + 1);
   const OutputFolder output = OutputFolder::Open(folder);

@@ -53,6 +53,8 @@ class IoFailure : public Failure {
 
   // The failure for an error number of a failed system call.
   static IoFailure FromErrno(int errorNumber);
+  // The failure for the code of a failed Windows call (GetLastError).
+  static IoFailure FromWindowsError(unsigned long code);
   // A fixed-size read (a number, a name, a chunk header) that met the end.
   static IoFailure ReadBeyondEnd();
   // A write that wrote fewer bytes than asked.
@@ -61,6 +63,11 @@ class IoFailure : public Failure {
 
 // The text for an error number, as the user sees it.
 std::string IoFailureText(int errorNumber);
+
+// The text for a Windows error code: the same text as for the error number
+// of the same condition on Linux, "I/O error n" with the Windows code for
+// the rest.
+std::string WindowsErrorText(unsigned long code);
 
 // A count that no progress range can take: below 0 (a negative EntryCount,
 // or a DirectoryCount whose doubling wraps below 0). The text is the one a

@@ -36,33 +36,33 @@ std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
 }
 
 FileSource::~FileSource() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  if (descriptor_ >= 0) ::close(static_cast<int>(descriptor_));
 }
 
 std::size_t FileSource::Read(std::uint8_t* destination, std::size_t count) {
   while (true) {
-    ssize_t received = ::read(descriptor_, destination, count);
+    ssize_t received = ::read(static_cast<int>(descriptor_), destination, count);
     if (received >= 0) return static_cast<std::size_t>(received);
     if (errno != EINTR) throw IoFailure::FromErrno(errno);
   }
 }
 
 void FileSource::Seek(std::int64_t position) {
-  if (::lseek(descriptor_, static_cast<off_t>(position), SEEK_SET) < 0) {
+  if (::lseek(static_cast<int>(descriptor_), static_cast<off_t>(position), SEEK_SET) < 0) {
     throw IoFailure::FromErrno(errno);
   }
 }
 
 void FileSource::Close() {
   if (descriptor_ < 0) return;
-  int descriptor = descriptor_;
+  int descriptor = static_cast<int>(descriptor_);
   descriptor_ = -1;
   if (::close(descriptor) != 0 && errno != EINTR) throw IoFailure::FromErrno(errno);
 }
 
 std::optional<SourceFile> FileSource::File() const {
   struct stat status {};
-  if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0) return std::nullopt;
+  if (descriptor_ < 0 || ::fstat(static_cast<int>(descriptor_), &status) != 0) return std::nullopt;
   return SourceFile{
       {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
       static_cast<std::uint64_t>(status.st_size)};

@@ -1,9 +1,16 @@
 #include "archive/OutputClaims.h"
 
+#include "archive/WindowsNames.h"
+
 namespace brindle {
 
 std::string CollisionKey(const std::string& name) {
+#ifdef _WIN32
+  // Windows folders compare names without regard to case.
+  return WindowsCaseKey(name);
+#else
   return name;
+#endif
 }
 
 std::string RelativePath(const std::vector<std::string>& folder, const std::string& name) {

@@ -7,10 +7,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <random>
 
 #include "archive/Failures.h"
+#include "archive/internal/OutputFileParts.h"
 
 namespace brindle {
 namespace {
@@ -25,39 +24,12 @@ int RetryOnInterrupt(Call call) {
   return result;
 }
 
-// A name for a temporary file that no archive entry is likely to carry and
-// that a second writer in the same folder (another run, another thread)
-// does not pick at the same time.
-std::string TemporaryFileName() {
-  static std::atomic<std::uint64_t> counter{0};
-  static const std::uint64_t seed = std::random_device{}();
-  char name[64];
-  std::snprintf(name, sizeof name, ".brindle-%d-%llx-%llx.tmp", static_cast<int>(::getpid()),
-                static_cast<unsigned long long>(seed & 0xFFFFFFFF),
-                static_cast<unsigned long long>(counter.fetch_add(1)));
-  return name;
-}
-
 }  // namespace
 
-FileIdentity IdentityOf(int descriptor) {
+FileIdentity IdentityOf(NativeFile descriptor) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) throw IoFailure::FromErrno(errno);
   return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-}
-
-UniqueDescriptor& UniqueDescriptor::operator=(UniqueDescriptor&& other) noexcept {
-  if (this != &other) {
-    Reset();
-    descriptor_ = other.Release();
-  }
-  return *this;
-}
-
-int UniqueDescriptor::Release() {
-  int descriptor = descriptor_;
-  descriptor_ = -1;
-  return descriptor;
 }
 
 void UniqueDescriptor::Reset() {
@@ -89,9 +61,7 @@ OutputFolder OutputFolder::Subfolder(const std::string& name, bool create) const
     }
     throw IoFailure::FromErrno(errno);
   }
-  std::string path = path_;
-  if (path.empty() || path.back() != '/') path += '/';
-  return OutputFolder(UniqueDescriptor(descriptor), path + name);
+  return OutputFolder(UniqueDescriptor(descriptor), internal::ChildPath(path_, name));
 }
 
 OutputFolder OutputFolder::Duplicate() const {
@@ -167,7 +137,7 @@ void ReplacingFile::CreateNamed() {
   // O_EXCL never opens what is there already, link or not; a name taken by
   // someone else is simply passed over for the next one.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryName_ = TemporaryFileName();
+    temporaryName_ = internal::TemporaryFileName(static_cast<unsigned long>(::getpid()));
     int descriptor = RetryOnInterrupt([&] {
       return ::openat(folder_.Descriptor(), temporaryName_.c_str(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
@@ -210,37 +180,33 @@ ReplacingFile::~ReplacingFile() {
 
 namespace {
 
-// Offers all count bytes to write(bytes, count, done), where done counts the
-// bytes taken so far. A write may take fewer bytes than offered (a signal, a
-// medium close to full): the rest is offered again, and the medium says with
-// ENOSPC, or by taking nothing, when it is full.
-template <typename WriteCall>
-void WriteWhole(const std::uint8_t* bytes, std::size_t count, WriteCall write) {
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t written = write(bytes + done, count - done, done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throw IoFailure::FromErrno(errno);
-    }
-    if (written == 0) throw IoFailure::DiskFull();
-    done += static_cast<std::size_t>(written);
+// write and pwrite may be interrupted by a signal before they write anything.
+template <typename Call>
+std::size_t WriteRetrying(Call call) {
+  while (true) {
+    ssize_t written = call();
+    if (written >= 0) return static_cast<std::size_t>(written);
+    if (errno != EINTR) throw IoFailure::FromErrno(errno);
   }
 }
 
 }  // namespace
 
 void ReplacingFile::Write(const std::uint8_t* bytes, std::size_t count) {
-  WriteWhole(bytes, count, [&](const std::uint8_t* from, std::size_t length, std::size_t) {
-    return ::write(descriptor_.Get(), from, length);
-  });
+  internal::WriteWhole(
+      bytes, count, [&](const std::uint8_t* from, std::size_t length, std::size_t) {
+        return WriteRetrying([&] { return ::write(descriptor_.Get(), from, length); });
+      });
 }
 
 void ReplacingFile::WriteAt(std::int64_t position, const std::uint8_t* bytes, std::size_t count) {
-  WriteWhole(bytes, count, [&](const std::uint8_t* from, std::size_t length, std::size_t done) {
-    return ::pwrite(descriptor_.Get(), from, length,
-                    static_cast<off_t>(position + static_cast<std::int64_t>(done)));
-  });
+  internal::WriteWhole(
+      bytes, count, [&](const std::uint8_t* from, std::size_t length, std::size_t done) {
+        return WriteRetrying([&] {
+          return ::pwrite(descriptor_.Get(), from, length,
+                          static_cast<off_t>(position + static_cast<std::int64_t>(done)));
+        });
+      });
 }
 
 void ReplacingFile::CloseReporting() {
@@ -248,10 +214,6 @@ void ReplacingFile::CloseReporting() {
   // On Linux the descriptor is released even when close reports EINTR; a
   // delayed write error (NFS, a full quota) is reported here.
   if (::close(descriptor) != 0 && errno != EINTR) throw IoFailure::FromErrno(errno);
-}
-
-void ReplacingFile::Commit() {
-  Place(name_, nullptr);
 }
 
 void ReplacingFile::CommitAs(const std::string& name) {
@@ -281,7 +243,8 @@ bool ReplacingFile::Place(const std::string& name, const FileIdentity* spared) {
     // over it, as a named temporary file is.
     taken = true;
     for (int attempt = 0; temporaryName_.empty(); ++attempt) {
-      const std::string candidate = TemporaryFileName();
+      const std::string candidate =
+          internal::TemporaryFileName(static_cast<unsigned long>(::getpid()));
       if (LinkAs(candidate)) temporaryName_ = candidate;
       if (attempt == 100) throw IoFailure::FromErrno(EEXIST);
     }

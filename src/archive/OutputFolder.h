@@ -13,36 +13,51 @@
 // is replaced, never written through; an earlier file of that name stays
 // untouched until the new one is complete; and a failed file leaves nothing
 // behind.
+//
+// On Windows (OutputFolderWin.cpp) the folder is held by a handle that lets
+// no one rename or remove it while it is open, files below it are reached by
+// path, and links and junctions (reparse points) are refused in the same
+// places where a link is refused here.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "archive/EntryExtraction.h"
 
 namespace brindle {
 
+// An open file or folder of the system: a file descriptor, or on Windows a
+// HANDLE (held as an integer, INVALID_HANDLE_VALUE being -1 there too).
+#ifdef _WIN32
+using NativeFile = std::intptr_t;
+#else
+using NativeFile = int;
+#endif
+inline constexpr NativeFile NoNativeFile = -1;
+
 // The identity of the file open on descriptor.
-FileIdentity IdentityOf(int descriptor);
+FileIdentity IdentityOf(NativeFile descriptor);
 
 // An open descriptor, closed by the destructor.
 class UniqueDescriptor {
  public:
   UniqueDescriptor() = default;
-  explicit UniqueDescriptor(int descriptor) : descriptor_(descriptor) {}
+  explicit UniqueDescriptor(NativeFile descriptor) : descriptor_(descriptor) {}
   ~UniqueDescriptor() { Reset(); }
   UniqueDescriptor(UniqueDescriptor&& other) noexcept : descriptor_(other.Release()) {}
   UniqueDescriptor& operator=(UniqueDescriptor&& other) noexcept;
   UniqueDescriptor(const UniqueDescriptor&) = delete;
   UniqueDescriptor& operator=(const UniqueDescriptor&) = delete;
 
-  int Get() const { return descriptor_; }
-  bool Valid() const { return descriptor_ >= 0; }
-  int Release();
+  NativeFile Get() const { return descriptor_; }
+  bool Valid() const { return descriptor_ != NoNativeFile; }
+  NativeFile Release();
   void Reset();
 
  private:
-  int descriptor_ = -1;
+  NativeFile descriptor_ = NoNativeFile;
 };
 
 // A folder held open for writing into.
@@ -61,10 +76,13 @@ class OutputFolder {
   // The same folder, on a descriptor of its own.
   OutputFolder Duplicate() const;
 
-  int Descriptor() const { return descriptor_.Get(); }
+  NativeFile Descriptor() const { return descriptor_.Get(); }
   // The path the folder was opened by, for messages and for building the
   // path of a file inside it.
   const std::string& Path() const { return path_; }
+
+  // The path of name in this folder: Path(), '/' and name.
+  std::string PathOf(const std::string& name) const;
 
   // The identity of what stands under name in this folder (links are not
   // followed), or false when nothing does.

@@ -32,6 +32,8 @@ bool IsPortDigit(char c) {
 
 // Windows looks for a device name in the part before the first dot, with
 // the spaces at its end left out.
+}  // namespace
+
 bool IsReservedDeviceName(const std::string& name) {
   std::string_view base(name);
   base = base.substr(0, base.find('.'));
@@ -48,6 +50,8 @@ bool IsReservedDeviceName(const std::string& name) {
          IsPortDigit(base[3]);
 }
 
+namespace {
+
 bool HasForbiddenCharacter(const std::string& name) {
   return std::any_of(name.begin(), name.end(), [](char c) {
     unsigned char byte = static_cast<unsigned char>(c);
@@ -58,7 +62,7 @@ bool HasForbiddenCharacter(const std::string& name) {
 }  // namespace
 
 bool IsSafeWindowsName(const std::string& name) {
-  if (!IsSafeFileName(name)) return false;
+  if (!IsPlainFileName(name)) return false;
   if (name.back() == '.' || name.back() == ' ') return false;
   return !HasForbiddenCharacter(name) && !IsReservedDeviceName(name);
 }
@@ -72,6 +76,38 @@ std::string WindowsCaseKey(const std::string& name) {
     if (asciiCapital || latin1Capital) c = static_cast<char>(byte + 0x20);
   }
   return key;
+}
+
+std::u16string WideFromBytes(const std::string& bytes) {
+  std::u16string wide;
+  wide.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(bytes[i]);
+    if (byte == 0 && i + 2 < bytes.size()) {
+      unsigned high = static_cast<unsigned char>(bytes[i + 1]);
+      unsigned low = static_cast<unsigned char>(bytes[i + 2]);
+      wide.push_back(static_cast<char16_t>(high << 8 | low));
+      i += 2;
+    } else {
+      wide.push_back(static_cast<char16_t>(byte));
+    }
+  }
+  return wide;
+}
+
+std::string BytesFromWide(const std::u16string& wide) {
+  std::string bytes;
+  bytes.reserve(wide.size());
+  for (char16_t c : wide) {
+    if (c > 0xFF) {
+      bytes.push_back('\0');
+      bytes.push_back(static_cast<char>(c >> 8));
+      bytes.push_back(static_cast<char>(c & 0xFF));
+    } else {
+      bytes.push_back(static_cast<char>(c));
+    }
+  }
+  return bytes;
 }
 
 }  // namespace brindle

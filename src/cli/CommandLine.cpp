@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
@@ -242,12 +243,14 @@ const Command* ParsedCommand(const std::vector<Command>& commands) {
 
 // Arguments that do not parse: the usage of the command given, or of the
 // program when none was recognised.
-int ParseFailure(const CLI::ParseError& error, const Command* command, int argc, char** argv) {
+int ParseFailure(const CLI::ParseError& error, const Command* command,
+                 const std::vector<std::string>& arguments) {
   if (command) return UsageError(error.what(), command->usage, command->Help());
-  if (argc > 1) {
+  if (!arguments.empty() && !arguments.front().empty()) {
     // CLI11 would only say that a command is required.
-    std::string kind = argv[1][0] == '-' ? "option" : "command";
-    return UsageError("unknown " + kind + " \"" + argv[1] + "\"", kProgramUsage, "brindle-cli");
+    std::string kind = arguments.front()[0] == '-' ? "option" : "command";
+    return UsageError("unknown " + kind + " \"" + arguments.front() + "\"", kProgramUsage,
+                      "brindle-cli");
   }
   return UsageError(error.what(), kProgramUsage, "brindle-cli");
 }
@@ -255,12 +258,19 @@ int ParseFailure(const CLI::ParseError& error, const Command* command, int argc,
 }  // namespace
 
 int Main(int argc, char** argv) {
+  return Main(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+}
+
+int Main(const std::vector<std::string>& arguments) {
   CLI::App program{
       "Lists, extracts and verifies the DAT archives of Dunmarrow 1, and writes new ones.\n"
       "Directories are numbered from 0 in archive order and named as the windowed program's "
       "tree shows them (A to Z lower-cased). Names are printed as the bytes they are.",
       "brindle-cli"};
   program.require_subcommand(1);
+  // An argument such as "/games/GAME.DAT" is a path, never an option, on
+  // Windows too (subcommands inherit the setting when they are added).
+  program.allow_windows_style_options(false);
   program.set_version_flag("--version", std::string("brindle-cli ") + BrindleVersion,
                            "Print the program's version and exit");
   program.footer(
@@ -281,7 +291,9 @@ int Main(int argc, char** argv) {
   commands.push_back(AddMount(program, mount));
 #endif
   try {
-    program.parse(argc, argv);
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    program.parse(reversed);
   } catch (const CLI::CallForHelp& request) {
     return program.exit(request);
   } catch (const CLI::CallForAllHelp& request) {
@@ -289,7 +301,7 @@ int Main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& request) {
     return program.exit(request);
   } catch (const CLI::ParseError& error) {
-    return ParseFailure(error, ParsedCommand(commands), argc, argv);
+    return ParseFailure(error, ParsedCommand(commands), arguments);
   }
   const Command& command = *ParsedCommand(commands);
   return command.run(command);

@@ -4,7 +4,8 @@
 // by its descriptor and everything below it is reached relative to that,
 // without following links: a link inside the folder is never read through,
 // so the files taken are the folder's own, and only regular files are read
-// (a FIFO or a device under an entry's name could block or never end).
+// (a FIFO or a device under an entry's name could block or never end). On
+// Windows, links and junctions (reparse points) are left out as links are.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +46,10 @@ struct FolderContents {
   std::vector<std::string> folders;
 };
 FolderContents ListFolder(const OutputFolder& folder);
+
+// The system's side of ListFolder (SourceFolderPosix.cpp, SourceFolderWin.cpp):
+// the folder's regular files and real folders, in no particular order.
+FolderContents ReadFolderEntries(const OutputFolder& folder);
 
 // The folder below root reached through parts, or nothing when one of them
 // is missing. A link or a file in the place of a part fails.

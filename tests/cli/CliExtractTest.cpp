@@ -200,6 +200,9 @@ TEST(ExtractRefusals, AllRefusesDirectoryNamesThatWouldLeaveTheFolder) {
 }
 
 TEST(ExtractRefusals, SymbolicLinksInsideTheFolderAreNotFollowed) {
+  if (testing::CliOnWindows)
+    GTEST_SKIP() << "Windows: "
+                 << "wine shows links as the files they lead to";
   ArchiveWriter writer;
   writer.Add({"Sounds\\Fx", {TestEntry::Plain("Boom.wav", BytesOf("boom"))}});
   writer.Add({"Flat", {TestEntry::Plain("Note.txt", BytesOf("note"))}});
@@ -263,12 +266,19 @@ TEST_F(Extract, FailuresNameTheArchiveTheEntryAndTheCause) {
   for (const fs::path& folder : {work / "file", work / "file" / "below"}) {
     run = RunCli({"extract", archive, "0", "-o", folder.string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "brindle-cli: " + archive + ": cannot use the output folder \"" +
-                           folder.string() + "\": Not a folder\n");
+    // Below a file, Windows finds an invalid name where Linux finds no folder.
+    const bool below = folder == work / "file" / "below";
+    EXPECT_EQ(run.err,
+              "brindle-cli: " + archive + ": cannot use the output folder \"" + folder.string() +
+                  "\": " + (testing::CliOnWindows && below ? "Invalid filename" : "Not a folder") +
+                  "\n");
   }
 }
 
 TEST_F(Extract, ProgressIsDrawnOnlyOnATerminal) {
+  if (testing::CliOnWindows)
+    GTEST_SKIP() << "Windows: "
+                 << "under wine the program has no terminal of its own";
   CliRun run = RunCliInTerminal({"extract", archive, "--all", "-o", (work / "tty").string()});
   EXPECT_EQ(run.status, 1) << run.out;
   EXPECT_NE(run.out.find("entries, "), std::string::npos) << run.out;

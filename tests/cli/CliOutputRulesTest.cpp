@@ -191,6 +191,9 @@ TEST(NotAnArchive, ACountOfNothingWithBytesBehindItIsRefused) {
 // Names holding control bytes reach neither a script's fields nor the
 // terminal raw: list, verify and failure lines quote them.
 TEST(NamesInText, ControlBytesAreQuoted) {
+  if (testing::CliOnWindows)
+    GTEST_SKIP() << "Windows: "
+                 << "names with control bytes are refused there (WindowsNames)";
   TempDir work;
   ArchiveWriter writer;
   TestEntry cut = TestEntry::Plain("\x1b]0;owned\a", BytesOf("abc"));

@@ -16,7 +16,13 @@ namespace {
 
 std::vector<char*> Argv(const std::vector<std::string>& args) {
   static std::string program = BRINDLE_CLI_PATH;
+#ifdef BRINDLE_CLI_EMULATOR
+  // The Windows program, through wine.
+  static std::string emulator = BRINDLE_CLI_EMULATOR;
+  std::vector<char*> argv{emulator.data(), program.data()};
+#else
   std::vector<char*> argv{program.data()};
+#endif
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   return argv;

@@ -14,6 +14,13 @@ struct CliRun {
   std::string err;  // standard error
 };
 
+// True when the program under test is the Windows build, run through wine.
+#ifdef BRINDLE_CLI_ON_WINDOWS
+inline constexpr bool CliOnWindows = true;
+#else
+inline constexpr bool CliOnWindows = false;
+#endif
+
 // Runs brindle-cli with args; standard output and error are pipes.
 CliRun RunCli(const std::vector<std::string>& args);
 

@@ -136,6 +136,9 @@ TEST(Verify, AnArchiveThatDoesNotLoadIsAFailure) {
 }
 
 TEST(Verify, ShowsProgressOnATerminal) {
+  if (testing::CliOnWindows)
+    GTEST_SKIP() << "Windows: "
+                 << "under wine the program has no terminal of its own";
   ArchiveWriter writer;
   writer.Add({"One", {TestEntry::Plain("A", Bytes(3 * 1024 * 1024, 'a'))}});
   TempDir work;

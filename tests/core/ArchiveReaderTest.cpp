@@ -10,6 +10,7 @@
 #include "support/ArchiveWriter.h"
 #include "support/CountingSource.h"
 #include "support/FailureText.h"
+#include "support/Platform.h"
 
 namespace brindle {
 namespace {
@@ -235,8 +236,9 @@ TEST(FileSource, OpenFailuresCarryTheirTexts) {
   EXPECT_EQ(FailureText([&] { FileSource::Open((dir / "missing.dat").string()); }),
             "File not found");
   EXPECT_EQ(FailureText([&] { FileSource::Open(dir.path().string()); }), "File access denied");
+  // A path through a file: Linux says "not a directory", Windows "not found".
   EXPECT_EQ(FailureText([&] { FileSource::Open((dir / "file" / "x").string()); }),
-            "Invalid filename");
+            testing::OnWindows ? "File not found" : "Invalid filename");
 }
 
 // What a caller can do about a failure is told by its kind, apart from its
@@ -267,8 +269,32 @@ TEST(IoFailureText, NamesEachCause) {
   EXPECT_EQ(IoFailureText(EROFS), "File access denied");
   EXPECT_EQ(IoFailureText(ENOSPC), "Disk full");
   EXPECT_EQ(IoFailureText(EFBIG), "Disk full");
+#ifdef ENOMEDIUM
   EXPECT_EQ(IoFailureText(ENOMEDIUM), "I/O error 123");
+#endif
   EXPECT_EQ(IoFailureText(EIO), "I/O error 5");
+}
+
+// Windows reports the same conditions with codes of its own; each gives the
+// text of its Linux counterpart.
+TEST(WindowsErrorText, GivesTheLinuxTextOfTheSameCondition) {
+  struct Case {
+    unsigned long code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {2, "File not found"},       // ERROR_FILE_NOT_FOUND
+      {3, "File not found"},       // ERROR_PATH_NOT_FOUND (also a path through a file)
+      {123, "Invalid filename"},   // ERROR_INVALID_NAME
+      {206, "Invalid filename"},   // ERROR_FILENAME_EXCED_RANGE
+      {5, "File access denied"},   // ERROR_ACCESS_DENIED
+      {32, "File access denied"},  // ERROR_SHARING_VIOLATION
+      {112, "Disk full"},          // ERROR_DISK_FULL
+      {39, "Disk full"},           // ERROR_HANDLE_DISK_FULL
+      {4, "Too many open files"},  // ERROR_TOO_MANY_OPEN_FILES
+      {21, "I/O error 21"},        // ERROR_NOT_READY: no Linux text
+  };
+  for (const Case& c : cases) EXPECT_EQ(WindowsErrorText(c.code), c.text) << c.code;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -14,6 +15,7 @@
 #include "support/ArchiveWriter.h"
 #include "support/FailureText.h"
 #include "support/LzssEncoder.h"
+#include "support/Platform.h"
 
 namespace brindle {
 namespace {
@@ -203,8 +205,13 @@ TEST(ExtractChunks, ChunkOverflowingTheBufferFailsAndKeepsEarlierChunks) {
 
 // Files.
 
+// Windows has no /proc: the count is 0 there, and the test says so.
 int OpenDescriptors() {
   int count = 0;
+  if (testing::OnWindows) {
+    std::printf("Windows: open handles are not counted (no /proc)\n");
+    return count;
+  }
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
     ++count;
   }
@@ -221,6 +228,11 @@ void ExtractToFile(const Bytes& data, const std::string& path, std::int32_t size
 TEST(ExtractEntry, CreatesOrReplacesTheFile) {
   testing::TempDir dir;
   auto path = (dir / "OUT.BIN").string();
+#ifdef _WIN32
+  // (Windows files have no permission bits to check.)
+  ExtractToFile(Concat({StoredChunk(kHello), LzssChunk(kAaaa)}), path, 9, EntryTypeLzss);
+  EXPECT_EQ(testing::ReadFile(path), BytesOf("HELLOAAAA"));
+#else
   mode_t oldMask = ::umask(022);
   ExtractToFile(Concat({StoredChunk(kHello), LzssChunk(kAaaa)}), path, 9, EntryTypeLzss);
   ::umask(oldMask);
@@ -228,6 +240,7 @@ TEST(ExtractEntry, CreatesOrReplacesTheFile) {
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
+#endif
 
   // A longer file of the same name is replaced, not overwritten in part.
   testing::WriteFile(path, Bytes(1000, 'q'));
@@ -278,7 +291,9 @@ TEST(ExtractEntry, OutputThatCannotBePutInPlaceFails) {
   };
   for (const Case& c : {Case{(dir / "missing" / "A.TXT").string(), "File not found"},
                         Case{(dir / "folder").string(), "File access denied"},
-                        Case{(dir / std::string(300, 'n')).string(), "Invalid filename"}}) {
+                        // A name over 255 characters: Windows says "not found".
+                        Case{(dir / std::string(300, 'n')).string(),
+                             testing::OnWindows ? "File not found" : "Invalid filename"}}) {
     ArchiveStream archive(std::make_unique<MemorySource>(BytesOf("abc")));
     TransferBuffer buffer;
     EXPECT_EQ(FailureText([&] { ExtractEntry(archive, c.path, 3, EntryTypePlain, buffer); }),

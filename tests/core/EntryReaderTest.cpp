@@ -13,11 +13,12 @@
 #include <thread>
 
 #include "archive/ArchiveFile.h"
-#include "support/ArchiveWriter.h"
 #include "archive/EntryExtraction.h"
 #include "archive/EntryReader.h"
+#include "support/ArchiveWriter.h"
 #include "support/FailureText.h"
 #include "support/LzssEncoder.h"
+#include "support/Platform.h"
 #include "support/SampleData.h"
 
 namespace brindle {
@@ -302,22 +303,20 @@ TEST_F(EntryReaderTest, ReadsFailOnceTheArchiveHasChanged) {
 
   // Rewritten in place with the same size: the modification time tells.
   Bytes same = testing::ReadFile(archive.path());
-  struct stat before;
-  ASSERT_EQ(::stat(archive.path().c_str(), &before), 0);
+  const auto before = std::filesystem::last_write_time(archive.path());
   testing::WriteFile(archive.path(), same);
-  struct timespec later[2] = {before.st_atim, before.st_mtim};
-  later[1].tv_sec += 5;
-  ASSERT_EQ(::utimensat(AT_FDCWD, archive.path().c_str(), later, 0), 0);
+  std::filesystem::last_write_time(archive.path(), before + std::chrono::seconds(5));
   EXPECT_EQ(FailureText([&] { reader.Read(archive.places[1], 0, buffer, 16); }),
             "The archive has changed since it was opened");
   // It stays failed, also for plain entries and opens.
-  later[1] = before.st_mtim;
-  ASSERT_EQ(::utimensat(AT_FDCWD, archive.path().c_str(), later, 0), 0);
+  std::filesystem::last_write_time(archive.path(), before);
   EXPECT_THROW(reader.Read(archive.places[0], 0, buffer, 16), ArchiveChangedFailure);
   EXPECT_THROW(reader.Open(archive.places[0]), ArchiveChangedFailure);
 }
 
 TEST_F(EntryReaderTest, AReplacedOrRemovedArchiveCountsAsChanged) {
+  BRINDLE_SKIP_ON_WINDOWS(
+      "an open file cannot be renamed over there, and its removal waits for the last handle");
   for (bool replace : {true, false}) {
     SCOPED_TRACE(replace ? "replaced" : "removed");
     ArchiveOnDisk archive(SoundEntries());
@@ -328,10 +327,7 @@ TEST_F(EntryReaderTest, AReplacedOrRemovedArchiveCountsAsChanged) {
     if (replace) {
       // Same bytes, same modification time, another file.
       std::filesystem::copy_file(archive.path(), other);
-      struct stat status;
-      ASSERT_EQ(::stat(archive.path().c_str(), &status), 0);
-      struct timespec times[2] = {status.st_atim, status.st_mtim};
-      ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+      std::filesystem::last_write_time(other, std::filesystem::last_write_time(archive.path()));
       std::filesystem::rename(other, archive.path());
     } else {
       std::filesystem::remove(archive.path());
@@ -343,9 +339,15 @@ TEST_F(EntryReaderTest, AReplacedOrRemovedArchiveCountsAsChanged) {
 TEST_F(EntryReaderTest, OnlyRegularFilesOpen) {
   TempDir folder;
   EXPECT_EQ(FailureText([&] { ArchiveFile::Open(folder.path().string()); }), "Not a regular file");
+#ifdef _WIN32
+  // A device name opens the device in every folder; it is refused by name.
+  EXPECT_EQ(FailureText([&] { ArchiveFile::Open((folder / "NUL").string()); }),
+            "Not a regular file");
+#else
   std::string fifo = (folder / "pipe").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(FailureText([&] { ArchiveFile::Open(fifo); }), "Not a regular file");
+#endif
   EXPECT_EQ(FailureText([&] { ArchiveFile::Open((folder / "missing").string()); }),
             "File not found");
 }

@@ -18,6 +18,7 @@
 #include "archive/Failures.h"
 #include "support/ArchiveWriter.h"
 #include "support/FailureText.h"
+#include "support/Platform.h"
 
 namespace brindle {
 namespace {
@@ -58,15 +59,22 @@ class OutputFolderTest : public ::testing::Test {
 struct ReplaceCase {
   const char* name;
   void (*prepare)(const fs::path& target, const fs::path& outside);
+  const char* notOnWindows = nullptr;  // why the case cannot be made there
 };
 
 const ReplaceCase kReplaceCases[] = {
     {"Nothing", [](const fs::path&, const fs::path&) {}},
     {"OlderFile", [](const fs::path& target, const fs::path&) { WriteText(target, "older"); }},
     {"LinkToOutsideFile",
-     [](const fs::path& target, const fs::path& outside) { fs::create_symlink(outside, target); }},
+     [](const fs::path& target, const fs::path& outside) { fs::create_symlink(outside, target); },
+     BRINDLE_NO_LINKS},
     {"Fifo",
-     [](const fs::path& target, const fs::path&) { ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0); }},
+     []([[maybe_unused]] const fs::path& target, const fs::path&) {
+#ifndef _WIN32
+       ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+#endif
+     },
+     "there are no FIFOs"},
 };
 
 // Each case both ways a new file can start: without a name (where the file
@@ -80,6 +88,7 @@ class ReplaceTest : public ::testing::TestWithParam<std::tuple<ReplaceCase, bool
 };
 
 TEST_P(ReplaceTest, CommitPutsARegularFileInPlaceAndTouchesNothingElse) {
+  if (Case().notOnWindows) BRINDLE_SKIP_ON_WINDOWS(Case().notOnWindows);
   fs::path outside = root_ / "victim.txt";
   WriteText(outside, "keep me");
   fs::create_directory(root_ / "out");
@@ -99,6 +108,7 @@ TEST_P(ReplaceTest, CommitPutsARegularFileInPlaceAndTouchesNothingElse) {
 }
 
 TEST_P(ReplaceTest, AFileNeverCommittedLeavesWhatStoodThere) {
+  if (Case().notOnWindows) BRINDLE_SKIP_ON_WINDOWS(Case().notOnWindows);
   fs::path outside = root_ / "victim.txt";
   WriteText(outside, "keep me");
   fs::create_directory(root_ / "out");
@@ -125,6 +135,7 @@ TEST_P(ReplaceTest, AFileNeverCommittedLeavesWhatStoodThere) {
 // The file standing under the name is spared: nothing is replaced, and
 // nothing is left behind; any other file is replaced.
 TEST_P(ReplaceTest, CommitAsSparingReplacesAnythingButTheSparedFile) {
+  if (Case().notOnWindows) BRINDLE_SKIP_ON_WINDOWS(Case().notOnWindows);
   fs::path outside = root_ / "victim.txt";
   WriteText(outside, "keep me");
   fs::create_directory(root_ / "out");
@@ -185,16 +196,20 @@ TEST_F(OutputFolderTest, SubfolderIsCreatedOnceAndReachedRelativeToItsParent) {
   OutputFolder sub = folder.Subfolder("levels", true);
   OutputFolder again = folder.Subfolder("levels", true);
   EXPECT_EQ(IdentityOf(sub.Descriptor()), IdentityOf(again.Descriptor()));
-  EXPECT_EQ(sub.Path(), (root_ / "levels").string());
+  EXPECT_EQ(fs::path(sub.Path()), root_ / "levels");
   EXPECT_EQ(FailureText([&] { folder.Subfolder("absent", false); }), "File not found");
 }
 
 TEST_F(OutputFolderTest, SubfolderRefusesALinkOrAFileInItsPlace) {
   fs::create_directory(root_ / "elsewhere");
-  fs::create_directory_symlink(root_ / "elsewhere", root_ / "linked");
+  std::vector<const char*> names = {"file"};
+  if (!testing::OnWindows) {  // (wine makes no reparse points)
+    fs::create_directory_symlink(root_ / "elsewhere", root_ / "linked");
+    names.push_back("linked");
+  }
   WriteText(root_ / "file", "x");
   OutputFolder folder = OutputFolder::Open(root_.path().string());
-  for (const char* name : {"linked", "file"}) {
+  for (const char* name : names) {
     EXPECT_EQ(FailureText([&] { folder.Subfolder(name, true); }),
               "Not a folder (a link or a file stands in its place)")
         << name;
@@ -202,6 +217,7 @@ TEST_F(OutputFolderTest, SubfolderRefusesALinkOrAFileInItsPlace) {
 }
 
 TEST_F(OutputFolderTest, AHeldSubfolderStaysTheSameFolderWhenItsNameIsSwappedForALink) {
+  BRINDLE_SKIP_ON_WINDOWS("a held folder cannot be renamed there, so it cannot be swapped");
   fs::create_directory(root_ / "elsewhere");
   OutputFolder folder = OutputFolder::Open(root_.path().string());
   OutputFolder sub = folder.Subfolder("data", true);
@@ -216,6 +232,9 @@ TEST_F(OutputFolderTest, AHeldSubfolderStaysTheSameFolderWhenItsNameIsSwappedFor
 }
 
 TEST_F(OutputFolderTest, IdentityOfEntrySeesTheFileItselfNotALinksTarget) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows: " << BRINDLE_NO_LINKS;
+#else
   WriteText(root_ / "GAME.DAT", "archive");
   fs::create_symlink(root_ / "GAME.DAT", root_ / "link.dat");
   OutputFolder folder = OutputFolder::Open(root_.path().string());
@@ -231,9 +250,11 @@ TEST_F(OutputFolderTest, IdentityOfEntrySeesTheFileItselfNotALinksTarget) {
   ASSERT_TRUE(folder.IdentityOfEntry("link.dat", seen));
   EXPECT_NE(seen, archive);
   EXPECT_FALSE(folder.IdentityOfEntry("absent", seen));
+#endif
 }
 
 TEST_F(OutputFolderTest, AFolderRemovedDuringARunSaysSo) {
+  BRINDLE_SKIP_ON_WINDOWS("a held folder cannot be removed there");
   fs::create_directory(root_ / "out");
   OutputFolder folder = OutputFolder::Open((root_ / "out").string());
   EXPECT_FALSE(folder.Removed());

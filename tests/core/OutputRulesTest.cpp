@@ -7,10 +7,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/mount.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -21,6 +24,7 @@
 #include "archive/GaugeModel.h"
 #include "support/ArchiveWriter.h"
 #include "support/FailureText.h"
+#include "support/Platform.h"
 
 namespace brindle {
 namespace {
@@ -37,7 +41,8 @@ const EntryFilter kAll = [](std::int32_t, const EntryRecord&) { return true; };
 
 std::vector<std::string> NamesIn(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename());
+  for (const auto& item : fs::directory_iterator(folder))
+    names.push_back(item.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -57,6 +62,7 @@ struct RuleCase {
   std::function<void(const fs::path& folder, const fs::path& outside)> prepare;
   std::string failure;  // "(no failure)" when the batch succeeds
   std::function<void(const fs::path& folder, const fs::path& outside)> check;
+  const char* notOnWindows = nullptr;  // why the case cannot be made there
 };
 
 class OutputRules : public ::testing::TestWithParam<int> {};
@@ -74,17 +80,21 @@ std::vector<RuleCase> Cases() {
          EXPECT_EQ(testing::ReadFile(outside / "victim.txt"), BytesOf("victim"));
          EXPECT_FALSE(fs::is_symlink(folder / "B.TXT"));
          EXPECT_EQ(testing::ReadFile(folder / "B.TXT"), BytesOf("entry"));
-       }},
+       },
+       BRINDLE_NO_LINKS},
       {"a FIFO under an entry's name is replaced, never opened",
        {TestEntry::Plain("B.TXT", BytesOf("entry"))},
-       [](const fs::path& folder, const fs::path&) {
+       []([[maybe_unused]] const fs::path& folder, const fs::path&) {
+#ifndef _WIN32
          ASSERT_EQ(::mkfifo((folder / "B.TXT").c_str(), 0644), 0);
+#endif
        },
        "(no failure)",
        [](const fs::path& folder, const fs::path&) {
          EXPECT_TRUE(fs::is_regular_file(folder / "B.TXT"));
          EXPECT_EQ(testing::ReadFile(folder / "B.TXT"), BytesOf("entry"));
-       }},
+       },
+       "there are no FIFOs"},
       {"an existing file stays as it was when its entry fails",
        {TestEntry::Plain("A.TXT", BytesOf("first")), CutShort("B.TXT")},
        [](const fs::path& folder, const fs::path&) {
@@ -116,6 +126,10 @@ std::vector<RuleCase> Cases() {
 TEST(OutputRules, EachRuleHolds) {
   for (const RuleCase& c : Cases()) {
     SCOPED_TRACE(c.what);
+    if (testing::OnWindows && c.notOnWindows) {
+      std::printf("Windows: case \"%s\" left out: %s\n", c.what, c.notOnWindows);
+      continue;
+    }
     TempDir root;
     const fs::path folder = root / "out";
     const fs::path outside = root / "outside";
@@ -211,6 +225,7 @@ class RunUnderWay : public ::testing::Test {
 // The subfolder is swapped for a link to another folder after the first
 // entry: the second still goes into the folder opened at the start.
 TEST_F(RunUnderWay, ASubfolderSwappedForALinkTakesNoWriteElsewhere) {
+  BRINDLE_SKIP_ON_WINDOWS("a held folder cannot be renamed there, so it cannot be swapped");
   BeforeEachEntry swap([&](std::int32_t k) {
     if (k != 2) return;
     fs::rename(root / "out" / "sub", root / "out" / "moved");
@@ -222,6 +237,7 @@ TEST_F(RunUnderWay, ASubfolderSwappedForALinkTakesNoWriteElsewhere) {
 }
 
 TEST_F(RunUnderWay, AFolderRemovedPartWaySaysItIsGone) {
+  BRINDLE_SKIP_ON_WINDOWS("a held folder cannot be removed there");
   BeforeEachEntry remove([&](std::int32_t k) {
     if (k == 2) fs::remove_all(root / "out" / "sub");
   });
@@ -234,6 +250,9 @@ TEST_F(RunUnderWay, AFolderRemovedPartWaySaysItIsGone) {
 // file of that name as it was. Needs a small file system of
 // its own: a tmpfs, which only root can mount.
 TEST(OutputRules, AFullDiskLeavesNothingHalfWritten) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows: no small file system to mount (tmpfs)";
+#else
   TempDir root;
   const fs::path mount = root / "small";
   fs::create_directories(mount);
@@ -286,6 +305,7 @@ TEST(OutputRules, AFullDiskLeavesNothingHalfWritten) {
             "Disk full");
   EXPECT_EQ(NamesIn(mount), (std::vector<std::string>{"A.TXT", "FILLER", "RUN.BIN"}));
   EXPECT_EQ(testing::ReadFile(mount / "RUN.BIN"), BytesOf("the user's own"));
+#endif
 }
 
 }  // namespace

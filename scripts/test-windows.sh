@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Cross-builds the core, brindle-cli.exe and the core tests for 64-bit
+# Windows (MinGW-w64) and runs the tests under wine: the core tests and the
+# fuzz corpus replays as Windows programs, and the command-line tests from
+# the build machine against brindle-cli.exe. The wine prefix lives in the
+# build folder, never in the home folder. Called by scripts/test.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc 2>/dev/null || echo 2)
+build=build-win
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+
+wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+
+# Everything below that starts wine uses the prefix in the build folder.
+export WINEPREFIX="$PWD/$build/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
+
+echo "== Windows build (MinGW-w64, tests under wine) =="
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.toolchain.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLE_WERROR=ON "${launcher[@]}"
+cmake --build "$build" -j "$jobs"
+
+# The command-line tests run on the build machine and start the .exe.
+cmake -S . -B "$build/host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLE_WERROR=ON \
+  -DBRINDLE_BUILD_UI=OFF -DBRINDLE_BUILD_BENCH=OFF -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON \
+  "${launcher[@]}" \
+  -DBRINDLE_CLI_WINDOWS_EXE="$PWD/$build/src/cli/brindle-cli.exe" -DBRINDLE_WINE="$wine"
+cmake --build "$build/host" -j "$jobs" --target cli_tests
+
+# One wine session for the whole run: started here with its helper
+# processes cut off from this script's output (else they hold the tests'
+# pipes open and every run waits for them), and ended on the way out.
+trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
+"$wineserver" -p >/dev/null 2>&1 </dev/null || true  # (one may be running already)
+"$wine" wineboot >/dev/null 2>&1 </dev/null
+
+# Now and then a wine process loses its connection to the wine server
+# ("wine client error:0: recvmsg: Connection reset by peer") and its test
+# fails for that alone; such a test is run again, up to three times in all.
+# A test that fails for a reason of its own fails every time.
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --repeat until-pass:3
+ctest --test-dir "$build/host" --output-on-failure -j "$jobs" -L cli --repeat until-pass:3
