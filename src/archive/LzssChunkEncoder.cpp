@@ -47,8 +47,17 @@ HashChainMatchFinder& ChunkEncoder::StartChains() {
 
 void ChunkEncoder::ParseGreedy(std::vector<std::uint8_t>& out) {
   if (!table_) table_ = std::make_unique<HashTableMatchFinder>();
+  table_->Reset(buffer_);
+  if (buffer_.LongKey() == 5) {
+    ParseGreedyWith<5>(out);
+  } else {
+    ParseGreedyWith<4>(out);
+  }
+}
+
+template <std::size_t kKey>
+void ChunkEncoder::ParseGreedyWith(std::vector<std::uint8_t>& out) {
   HashTableMatchFinder& table = *table_;
-  table.Reset(buffer_);
   const std::uint8_t* bytes = buffer_.Bytes();
   const std::size_t end = buffer_.End();
   StreamWriter writer(out, end - kLead);
@@ -57,7 +66,7 @@ void ChunkEncoder::ParseGreedy(std::vector<std::uint8_t>& out) {
   std::size_t misses = 0;
   std::size_t at = kLead;
   while (at + kMinMatch <= end) {
-    Match match = table.FindAndInsert(at, std::min(kMaxMatch, end - at));
+    Match match = table.template FindAndInsert<kKey>(at, std::min(kMaxMatch, end - at));
     if (match.length == 0) {
       writer.Literal(bytes[at++]);
       if (++misses >= kGreedySkipAfter && at < end) writer.Literal(bytes[at++]);
@@ -65,7 +74,7 @@ void ChunkEncoder::ParseGreedy(std::vector<std::uint8_t>& out) {
     }
     misses = 0;
     writer.Match(at - match.distance, match.length);
-    for (std::size_t stop = at + match.length; ++at < stop;) table.Insert(at);
+    for (std::size_t stop = at + match.length; ++at < stop;) table.template Insert<kKey>(at);
   }
   while (at < end) writer.Literal(bytes[at++]);
   writer.Finish();

@@ -1,6 +1,7 @@
 #include "archive/internal/LzssMatchFinders.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace brindle::lzss {
 namespace {
@@ -11,16 +12,55 @@ constexpr std::uint32_t kChunkGap = 2 * kWindowSize;
 
 }  // namespace
 
+namespace {
+
+// How many bytes of chunk are printable (0x20 to 0x7E) or line feeds. Eight
+// bytes at a time: this runs over every chunk, at every level.
+std::size_t CountTextBytes(std::span<const std::uint8_t> chunk) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x80 * kOnes;
+  constexpr std::uint64_t kLow = 0x7F * kOnes;
+  std::size_t count = 0;
+  std::size_t at = 0;
+  while (at + 8 <= chunk.size()) {
+    // Each byte's count goes to its top bit, then to a byte-wide counter;
+    // the counters are added up before 255 rounds could overflow them.
+    std::uint64_t counters = 0;
+    for (std::size_t round = 0; round < 255 && at + 8 <= chunk.size(); ++round, at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, chunk.data() + at, 8);
+      // Below 0x80, the low 7 bits plus 0x60 reach the top bit from 0x20 on,
+      // plus 0x01 from 0x7F on; neither carries into the next byte.
+      const std::uint64_t low = word & kLow;
+      const std::uint64_t printable = (low + 0x60 * kOnes) & ~(low + kOnes) & ~word & kHigh;
+      // A line feed is a zero byte of word ^ 0x0A...: one whose low bits
+      // plus 0x7F do not reach the top bit, and whose own top bit is clear.
+      const std::uint64_t feeds = word ^ (0x0A * kOnes);
+      const std::uint64_t lineFeed = ~(((feeds & kLow) + kLow) | feeds) & kHigh;
+      counters += (printable | lineFeed) >> 7;
+    }
+    // The byte-wide counters added as 16-bit ones, then those together.
+    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+    const std::uint64_t pairs = (counters & kEvenBytes) + (counters >> 8 & kEvenBytes);
+    count += static_cast<std::size_t>((pairs * 0x0001000100010001ull) >> 48);
+  }
+  for (; at < chunk.size(); ++at) {
+    const std::uint8_t byte = chunk[at];
+    count += (byte >= 0x20 && byte < 0x7F) || byte == '\n' ? 1 : 0;
+  }
+  return count;
+}
+
+}  // namespace
+
 void SearchBuffer::Load(std::span<const std::uint8_t> chunk) {
-  bytes_.assign(kLead, ' ');
-  bytes_.insert(bytes_.end(), chunk.begin(), chunk.end());
-  bytes_.insert(bytes_.end(), kPadding, 0);
+  bytes_.resize(kLead + chunk.size() + kPadding);
+  std::memset(bytes_.data(), ' ', kLead);
+  if (!chunk.empty()) std::memcpy(bytes_.data() + kLead, chunk.data(), chunk.size());
+  std::memset(bytes_.data() + kLead + chunk.size(), 0, kPadding);
   end_ = kLead + chunk.size();
   // Text: nearly all bytes printable or line breaks.
-  std::size_t printable = 0;
-  for (std::uint8_t byte : chunk)
-    printable += (byte >= 0x20 && byte < 0x7F) || byte == '\n' ? 1 : 0;
-  longKey_ = printable * 16 >= chunk.size() * 15 ? 5 : 4;
+  longKey_ = CountTextBytes(chunk) * 16 >= chunk.size() * 15 ? 5 : 4;
 }
 
 bool PositionClock::Start(std::size_t end) {
@@ -127,20 +167,33 @@ Match BinaryTreeMatchFinder::SearchAndInsertTree(std::size_t at, std::uint32_t c
   return best;
 }
 
+namespace {
+
+// An empty entry of the 16-bit tables: half the positions away from any
+// position, so out of reach for the first 32768 positions of a chunk; after
+// those, it names a real position whose bytes are compared like any other's.
+constexpr std::uint16_t kEmpty16 = 0x8000;
+
+}  // namespace
+
 HashTableMatchFinder::HashTableMatchFinder()
-    : long_(kWays << kLongBits), three_(std::size_t{1} << kThreeBits) {}
+    : long_(std::size_t{1} << kLongBits), three_(std::size_t{1} << kThreeBits) {}
 
 void HashTableMatchFinder::Reset(const SearchBuffer& buffer) {
-  longKey_ = buffer.LongKey();
   bytes_ = buffer.Bytes();
   const std::size_t end = buffer.End();
-  if (clock_.Start(end)) {
-    std::fill(long_.begin(), long_.end(), 0);
-    std::fill(three_.begin(), three_.end(), 0);
-  }
+  constexpr std::uint64_t kEmptyBucket = 0x0001000100010001ull * kEmpty16;
+  std::fill(long_.begin(), long_.end(), kEmptyBucket);
+  std::fill(three_.begin(), three_.end(), kEmpty16);
   // The lead's spaces, newest last: position 0 is the one with the most
   // spaces behind it.
-  for (std::size_t at = std::min(kLead, end); at-- > 0;) Insert(at);
+  for (std::size_t at = std::min(kLead, end); at-- > 0;) {
+    if (buffer.LongKey() == 5) {
+      Insert<5>(at);
+    } else {
+      Insert<4>(at);
+    }
+  }
 }
 
 HashChainMatchFinder::HashChainMatchFinder() {

@@ -29,6 +29,8 @@ class ChunkEncoder {
   // The hash chains, started on the chunk in buffer_.
   HashChainMatchFinder& StartChains();
   void ParseGreedy(std::vector<std::uint8_t>& out);
+  template <std::size_t kKey>
+  void ParseGreedyWith(std::vector<std::uint8_t>& out);
   void ParseLazy(std::vector<std::uint8_t>& out);
   void ParseOptimal(std::vector<std::uint8_t>& out);
   template <class FindAt>

@@ -15,6 +15,7 @@
 // decoder's distances, so the window position a match names follows from its
 // source's buffer position alone (WindowPosition).
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -97,6 +98,18 @@ inline std::size_t CommonLength(const std::uint8_t* a, const std::uint8_t* b, st
   return limit;
 }
 
+// How many of the first 7 bytes of two 8-byte loads are equal before the
+// first that differs (7: all of them); 7 rather than 8 so that the count
+// needs no test for all equal.
+inline std::uint32_t EqualBytes7(std::uint64_t x, std::uint64_t y) {
+  std::uint64_t diff = x ^ y;
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::uint32_t>(std::countr_zero(diff | 1ull << 63)) / 8;
+  } else {
+    return static_cast<std::uint32_t>(std::countl_zero(diff | 1u)) / 8;
+  }
+}
+
 // Positions are kept as absolute numbers that keep growing from one chunk to
 // the next (base + buffer position), so that the tables need no clearing
 // between chunks: whatever an older chunk left is too far back to be used.
@@ -147,8 +160,16 @@ class BinaryTreeMatchFinder {
 // The fastest finder: a table of the newest kWays positions for each hash of
 // the chunk's long key (SearchBuffer::LongKey bytes), and of the newest
 // position for each hash of three bytes, for when none of those gives a match
-// as long as the key. No chains are followed: a search reads one cache line
-// of each table.
+// as long as the key. No chains are followed.
+//
+// Positions are kept as 16 bits of the buffer position, the four of a bucket
+// in one 64-bit word (newest in the low bits), so that an insertion is one
+// shift and both tables together fit the first-level cache. A distance is
+// the difference modulo 65536: within a chunk of more than 65536 positions an
+// old entry may come back as a near one, but every candidate's bytes are
+// compared, so it can only offer a real match of this chunk. The tables are
+// cleared for every chunk, so that no chunk's result depends on the chunk
+// before it.
 class HashTableMatchFinder {
  public:
   HashTableMatchFinder();
@@ -156,56 +177,88 @@ class HashTableMatchFinder {
 
   // The longest match of at most limit bytes (at most kMaxMatch and the
   // bytes left, at least kMinMatch) among the candidates of at's hashes;
-  // inserts at.
+  // inserts at. kKey is the buffer's LongKey, fixed so that the hashes are.
+  template <std::size_t kKey>
   [[gnu::always_inline]] Match FindAndInsert(std::size_t at, std::size_t limit) {
     const std::uint8_t* here = bytes_ + at;
-    const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
-    std::uint32_t* bucket = &long_[HashOfLong(here) * kWays];
-    Match best;
+    const std::uint16_t current = static_cast<std::uint16_t>(at);
+    std::uint64_t& bucket = long_[HashOfFirst(here, kKey, kLongBits)];
+    std::uint16_t& three = three_[HashOfFirst(here, kMinMatch, kThreeBits)];
+    // The bucket's ways and the three-byte candidate, newest first.
+    std::uint32_t distances[kWays + 1];
+    const std::uint64_t ways = bucket;
     for (std::size_t way = 0; way < kWays; ++way) {
-      std::uint32_t distance = current - bucket[way];
-      if (distance > kWindowSize) break;  // newest first: the rest are older still
-      std::size_t length = CommonLength(here - distance, here, 0, limit);
-      if (length > best.length) best = {static_cast<std::uint32_t>(length), distance};
+      distances[way] = static_cast<std::uint16_t>(current - (ways >> (16 * way)));
     }
-    for (std::size_t way = kWays - 1; way > 0; --way) bucket[way] = bucket[way - 1];
-    bucket[0] = current;
-    std::uint32_t& three = three_[HashOfFirst(here, kMinMatch, kThreeBits)];
-    if (best.length < longKey_) {
-      std::uint32_t distance = current - three;
-      if (distance <= kWindowSize) {
-        std::size_t length = CommonLength(here - distance, here, 0, limit);
-        if (length > best.length) best = {static_cast<std::uint32_t>(length), distance};
+    distances[kWays] = static_cast<std::uint16_t>(current - three);
+    bucket = ways << 16 | current;
+    three = current;
+    // The first 7 bytes of every candidate, without a branch: the bytes
+    // here differ from too many candidates in too unforeseeable a way for
+    // branches to pay. A candidate out of reach reads here's own bytes and
+    // counts for nothing.
+    std::uint64_t head;
+    std::memcpy(&head, here, 8);
+    std::uint32_t lengths[kWays + 1];
+    std::uint32_t bestLength = 0;
+    std::uint32_t bestDistance = 0;
+#pragma GCC unroll 8
+    for (std::size_t way = 0; way <= kWays; ++way) {
+      const std::uint32_t distance = distances[way];
+      const std::uint32_t inReach = 0u - static_cast<std::uint32_t>(distance - 1 < kWindowSize);
+      std::uint64_t there;
+      std::memcpy(&there, here - (distance & inReach), 8);
+      const std::uint32_t length = EqualBytes7(head, there) & inReach;
+      lengths[way] = length;
+      const bool longer = length > bestLength;
+      bestLength = longer ? length : bestLength;
+      bestDistance = longer ? distance : bestDistance;
+    }
+    if (bestLength == 7 && limit > 7) {
+      // Some agree in all 7: the next 7 bytes of those, and the last 4 of
+      // those that agree in 14, again without a branch.
+      bestLength = 0;
+      std::uint64_t head2, head3;
+      std::memcpy(&head2, here + 7, 8);
+      std::memcpy(&head3, here + 14, 8);
+#pragma GCC unroll 8
+      for (std::size_t way = 0; way <= kWays; ++way) {
+        const std::uint32_t all = 0u - static_cast<std::uint32_t>(lengths[way] == 7);
+        const std::uint32_t distance = distances[way] & all;
+        std::uint64_t there2, there3;
+        std::memcpy(&there2, here + 7 - distance, 8);
+        std::memcpy(&there3, here + 14 - distance, 8);
+        const std::uint32_t second = EqualBytes7(head2, there2);
+        const std::uint32_t third = EqualBytes7(head3, there3) & (0u - (second == 7));
+        const std::uint32_t length = (7 + second + third) & all;
+        const bool longer = length > bestLength;
+        bestLength = longer ? length : bestLength;
+        bestDistance = longer ? distances[way] : bestDistance;
       }
     }
-    three = current;
-    if (best.length < kMinMatch) best = {};
-    return best;
+    bestLength = std::min(bestLength, static_cast<std::uint32_t>(limit));
+    if (bestLength < kMinMatch) return {};
+    return {bestLength, bestDistance};
   }
 
   // Inserts at without searching. Positions too near the end for a match
   // may be inserted too: no later search can reach them.
+  template <std::size_t kKey>
   [[gnu::always_inline]] void Insert(std::size_t at) {
     const std::uint8_t* here = bytes_ + at;
-    const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
-    std::uint32_t* bucket = &long_[HashOfLong(here) * kWays];
-    for (std::size_t way = kWays - 1; way > 0; --way) bucket[way] = bucket[way - 1];
-    bucket[0] = current;
+    const std::uint16_t current = static_cast<std::uint16_t>(at);
+    std::uint64_t& bucket = long_[HashOfFirst(here, kKey, kLongBits)];
+    bucket = bucket << 16 | current;
     three_[HashOfFirst(here, kMinMatch, kThreeBits)] = current;
   }
 
  private:
   static constexpr std::size_t kWays = 4;
-  static constexpr std::size_t kLongBits = 13;
+  static constexpr std::size_t kLongBits = 12;
   static constexpr std::size_t kThreeBits = 12;
-  std::size_t HashOfLong(const std::uint8_t* p) const {
-    return HashOfFirst(p, longKey_, kLongBits);
-  }
-  std::vector<std::uint32_t> long_;
-  std::vector<std::uint32_t> three_;
-  std::size_t longKey_ = 5;
+  std::vector<std::uint64_t> long_;
+  std::vector<std::uint16_t> three_;
   const std::uint8_t* bytes_ = nullptr;
-  PositionClock clock_;
 };
 
 // Hash chains over the last 4096 positions, on two levels: a long chain
