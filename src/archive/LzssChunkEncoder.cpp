@@ -39,12 +39,6 @@ void ChunkEncoder::Compress(std::span<const std::uint8_t> chunk, CompressionLeve
   }
 }
 
-HashChainMatchFinder& ChunkEncoder::StartChains() {
-  if (!chains_) chains_ = std::make_unique<HashChainMatchFinder>();
-  chains_->Reset(buffer_);
-  return *chains_;
-}
-
 void ChunkEncoder::ParseGreedy(std::vector<std::uint8_t>& out) {
   if (!table_) table_ = std::make_unique<HashTableMatchFinder>();
   table_->Reset(buffer_);
@@ -81,15 +75,28 @@ void ChunkEncoder::ParseGreedyWith(std::vector<std::uint8_t>& out) {
 }
 
 void ChunkEncoder::ParseLazy(std::vector<std::uint8_t>& out) {
-  HashChainMatchFinder& chains = StartChains();
+  if (!chains_) chains_ = std::make_unique<HashChainMatchFinder>();
+  chains_->Reset(buffer_);
+  if (buffer_.LongKey() == 5) {
+    ParseLazyWith<5>(out);
+  } else {
+    ParseLazyWith<4>(out);
+  }
+}
+
+template <std::size_t kKey>
+void ChunkEncoder::ParseLazyWith(std::vector<std::uint8_t>& out) {
+  HashChainMatchFinder& chains = *chains_;
   const std::uint8_t* bytes = buffer_.Bytes();
   const std::size_t end = buffer_.End();
   StreamWriter writer(out, end - kLead);
   // Every position is inserted once, in order; inserted is the next one.
   std::size_t inserted = kLead;
-  auto find = [&](std::size_t at, std::size_t longerThan) {
-    Match match = chains.Find(at, kLazyDepth, kLazyShortDepth, kMaxMatch, longerThan);
-    chains.Insert(at);
+  // Inlined: it runs at nearly every position.
+  auto find = [&](std::size_t at, std::size_t longerThan) __attribute__((always_inline)) {
+    Match match =
+        chains.template Find<kKey>(at, kLazyDepth, kLazyShortDepth, kMaxMatch, longerThan);
+    chains.template Insert<kKey>(at);
     inserted = at + 1;
     return match;
   };
@@ -110,7 +117,7 @@ void ChunkEncoder::ParseLazy(std::vector<std::uint8_t>& out) {
     }
     writer.Match(at - match.distance, match.length);
     at += match.length;
-    for (; inserted < at; ++inserted) chains.Insert(inserted);
+    for (; inserted < at; ++inserted) chains.template Insert<kKey>(inserted);
   }
   writer.Finish();
 }

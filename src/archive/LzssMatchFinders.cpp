@@ -199,76 +199,22 @@ void HashTableMatchFinder::Reset(const SearchBuffer& buffer) {
 HashChainMatchFinder::HashChainMatchFinder() {
   for (Chain* chain : {&long_, &short_}) {
     chain->head.resize(std::size_t{1} << kHashBits);
-    chain->previous.resize(kCyclic);
+    chain->previous.resize(kWindowSize);
   }
 }
 
 void HashChainMatchFinder::Reset(const SearchBuffer& buffer) {
-  longKey_ = buffer.LongKey();
   bytes_ = buffer.Bytes();
   end_ = buffer.End();
-  if (clock_.Start(end_)) {
-    for (Chain* chain : {&long_, &short_}) {
-      std::fill(chain->head.begin(), chain->head.end(), 0);
-      std::fill(chain->previous.begin(), chain->previous.end(), 0);
+  for (Chain* chain : {&long_, &short_})
+    std::fill(chain->head.begin(), chain->head.end(), kEmpty16);
+  for (std::size_t at = 0; at < std::min(kLead, end_); ++at) {
+    if (buffer.LongKey() == 5) {
+      Insert<5>(at);
+    } else {
+      Insert<4>(at);
     }
   }
-  for (std::size_t at = 0; at < std::min(kLead, end_); ++at) Insert(at);
-}
-
-void HashChainMatchFinder::Insert(std::size_t at) {
-  const std::size_t left = end_ - at;
-  if (left < kMinMatch) return;
-  const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
-  std::uint32_t& head = short_.head[HashOfFirst(bytes_ + at, kMinMatch, kHashBits)];
-  short_.previous[current % kCyclic] = head;
-  head = current;
-  if (left < longKey_) return;
-  std::uint32_t& longHead = long_.head[HashOfFirst(bytes_ + at, longKey_, kHashBits)];
-  long_.previous[current % kCyclic] = longHead;
-  longHead = current;
-}
-
-void HashChainMatchFinder::Search(const Chain& chain, std::size_t hash, std::size_t at, int depth,
-                                  std::size_t goodEnough, Match& best) const {
-  const std::size_t limit = std::min(kMaxMatch, end_ - at);
-  const std::uint8_t* here = bytes_ + at;
-  const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
-  std::size_t bestLength = std::max<std::size_t>(best.length, kMinMatch - 1);
-  if (bestLength >= limit) return;
-  std::uint32_t candidate = chain.head[hash];
-  for (; depth > 0; --depth) {
-    std::uint32_t distance = current - candidate;
-    if (distance > kWindowSize || distance == 0) break;
-    const std::uint8_t* there = here - distance;
-    // Only a candidate that agrees at the byte that would make it longer
-    // can beat the best so far.
-    if (there[bestLength] == here[bestLength]) {
-      std::size_t length = CommonLength(there, here, 0, limit);
-      if (length > bestLength) {
-        bestLength = length;
-        best = {static_cast<std::uint32_t>(length), distance};
-        if (length >= goodEnough || length == limit) break;
-      }
-    }
-    candidate = chain.previous[candidate % kCyclic];
-  }
-}
-
-Match HashChainMatchFinder::Find(std::size_t at, int longDepth, int shortDepth,
-                                 std::size_t goodEnough, std::size_t longerThan) const {
-  const std::size_t left = end_ - at;
-  Match best{static_cast<std::uint32_t>(longerThan), 0};
-  if (left >= kMinMatch && best.length < std::min(kMaxMatch, left)) {
-    if (left >= longKey_) {
-      Search(long_, HashOfFirst(bytes_ + at, longKey_, kHashBits), at, longDepth, goodEnough, best);
-    }
-    if (best.length < longKey_) {
-      Search(short_, HashOfFirst(bytes_ + at, kMinMatch, kHashBits), at, shortDepth, goodEnough,
-             best);
-    }
-  }
-  return best.distance == 0 ? Match{} : best;
 }
 
 }  // namespace brindle::lzss

@@ -31,8 +31,9 @@ constexpr std::size_t kFirstWrite = 4078;
 constexpr std::size_t kMinMatch = 3;
 constexpr std::size_t kMaxMatch = 18;
 constexpr std::size_t kLead = kMaxMatch;
-// Zero bytes behind the chunk, so that comparisons may read 8 bytes at a time.
-constexpr std::size_t kPadding = 16;
+// Zero bytes behind the chunk, so that comparisons may read 8 bytes at a time,
+// up to 22 bytes from a position with 3 bytes left (MatchLength21).
+constexpr std::size_t kPadding = 24;
 
 struct Match {
   std::uint32_t length = 0;  // 0 when none of at least kMinMatch bytes was found
@@ -98,6 +99,12 @@ inline std::size_t CommonLength(const std::uint8_t* a, const std::uint8_t* b, st
   return limit;
 }
 
+inline std::uint32_t Load32(const std::uint8_t* p) {
+  std::uint32_t value;
+  std::memcpy(&value, p, 4);
+  return value;
+}
+
 // How many of the first 7 bytes of two 8-byte loads are equal before the
 // first that differs (7: all of them); 7 rather than 8 so that the count
 // needs no test for all equal.
@@ -108,6 +115,24 @@ inline std::uint32_t EqualBytes7(std::uint64_t x, std::uint64_t y) {
   } else {
     return static_cast<std::uint32_t>(std::countl_zero(diff | 1u)) / 8;
   }
+}
+
+// The number of equal bytes at a and b, up to 21, without a branch. Reads 22
+// bytes on both sides.
+inline std::uint32_t MatchLength21(const std::uint8_t* a, const std::uint8_t* b) {
+  std::uint64_t a0, a1, a2, b0, b1, b2;
+  std::memcpy(&a0, a, 8);
+  std::memcpy(&b0, b, 8);
+  std::memcpy(&a1, a + 7, 8);
+  std::memcpy(&b1, b + 7, 8);
+  std::memcpy(&a2, a + 14, 8);
+  std::memcpy(&b2, b + 14, 8);
+  std::uint32_t length = EqualBytes7(a0, b0);
+  const std::uint32_t second = EqualBytes7(a1, b1);
+  const std::uint32_t third = EqualBytes7(a2, b2);
+  length += length == 7 ? second : 0;
+  length += length == 14 ? third : 0;
+  return length;
 }
 
 // Positions are kept as absolute numbers that keep growing from one chunk to
@@ -269,35 +294,96 @@ class HashTableMatchFinder {
 // share their key bytes already, so a few of them suffice where a chain of
 // three-byte prefixes would have to be followed far in text; the short chain
 // is tried only when the long one offers no match as long as its key.
+//
+// Positions are 16 bits, as in HashTableMatchFinder, and for the same
+// reasons: the heads are cleared for every chunk, and a link is only ever
+// read from a position of the same chunk, written when it was inserted. A
+// position's link is kept in the slot of its position modulo the window:
+// the slot is reused only by a position a window further on, by when no
+// search reaches the older one.
 class HashChainMatchFinder {
  public:
   HashChainMatchFinder();
   void Reset(const SearchBuffer& buffer);
-  void Insert(std::size_t at);
+
+  // kKey is the buffer's LongKey, fixed so that the hashes are.
+  template <std::size_t kKey>
+  [[gnu::always_inline]] void Insert(std::size_t at) {
+    const std::size_t left = end_ - at;
+    if (left < kMinMatch) return;
+    const std::uint16_t current = static_cast<std::uint16_t>(at);
+    std::uint16_t& head = short_.head[HashOfFirst(bytes_ + at, kMinMatch, kHashBits)];
+    short_.previous[at & kWindowMask] = head;
+    head = current;
+    if (left < kKey) return;
+    std::uint16_t& longHead = long_.head[HashOfFirst(bytes_ + at, kKey, kHashBits)];
+    long_.previous[at & kWindowMask] = longHead;
+    longHead = current;
+  }
+
   // The longest match longer than longerThan bytes among the first
   // longDepth candidates of the long chain, else among the first shortDepth
   // of the short one (none: length 0); stops at goodEnough bytes. Does not
   // insert at.
-  Match Find(std::size_t at, int longDepth, int shortDepth, std::size_t goodEnough,
-             std::size_t longerThan = 0) const;
+  template <std::size_t kKey>
+  [[gnu::always_inline]] Match Find(std::size_t at, int longDepth, int shortDepth,
+                                    std::size_t goodEnough, std::size_t longerThan = 0) const {
+    const std::size_t left = end_ - at;
+    Match best{static_cast<std::uint32_t>(longerThan), 0};
+    if (left >= kMinMatch && best.length < std::min(kMaxMatch, left)) {
+      if (left >= kKey) {
+        Search(long_, HashOfFirst(bytes_ + at, kKey, kHashBits), at, longDepth, goodEnough, best);
+      }
+      if (best.length < kKey) {
+        Search(short_, HashOfFirst(bytes_ + at, kMinMatch, kHashBits), at, shortDepth, goodEnough,
+               best);
+      }
+    }
+    return best.distance == 0 ? Match{} : best;
+  }
 
  private:
   static constexpr std::size_t kHashBits = 13;
-  static constexpr std::size_t kCyclic = 2 * kWindowSize;
   struct Chain {
-    std::vector<std::uint32_t> head;
-    std::vector<std::uint32_t> previous;
+    std::vector<std::uint16_t> head;
+    std::vector<std::uint16_t> previous;
   };
   // Follows chain from at's hash (head) for at most depth candidates,
   // improving best.
-  void Search(const Chain& chain, std::size_t hash, std::size_t at, int depth,
-              std::size_t goodEnough, Match& best) const;
+  [[gnu::always_inline]] void Search(const Chain& chain, std::size_t hash, std::size_t at,
+                                     int depth, std::size_t goodEnough, Match& best) const {
+    const std::size_t limit = std::min(kMaxMatch, end_ - at);
+    const std::uint8_t* here = bytes_ + at;
+    const std::uint16_t current = static_cast<std::uint16_t>(at);
+    std::size_t bestLength = std::max<std::size_t>(best.length, kMinMatch - 1);
+    if (bestLength >= limit) return;
+    // Only a candidate that agrees in the 4 bytes up to the one that would
+    // make it longer can beat the best so far (in the first 4 bytes while
+    // there is no best).
+    std::size_t probe = bestLength >= 3 ? bestLength - 3 : 0;
+    std::uint32_t wanted = Load32(here + probe);
+    std::uint16_t candidate = chain.head[hash];
+    for (; depth > 0; --depth) {
+      const std::uint32_t distance = static_cast<std::uint16_t>(current - candidate);
+      if (distance - 1 >= kWindowSize) break;
+      const std::uint8_t* there = here - distance;
+      if (Load32(there + probe) == wanted || bestLength < 3) {
+        std::size_t length = std::min<std::size_t>(MatchLength21(there, here), limit);
+        if (length > bestLength) {
+          bestLength = length;
+          best = {static_cast<std::uint32_t>(length), distance};
+          if (length >= goodEnough || length == limit) break;
+          probe = bestLength - 3;
+          wanted = Load32(here + probe);
+        }
+      }
+      candidate = chain.previous[candidate & kWindowMask];
+    }
+  }
   Chain long_;
   Chain short_;
-  std::size_t longKey_ = 5;
   const std::uint8_t* bytes_ = nullptr;
   std::size_t end_ = 0;
-  PositionClock clock_;
 };
 
 }  // namespace brindle::lzss
