@@ -169,10 +169,17 @@ Match BinaryTreeMatchFinder::SearchAndInsertTree(std::size_t at, std::uint32_t c
 
 namespace {
 
-// An empty entry of the 16-bit tables: half the positions away from any
-// position, so out of reach for the first 32768 positions of a chunk; after
-// those, it names a real position whose bytes are compared like any other's.
-constexpr std::uint16_t kEmpty16 = 0x8000;
+// Empty entries of the 16-bit tables are 0x8080, bytes of 0x80 so that
+// memset can write them: half the positions away from the first ones, out of
+// reach for the first 32896 positions of a chunk; after those, it names a
+// real position of the chunk whose bytes are compared like any other's.
+constexpr int kEmptyByte = 0x80;
+
+// Empties a table of 16-bit positions.
+template <class Word>
+void Empty(std::vector<Word>& table) {
+  std::memset(table.data(), kEmptyByte, table.size() * sizeof(Word));
+}
 
 }  // namespace
 
@@ -182,9 +189,8 @@ HashTableMatchFinder::HashTableMatchFinder()
 void HashTableMatchFinder::Reset(const SearchBuffer& buffer) {
   bytes_ = buffer.Bytes();
   const std::size_t end = buffer.End();
-  constexpr std::uint64_t kEmptyBucket = 0x0001000100010001ull * kEmpty16;
-  std::fill(long_.begin(), long_.end(), kEmptyBucket);
-  std::fill(three_.begin(), three_.end(), kEmpty16);
+  Empty(long_);
+  Empty(three_);
   // The lead's spaces, newest last: position 0 is the one with the most
   // spaces behind it.
   for (std::size_t at = std::min(kLead, end); at-- > 0;) {
@@ -206,8 +212,8 @@ HashChainMatchFinder::HashChainMatchFinder() {
 void HashChainMatchFinder::Reset(const SearchBuffer& buffer) {
   bytes_ = buffer.Bytes();
   end_ = buffer.End();
-  for (Chain* chain : {&long_, &short_})
-    std::fill(chain->head.begin(), chain->head.end(), kEmpty16);
+  Empty(long_.head);
+  Empty(short_.head);
   for (std::size_t at = 0; at < std::min(kLead, end_); ++at) {
     if (buffer.LongKey() == 5) {
       Insert<5>(at);
