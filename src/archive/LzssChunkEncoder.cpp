@@ -59,17 +59,22 @@ void ChunkEncoder::ParseGreedyWith(std::vector<std::uint8_t>& out) {
   // unsearched: where nothing matched, little will (noise, packed data).
   std::size_t misses = 0;
   std::size_t at = kLead;
-  while (at + kMinMatch <= end) {
-    Match match = table.template FindAndInsert<kKey>(at, std::min(kMaxMatch, end - at));
+  // One item, for matches of at most limit bytes. Inlined twice: with
+  // kMaxMatch as a constant while a whole match fits, so that the search
+  // need not weigh the chunk's end, and for the last bytes.
+  auto step = [&](std::size_t limit) __attribute__((always_inline)) {
+    Match match = table.template FindAndInsert<kKey>(at, limit);
     if (match.length == 0) {
       writer.Literal(bytes[at++]);
       if (++misses >= kGreedySkipAfter && at < end) writer.Literal(bytes[at++]);
-      continue;
+      return;
     }
     misses = 0;
     writer.Match(at - match.distance, match.length);
     for (std::size_t stop = at + match.length; ++at < stop;) table.template Insert<kKey>(at);
-  }
+  };
+  while (at + kMaxMatch <= end) step(kMaxMatch);
+  while (at + kMinMatch <= end) step(end - at);
   while (at < end) writer.Literal(bytes[at++]);
   writer.Finish();
 }
