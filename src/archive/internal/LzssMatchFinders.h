@@ -239,8 +239,12 @@ class HashTableMatchFinder {
       bestLength = longer ? length : bestLength;
       bestDistance = longer ? distance : bestDistance;
     }
-    if (bestLength == 7 && limit > 7) {
-      // Some agree in all 7: the next 7 bytes of those, and the last 4 of
+    if (bestLength == 7 && limit > 7 && kKey < 5) {
+      // Some agree in all 7. Outside text, long matches are few, and when
+      // there are some, they rarely differ much: the nearest alone goes on.
+      bestLength = static_cast<std::uint32_t>(CommonLength(here - bestDistance, here, 7, limit));
+    } else if (bestLength == 7 && limit > 7) {
+      // Text: the next 7 bytes of all that agree in 7, and the last 4 of
       // those that agree in 14, again without a branch.
       bestLength = 0;
       std::uint64_t head2, head3;
