@@ -105,17 +105,21 @@ inline std::uint32_t Load32(const std::uint8_t* p) {
   return value;
 }
 
-// How many of the first 7 bytes of two 8-byte loads are equal before the
-// first that differs (7: all of them); 7 rather than 8 so that the count
-// needs no test for all equal.
-inline std::uint32_t EqualBytes7(std::uint64_t x, std::uint64_t y) {
+// How many of the first 63 bits of two 8-byte loads, in memory order, are
+// equal before the first that differs (63: all of them); 63 rather than 64 so
+// that the count needs no test for all equal.
+inline std::uint32_t EqualBits63(std::uint64_t x, std::uint64_t y) {
   std::uint64_t diff = x ^ y;
   if constexpr (std::endian::native == std::endian::little) {
-    return static_cast<std::uint32_t>(std::countr_zero(diff | 1ull << 63)) / 8;
+    return static_cast<std::uint32_t>(std::countr_zero(diff | 1ull << 63));
   } else {
-    return static_cast<std::uint32_t>(std::countl_zero(diff | 1u)) / 8;
+    return static_cast<std::uint32_t>(std::countl_zero(diff | 1u));
   }
 }
+
+// How many of the first 7 bytes of two 8-byte loads are equal before the
+// first that differs (7: all of them).
+inline std::uint32_t EqualBytes7(std::uint64_t x, std::uint64_t y) { return EqualBits63(x, y) / 8; }
 
 // The number of equal bytes at a and b, up to 21, without a branch. Reads 22
 // bytes on both sides.
@@ -224,8 +228,10 @@ class HashTableMatchFinder {
     // counts for nothing.
     std::uint64_t head;
     std::memcpy(&head, here, 8);
+    // Candidates are ranked by their equal bits rather than bytes, which
+    // orders them the same way as far as bytes go and saves a step.
     std::uint32_t lengths[kWays + 1];
-    std::uint32_t bestLength = 0;
+    std::uint32_t bestBits = 0;
     std::uint32_t bestDistance = 0;
 #pragma GCC unroll 8
     for (std::size_t way = 0; way <= kWays; ++way) {
@@ -233,12 +239,13 @@ class HashTableMatchFinder {
       const std::uint32_t inReach = 0u - static_cast<std::uint32_t>(distance - 1 < kWindowSize);
       std::uint64_t there;
       std::memcpy(&there, here - (distance & inReach), 8);
-      const std::uint32_t length = EqualBytes7(head, there) & inReach;
-      lengths[way] = length;
-      const bool longer = length > bestLength;
-      bestLength = longer ? length : bestLength;
+      const std::uint32_t bits = EqualBits63(head, there) & inReach;
+      lengths[way] = bits / 8;
+      const bool longer = bits > bestBits;
+      bestBits = longer ? bits : bestBits;
       bestDistance = longer ? distance : bestDistance;
     }
+    std::uint32_t bestLength = bestBits / 8;
     if (bestLength == 7 && limit > 7 && kKey < 5) {
       // Some agree in all 7. Outside text, long matches are few, and when
       // there are some, they rarely differ much: the nearest alone goes on.
