@@ -14,19 +14,22 @@ constexpr std::uint32_t kChunkGap = 2 * kWindowSize;
 
 namespace {
 
-// How many bytes of chunk are printable (0x20 to 0x7E) or line feeds. Eight
-// bytes at a time: this runs over every chunk, at every level.
-std::size_t CountTextBytes(std::span<const std::uint8_t> chunk) {
+// Whether chunk is text: nearly all its bytes (all but a 16th) printable
+// (0x20 to 0x7E) or line feeds. Eight bytes at a time, and it stops as soon
+// as there are too many others: this runs over every chunk, at every level.
+bool IsText(std::span<const std::uint8_t> chunk) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHigh = 0x80 * kOnes;
   constexpr std::uint64_t kLow = 0x7F * kOnes;
-  std::size_t count = 0;
+  const std::size_t allowed = chunk.size() / 16;
+  std::size_t others = 0;
   std::size_t at = 0;
   while (at + 8 <= chunk.size()) {
     // Each byte's count goes to its top bit, then to a byte-wide counter;
-    // the counters are added up before 255 rounds could overflow them.
+    // the counters are added up every 31 rounds (their sum, at most 248,
+    // fits the top byte of the product below), to see whether to go on.
     std::uint64_t counters = 0;
-    for (std::size_t round = 0; round < 255 && at + 8 <= chunk.size(); ++round, at += 8) {
+    for (std::size_t round = 0; round < 31 && at + 8 <= chunk.size(); ++round, at += 8) {
       std::uint64_t word;
       std::memcpy(&word, chunk.data() + at, 8);
       // Below 0x80, the low 7 bits plus 0x60 reach the top bit from 0x20 on,
@@ -37,18 +40,16 @@ std::size_t CountTextBytes(std::span<const std::uint8_t> chunk) {
       // plus 0x7F do not reach the top bit, and whose own top bit is clear.
       const std::uint64_t feeds = word ^ (0x0A * kOnes);
       const std::uint64_t lineFeed = ~(((feeds & kLow) + kLow) | feeds) & kHigh;
-      counters += (printable | lineFeed) >> 7;
+      counters += (~(printable | lineFeed) & kHigh) >> 7;
     }
-    // The byte-wide counters added as 16-bit ones, then those together.
-    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
-    const std::uint64_t pairs = (counters & kEvenBytes) + (counters >> 8 & kEvenBytes);
-    count += static_cast<std::size_t>((pairs * 0x0001000100010001ull) >> 48);
+    others += static_cast<std::size_t>((counters * kOnes) >> 56);
+    if (others > allowed) return false;
   }
   for (; at < chunk.size(); ++at) {
     const std::uint8_t byte = chunk[at];
-    count += (byte >= 0x20 && byte < 0x7F) || byte == '\n' ? 1 : 0;
+    others += (byte >= 0x20 && byte < 0x7F) || byte == '\n' ? 0 : 1;
   }
-  return count;
+  return others <= allowed;
 }
 
 }  // namespace
@@ -60,7 +61,7 @@ void SearchBuffer::Load(std::span<const std::uint8_t> chunk) {
   std::memset(bytes_.data() + kLead + chunk.size(), 0, kPadding);
   end_ = kLead + chunk.size();
   // Text: nearly all bytes printable or line breaks.
-  longKey_ = CountTextBytes(chunk) * 16 >= chunk.size() * 15 ? 5 : 4;
+  longKey_ = IsText(chunk) ? 5 : 4;
 }
 
 bool PositionClock::Start(std::size_t end) {
