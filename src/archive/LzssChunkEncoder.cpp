@@ -8,9 +8,12 @@
 namespace brindle::lzss {
 namespace {
 
-// Fast: the longest match among a few candidates, taken at once; after a few
-// literals in a row, every other position is searched.
+// Fast: the longest match among a few candidates, taken at once. After a
+// few literals in a row, every other position is searched, and among fewer
+// candidates (the newest kGreedySkipWays of the bucket): where nothing
+// matched, little will (noise, packed data).
 constexpr std::size_t kGreedySkipAfter = 3;
+constexpr std::size_t kGreedySkipWays = 2;
 // Default: deeper chains, and a match is put off by one byte when the next
 // position offers a longer one (unless it is as long as a match can be).
 constexpr int kLazyDepth = 32;
@@ -55,15 +58,15 @@ void ChunkEncoder::ParseGreedyWith(std::vector<std::uint8_t>& out) {
   const std::uint8_t* bytes = buffer_.Bytes();
   const std::size_t end = buffer_.End();
   StreamWriter writer(out, end - kLead);
-  // Literals after a few in a row are taken two at a time, the second one
-  // unsearched: where nothing matched, little will (noise, packed data).
   std::size_t misses = 0;
   std::size_t at = kLead;
   // One item, for matches of at most limit bytes. Inlined twice: with
   // kMaxMatch as a constant while a whole match fits, so that the search
   // need not weigh the chunk's end, and for the last bytes.
   auto step = [&](std::size_t limit) __attribute__((always_inline)) {
-    Match match = table.template FindAndInsert<kKey>(at, limit);
+    Match match = misses >= kGreedySkipAfter
+                      ? table.template FindAndInsert<kKey, kGreedySkipWays>(at, limit)
+                      : table.template FindAndInsert<kKey>(at, limit);
     if (match.length == 0) {
       writer.Literal(bytes[at++]);
       if (++misses >= kGreedySkipAfter && at < end) writer.Literal(bytes[at++]);

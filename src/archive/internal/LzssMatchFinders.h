@@ -119,7 +119,9 @@ inline std::uint32_t EqualBits63(std::uint64_t x, std::uint64_t y) {
 
 // How many of the first 7 bytes of two 8-byte loads are equal before the
 // first that differs (7: all of them).
-inline std::uint32_t EqualBytes7(std::uint64_t x, std::uint64_t y) { return EqualBits63(x, y) / 8; }
+inline std::uint32_t EqualBytes7(std::uint64_t x, std::uint64_t y) {
+  return EqualBits63(x, y) / 8;
+}
 
 // The number of equal bytes at a and b, up to 21, without a branch. Reads 22
 // bytes on both sides.
@@ -201,25 +203,31 @@ class BinaryTreeMatchFinder {
 // before it.
 class HashTableMatchFinder {
  public:
+  // Positions kept for each hash of the long key.
+  static constexpr std::size_t kWays = 4;
+
   HashTableMatchFinder();
   void Reset(const SearchBuffer& buffer);
 
   // The longest match of at most limit bytes (at most kMaxMatch and the
-  // bytes left, at least kMinMatch) among the candidates of at's hashes;
+  // bytes left, at least kMinMatch) among the candidates of at's hashes
+  // (the newest kNewest ways of its bucket and the three-byte candidate);
   // inserts at. kKey is the buffer's LongKey, fixed so that the hashes are.
-  template <std::size_t kKey>
+  template <std::size_t kKey, std::size_t kNewest = kWays>
   [[gnu::always_inline]] Match FindAndInsert(std::size_t at, std::size_t limit) {
+    static_assert(kNewest >= 1 && kNewest <= kWays);
+    constexpr std::size_t kCandidates = kNewest + 1;
     const std::uint8_t* here = bytes_ + at;
     const std::uint16_t current = static_cast<std::uint16_t>(at);
     std::uint64_t& bucket = long_[HashOfFirst(here, kKey, kLongBits)];
     std::uint16_t& three = three_[HashOfFirst(here, kMinMatch, kThreeBits)];
     // The bucket's ways and the three-byte candidate, newest first.
-    std::uint32_t distances[kWays + 1];
+    std::uint32_t distances[kCandidates];
     const std::uint64_t ways = bucket;
-    for (std::size_t way = 0; way < kWays; ++way) {
+    for (std::size_t way = 0; way < kNewest; ++way) {
       distances[way] = static_cast<std::uint16_t>(current - (ways >> (16 * way)));
     }
-    distances[kWays] = static_cast<std::uint16_t>(current - three);
+    distances[kNewest] = static_cast<std::uint16_t>(current - three);
     bucket = ways << 16 | current;
     three = current;
     // The first 7 bytes of every candidate, without a branch: the bytes
@@ -230,11 +238,11 @@ class HashTableMatchFinder {
     std::memcpy(&head, here, 8);
     // Candidates are ranked by their equal bits rather than bytes, which
     // orders them the same way as far as bytes go and saves a step.
-    std::uint32_t lengths[kWays + 1];
+    std::uint32_t lengths[kCandidates];
     std::uint32_t bestBits = 0;
     std::uint32_t bestDistance = 0;
 #pragma GCC unroll 8
-    for (std::size_t way = 0; way <= kWays; ++way) {
+    for (std::size_t way = 0; way < kCandidates; ++way) {
       const std::uint32_t distance = distances[way];
       const std::uint32_t inReach = 0u - static_cast<std::uint32_t>(distance - 1 < kWindowSize);
       std::uint64_t there;
@@ -258,7 +266,7 @@ class HashTableMatchFinder {
       std::memcpy(&head2, here + 7, 8);
       std::memcpy(&head3, here + 14, 8);
 #pragma GCC unroll 8
-      for (std::size_t way = 0; way <= kWays; ++way) {
+      for (std::size_t way = 0; way < kCandidates; ++way) {
         const std::uint32_t all = 0u - static_cast<std::uint32_t>(lengths[way] == 7);
         const std::uint32_t distance = distances[way] & all;
         std::uint64_t there2, there3;
@@ -289,7 +297,6 @@ class HashTableMatchFinder {
   }
 
  private:
-  static constexpr std::size_t kWays = 4;
   static constexpr std::size_t kLongBits = 12;
   static constexpr std::size_t kThreeBits = 12;
   std::vector<std::uint64_t> long_;
