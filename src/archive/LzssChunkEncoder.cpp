@@ -12,7 +12,7 @@ namespace {
 // few literals in a row, every other position is searched, and among fewer
 // candidates (the newest kGreedySkipWays of the bucket, and the three-byte
 // one): where nothing matched, little will (noise, packed data). On binary
-// data that is a sixth faster for half a percent of size.
+// data that is about a tenth faster for about one percent more output.
 constexpr std::size_t kGreedySkipAfter = 3;
 constexpr std::size_t kGreedySkipWays = 1;
 // Default: deeper chains, and a match is put off by one byte when the next
