@@ -20,7 +20,6 @@ constexpr std::size_t kGreedySkipWays = 1;
 constexpr int kLazyDepth = 32;
 constexpr int kLazyShortDepth = 8;
 constexpr std::size_t kLazyEnough = 7;
-constexpr std::size_t kLazyTwoEnough = 7;
 
 }  // namespace
 

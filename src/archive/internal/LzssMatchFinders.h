@@ -99,6 +99,7 @@ inline std::size_t CommonLength(const std::uint8_t* a, const std::uint8_t* b, st
   return limit;
 }
 
+// 4 bytes at p, as they lie in memory.
 inline std::uint32_t Load32(const std::uint8_t* p) {
   std::uint32_t value;
   std::memcpy(&value, p, 4);
@@ -190,8 +191,8 @@ class BinaryTreeMatchFinder {
 
 // The fastest finder: a table of the newest kWays positions for each hash of
 // the chunk's long key (SearchBuffer::LongKey bytes), and of the newest
-// position for each hash of three bytes, for when none of those gives a match
-// as long as the key. No chains are followed.
+// position for each hash of three bytes, which offers the shorter matches the
+// long key cannot. No chains are followed.
 //
 // Positions are kept as 16 bits of the buffer position, the four of a bucket
 // in one 64-bit word (newest in the low bits), so that an insertion is one
