@@ -8,15 +8,18 @@
 namespace brindle::lzss {
 namespace {
 
-// Fast: the longest match among a few candidates, taken at once; after a few
-// literals in a row, every other position is searched.
+// Fast: the longest match among a few candidates, taken at once. After a
+// few literals in a row, every other position is searched, and among fewer
+// candidates (the newest kGreedySkipWays of the bucket, and the three-byte
+// one): where nothing matched, little will (noise, packed data). On binary
+// data that is about a tenth faster for about one percent more output.
 constexpr std::size_t kGreedySkipAfter = 3;
+constexpr std::size_t kGreedySkipWays = 1;
 // Default: deeper chains, and a match is put off by one byte when the next
 // position offers a longer one (unless it is as long as a match can be).
 constexpr int kLazyDepth = 32;
 constexpr int kLazyShortDepth = 8;
 constexpr std::size_t kLazyEnough = 7;
-constexpr std::size_t kLazyTwoEnough = 7;
 
 }  // namespace
 
@@ -39,48 +42,69 @@ void ChunkEncoder::Compress(std::span<const std::uint8_t> chunk, CompressionLeve
   }
 }
 
-HashChainMatchFinder& ChunkEncoder::StartChains() {
-  if (!chains_) chains_ = std::make_unique<HashChainMatchFinder>();
-  chains_->Reset(buffer_);
-  return *chains_;
-}
-
 void ChunkEncoder::ParseGreedy(std::vector<std::uint8_t>& out) {
   if (!table_) table_ = std::make_unique<HashTableMatchFinder>();
+  table_->Reset(buffer_);
+  if (buffer_.LongKey() == 5) {
+    ParseGreedyWith<5>(out);
+  } else {
+    ParseGreedyWith<4>(out);
+  }
+}
+
+template <std::size_t kKey>
+void ChunkEncoder::ParseGreedyWith(std::vector<std::uint8_t>& out) {
   HashTableMatchFinder& table = *table_;
-  table.Reset(buffer_);
   const std::uint8_t* bytes = buffer_.Bytes();
   const std::size_t end = buffer_.End();
   StreamWriter writer(out, end - kLead);
-  // Literals after a few in a row are taken two at a time, the second one
-  // unsearched: where nothing matched, little will (noise, packed data).
   std::size_t misses = 0;
   std::size_t at = kLead;
-  while (at + kMinMatch <= end) {
-    Match match = table.FindAndInsert(at, std::min(kMaxMatch, end - at));
+  // One item, for matches of at most limit bytes. Inlined twice: with
+  // kMaxMatch as a constant while a whole match fits, so that the search
+  // need not weigh the chunk's end, and for the last bytes.
+  auto step = [&](std::size_t limit) __attribute__((always_inline)) {
+    Match match = misses >= kGreedySkipAfter
+                      ? table.template FindAndInsert<kKey, kGreedySkipWays>(at, limit)
+                      : table.template FindAndInsert<kKey>(at, limit);
     if (match.length == 0) {
       writer.Literal(bytes[at++]);
       if (++misses >= kGreedySkipAfter && at < end) writer.Literal(bytes[at++]);
-      continue;
+      return;
     }
     misses = 0;
     writer.Match(at - match.distance, match.length);
-    for (std::size_t stop = at + match.length; ++at < stop;) table.Insert(at);
-  }
+    for (std::size_t stop = at + match.length; ++at < stop;) table.template Insert<kKey>(at);
+  };
+  while (at + kMaxMatch <= end) step(kMaxMatch);
+  while (at + kMinMatch <= end) step(end - at);
   while (at < end) writer.Literal(bytes[at++]);
   writer.Finish();
 }
 
 void ChunkEncoder::ParseLazy(std::vector<std::uint8_t>& out) {
-  HashChainMatchFinder& chains = StartChains();
+  if (!chains_) chains_ = std::make_unique<HashChainMatchFinder>();
+  chains_->Reset(buffer_);
+  if (buffer_.LongKey() == 5) {
+    ParseLazyWith<5>(out);
+  } else {
+    ParseLazyWith<4>(out);
+  }
+}
+
+template <std::size_t kKey>
+void ChunkEncoder::ParseLazyWith(std::vector<std::uint8_t>& out) {
+  HashChainMatchFinder& chains = *chains_;
   const std::uint8_t* bytes = buffer_.Bytes();
   const std::size_t end = buffer_.End();
   StreamWriter writer(out, end - kLead);
   // Every position is inserted once, in order; inserted is the next one.
   std::size_t inserted = kLead;
-  auto find = [&](std::size_t at, std::size_t longerThan) {
-    Match match = chains.Find(at, kLazyDepth, kLazyShortDepth, kMaxMatch, longerThan);
-    chains.Insert(at);
+  // Inlined: it runs at nearly every position.
+  auto find = [&](std::size_t at, std::size_t longerThan) __attribute__((always_inline)) {
+    Match match =
+        chains.template Find<kKey>(at, kLazyDepth, kLazyShortDepth, kMaxMatch, longerThan);
+    chains.template Insert<kKey>(at);
     inserted = at + 1;
     return match;
   };
@@ -101,7 +125,7 @@ void ChunkEncoder::ParseLazy(std::vector<std::uint8_t>& out) {
     }
     writer.Match(at - match.distance, match.length);
     at += match.length;
-    for (; inserted < at; ++inserted) chains.Insert(inserted);
+    for (; inserted < at; ++inserted) chains.template Insert<kKey>(inserted);
   }
   writer.Finish();
 }

@@ -81,11 +81,33 @@ std::vector<std::uint8_t> EncodeChunks(std::span<const std::uint8_t> data, std::
                                        CompressionLevel level, unsigned jobs) {
   CheckChunkSize(chunkSize);
   const std::size_t count = (data.size() + chunkSize - 1) / chunkSize;
+  const std::size_t outBound = count == 0
+                                   ? 0
+                                   : (count - 1) * MaxFramedSize(chunkSize) +
+                                         MaxFramedSize(data.size() - (count - 1) * chunkSize);
+  if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
+  std::size_t threads = std::min({std::size_t{jobs}, count, kMaxThreads});
+
+  std::vector<std::uint8_t> out;
+  if (threads <= 1) {
+    // One thread: each chunk is framed right behind the one before, in
+    // room made for it as it comes.
+    out.reserve(outBound);
+    lzss::ChunkEncoder& encoder = ThreadEncoder();
+    std::vector<std::uint8_t> payload;
+    for (std::size_t at = 0; at < data.size(); at += chunkSize) {
+      std::span<const std::uint8_t> chunk = data.subspan(at, std::min(chunkSize, data.size() - at));
+      const std::size_t total = out.size();
+      out.resize(total + MaxFramedSize(chunk.size()));
+      out.resize(total + FrameChunk(encoder, chunk, level, payload, out.data() + total));
+    }
+    return out;
+  }
+
   // Each chunk is framed in its own slot of out, as large as the chunk can
   // take framed; the chunks are then moved together, in order.
   const std::size_t slot = MaxFramedSize(chunkSize);
-  std::vector<std::uint8_t> out(
-      count == 0 ? 0 : (count - 1) * slot + MaxFramedSize(data.size() - (count - 1) * chunkSize));
+  out.resize(outBound);
   std::vector<std::size_t> framedSize(count);
 
   // Workers take the next chunk in turn; each chunk's bytes depend on that
@@ -108,21 +130,15 @@ std::vector<std::uint8_t> EncodeChunks(std::span<const std::uint8_t> data, std::
     }
   };
 
-  if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
-  std::size_t threads = std::min({std::size_t{jobs}, count, kMaxThreads});
-  if (threads <= 1) {
-    work();
-  } else {
-    std::vector<std::thread> workers;
-    workers.reserve(threads - 1);
-    try {
-      for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work);
-    } catch (...) {
-      // A thread that cannot be started: the others, and this one, finish.
-    }
-    work();
-    for (std::thread& worker : workers) worker.join();
+  std::vector<std::thread> workers;
+  workers.reserve(threads - 1);
+  try {
+    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work);
+  } catch (...) {
+    // A thread that cannot be started: the others, and this one, finish.
   }
+  work();
+  for (std::thread& worker : workers) worker.join();
   if (failure) std::rethrow_exception(failure);
 
   std::size_t total = 0;

@@ -1,6 +1,7 @@
 #include "archive/internal/LzssMatchFinders.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace brindle::lzss {
 namespace {
@@ -11,16 +12,56 @@ constexpr std::uint32_t kChunkGap = 2 * kWindowSize;
 
 }  // namespace
 
+namespace {
+
+// Whether chunk is text: nearly all its bytes (all but a 16th) printable
+// (0x20 to 0x7E) or line feeds. Eight bytes at a time, and it stops as soon
+// as there are too many others: this runs over every chunk, at every level.
+bool IsText(std::span<const std::uint8_t> chunk) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x80 * kOnes;
+  constexpr std::uint64_t kLow = 0x7F * kOnes;
+  const std::size_t allowed = chunk.size() / 16;
+  std::size_t others = 0;
+  std::size_t at = 0;
+  while (at + 8 <= chunk.size()) {
+    // Each byte's count goes to its top bit, then to a byte-wide counter;
+    // the counters are added up every 31 rounds (their sum, at most 248,
+    // fits the top byte of the product below), to see whether to go on.
+    std::uint64_t counters = 0;
+    for (std::size_t round = 0; round < 31 && at + 8 <= chunk.size(); ++round, at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, chunk.data() + at, 8);
+      // Below 0x80, the low 7 bits plus 0x60 reach the top bit from 0x20 on,
+      // plus 0x01 from 0x7F on; neither carries into the next byte.
+      const std::uint64_t low = word & kLow;
+      const std::uint64_t printable = (low + 0x60 * kOnes) & ~(low + kOnes) & ~word & kHigh;
+      // A line feed is a zero byte of word ^ 0x0A...: one whose low bits
+      // plus 0x7F do not reach the top bit, and whose own top bit is clear.
+      const std::uint64_t feeds = word ^ (0x0A * kOnes);
+      const std::uint64_t lineFeed = ~(((feeds & kLow) + kLow) | feeds) & kHigh;
+      counters += (~(printable | lineFeed) & kHigh) >> 7;
+    }
+    others += static_cast<std::size_t>((counters * kOnes) >> 56);
+    if (others > allowed) return false;
+  }
+  for (; at < chunk.size(); ++at) {
+    const std::uint8_t byte = chunk[at];
+    others += (byte >= 0x20 && byte < 0x7F) || byte == '\n' ? 0 : 1;
+  }
+  return others <= allowed;
+}
+
+}  // namespace
+
 void SearchBuffer::Load(std::span<const std::uint8_t> chunk) {
-  bytes_.assign(kLead, ' ');
-  bytes_.insert(bytes_.end(), chunk.begin(), chunk.end());
-  bytes_.insert(bytes_.end(), kPadding, 0);
+  bytes_.resize(kLead + chunk.size() + kPadding);
+  std::memset(bytes_.data(), ' ', kLead);
+  if (!chunk.empty()) std::memcpy(bytes_.data() + kLead, chunk.data(), chunk.size());
+  std::memset(bytes_.data() + kLead + chunk.size(), 0, kPadding);
   end_ = kLead + chunk.size();
   // Text: nearly all bytes printable or line breaks.
-  std::size_t printable = 0;
-  for (std::uint8_t byte : chunk)
-    printable += (byte >= 0x20 && byte < 0x7F) || byte == '\n' ? 1 : 0;
-  longKey_ = printable * 16 >= chunk.size() * 15 ? 5 : 4;
+  longKey_ = IsText(chunk) ? 5 : 4;
 }
 
 bool PositionClock::Start(std::size_t end) {
@@ -127,95 +168,60 @@ Match BinaryTreeMatchFinder::SearchAndInsertTree(std::size_t at, std::uint32_t c
   return best;
 }
 
+namespace {
+
+// Empty entries of the 16-bit tables are 0x8080, bytes of 0x80 so that
+// memset can write them: half the positions away from the first ones, out of
+// reach for the first 32896 positions of a chunk; after those, it names a
+// real position of the chunk whose bytes are compared like any other's.
+constexpr int kEmptyByte = 0x80;
+
+// Empties a table of 16-bit positions.
+template <class Word>
+void Empty(std::vector<Word>& table) {
+  std::memset(table.data(), kEmptyByte, table.size() * sizeof(Word));
+}
+
+}  // namespace
+
 HashTableMatchFinder::HashTableMatchFinder()
-    : long_(kWays << kLongBits), three_(std::size_t{1} << kThreeBits) {}
+    : long_(std::size_t{1} << kLongBits), three_(std::size_t{1} << kThreeBits) {}
 
 void HashTableMatchFinder::Reset(const SearchBuffer& buffer) {
-  longKey_ = buffer.LongKey();
   bytes_ = buffer.Bytes();
   const std::size_t end = buffer.End();
-  if (clock_.Start(end)) {
-    std::fill(long_.begin(), long_.end(), 0);
-    std::fill(three_.begin(), three_.end(), 0);
-  }
+  Empty(long_);
+  Empty(three_);
   // The lead's spaces, newest last: position 0 is the one with the most
   // spaces behind it.
-  for (std::size_t at = std::min(kLead, end); at-- > 0;) Insert(at);
+  for (std::size_t at = std::min(kLead, end); at-- > 0;) {
+    if (buffer.LongKey() == 5) {
+      Insert<5>(at);
+    } else {
+      Insert<4>(at);
+    }
+  }
 }
 
 HashChainMatchFinder::HashChainMatchFinder() {
   for (Chain* chain : {&long_, &short_}) {
     chain->head.resize(std::size_t{1} << kHashBits);
-    chain->previous.resize(kCyclic);
+    chain->previous.resize(kWindowSize);
   }
 }
 
 void HashChainMatchFinder::Reset(const SearchBuffer& buffer) {
-  longKey_ = buffer.LongKey();
   bytes_ = buffer.Bytes();
   end_ = buffer.End();
-  if (clock_.Start(end_)) {
-    for (Chain* chain : {&long_, &short_}) {
-      std::fill(chain->head.begin(), chain->head.end(), 0);
-      std::fill(chain->previous.begin(), chain->previous.end(), 0);
+  Empty(long_.head);
+  Empty(short_.head);
+  for (std::size_t at = 0; at < std::min(kLead, end_); ++at) {
+    if (buffer.LongKey() == 5) {
+      Insert<5>(at);
+    } else {
+      Insert<4>(at);
     }
   }
-  for (std::size_t at = 0; at < std::min(kLead, end_); ++at) Insert(at);
-}
-
-void HashChainMatchFinder::Insert(std::size_t at) {
-  const std::size_t left = end_ - at;
-  if (left < kMinMatch) return;
-  const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
-  std::uint32_t& head = short_.head[HashOfFirst(bytes_ + at, kMinMatch, kHashBits)];
-  short_.previous[current % kCyclic] = head;
-  head = current;
-  if (left < longKey_) return;
-  std::uint32_t& longHead = long_.head[HashOfFirst(bytes_ + at, longKey_, kHashBits)];
-  long_.previous[current % kCyclic] = longHead;
-  longHead = current;
-}
-
-void HashChainMatchFinder::Search(const Chain& chain, std::size_t hash, std::size_t at, int depth,
-                                  std::size_t goodEnough, Match& best) const {
-  const std::size_t limit = std::min(kMaxMatch, end_ - at);
-  const std::uint8_t* here = bytes_ + at;
-  const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
-  std::size_t bestLength = std::max<std::size_t>(best.length, kMinMatch - 1);
-  if (bestLength >= limit) return;
-  std::uint32_t candidate = chain.head[hash];
-  for (; depth > 0; --depth) {
-    std::uint32_t distance = current - candidate;
-    if (distance > kWindowSize || distance == 0) break;
-    const std::uint8_t* there = here - distance;
-    // Only a candidate that agrees at the byte that would make it longer
-    // can beat the best so far.
-    if (there[bestLength] == here[bestLength]) {
-      std::size_t length = CommonLength(there, here, 0, limit);
-      if (length > bestLength) {
-        bestLength = length;
-        best = {static_cast<std::uint32_t>(length), distance};
-        if (length >= goodEnough || length == limit) break;
-      }
-    }
-    candidate = chain.previous[candidate % kCyclic];
-  }
-}
-
-Match HashChainMatchFinder::Find(std::size_t at, int longDepth, int shortDepth,
-                                 std::size_t goodEnough, std::size_t longerThan) const {
-  const std::size_t left = end_ - at;
-  Match best{static_cast<std::uint32_t>(longerThan), 0};
-  if (left >= kMinMatch && best.length < std::min(kMaxMatch, left)) {
-    if (left >= longKey_) {
-      Search(long_, HashOfFirst(bytes_ + at, longKey_, kHashBits), at, longDepth, goodEnough, best);
-    }
-    if (best.length < longKey_) {
-      Search(short_, HashOfFirst(bytes_ + at, kMinMatch, kHashBits), at, shortDepth, goodEnough,
-             best);
-    }
-  }
-  return best.distance == 0 ? Match{} : best;
 }
 
 }  // namespace brindle::lzss

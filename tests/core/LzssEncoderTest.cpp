@@ -85,6 +85,25 @@ std::vector<DataCase> DataCases() {
   };
 }
 
+// Each thread keeps its encoder's tables from chunk to chunk: nothing of an
+// earlier chunk may show in a later one's stream, or the bytes would depend
+// on how chunks fall to threads. The earlier chunk is the same data (its
+// positions would offer the best matches if they were left behind) or other
+// data; the chunks are as long as a chunk can be and short.
+TEST(LzssCompress, StreamDoesNotDependOnTheChunkBefore) {
+  const Bytes binary = testing::BinaryLike(kMaxChunkDecoded, 11);
+  const Bytes text = testing::ProseLike(5000, 12);
+  const Bytes other = testing::RandomBytes(kMaxChunkDecoded, 13);
+  for (CompressionLevel level : kLevels) {
+    for (const Bytes* data : {&binary, &text}) {
+      LzssCompress(other, level);
+      Bytes afterOther = LzssCompress(*data, level);
+      Bytes afterItself = LzssCompress(*data, level);
+      EXPECT_TRUE(afterItself == afterOther) << LevelName(level) << ", " << data->size();
+    }
+  }
+}
+
 using StreamParam = std::tuple<CompressionLevel, DataCase>;
 
 class LzssCompressRoundTrip : public ::testing::TestWithParam<StreamParam> {};

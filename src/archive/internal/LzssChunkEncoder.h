@@ -26,10 +26,12 @@ class ChunkEncoder {
                 std::vector<std::uint8_t>& out);
 
  private:
-  // The hash chains, started on the chunk in buffer_.
-  HashChainMatchFinder& StartChains();
   void ParseGreedy(std::vector<std::uint8_t>& out);
+  template <std::size_t kKey>
+  void ParseGreedyWith(std::vector<std::uint8_t>& out);
   void ParseLazy(std::vector<std::uint8_t>& out);
+  template <std::size_t kKey>
+  void ParseLazyWith(std::vector<std::uint8_t>& out);
   void ParseOptimal(std::vector<std::uint8_t>& out);
   template <class FindAt>
   void ParseShortest(FindAt findAt, std::vector<std::uint8_t>& out);

@@ -15,6 +15,7 @@
 // decoder's distances, so the window position a match names follows from its
 // source's buffer position alone (WindowPosition).
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +31,9 @@ constexpr std::size_t kFirstWrite = 4078;
 constexpr std::size_t kMinMatch = 3;
 constexpr std::size_t kMaxMatch = 18;
 constexpr std::size_t kLead = kMaxMatch;
-// Zero bytes behind the chunk, so that comparisons may read 8 bytes at a time.
-constexpr std::size_t kPadding = 16;
+// Zero bytes behind the chunk, so that comparisons may read 8 bytes at a time,
+// up to 22 bytes from a position with 3 bytes left (MatchLength21).
+constexpr std::size_t kPadding = 24;
 
 struct Match {
   std::uint32_t length = 0;  // 0 when none of at least kMinMatch bytes was found
@@ -97,6 +99,49 @@ inline std::size_t CommonLength(const std::uint8_t* a, const std::uint8_t* b, st
   return limit;
 }
 
+// 4 bytes at p, as they lie in memory.
+inline std::uint32_t Load32(const std::uint8_t* p) {
+  std::uint32_t value;
+  std::memcpy(&value, p, 4);
+  return value;
+}
+
+// How many of the first 63 bits of two 8-byte loads, in memory order, are
+// equal before the first that differs (63: all of them); 63 rather than 64 so
+// that the count needs no test for all equal.
+inline std::uint32_t EqualBits63(std::uint64_t x, std::uint64_t y) {
+  std::uint64_t diff = x ^ y;
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::uint32_t>(std::countr_zero(diff | 1ull << 63));
+  } else {
+    return static_cast<std::uint32_t>(std::countl_zero(diff | 1u));
+  }
+}
+
+// How many of the first 7 bytes of two 8-byte loads are equal before the
+// first that differs (7: all of them).
+inline std::uint32_t EqualBytes7(std::uint64_t x, std::uint64_t y) {
+  return EqualBits63(x, y) / 8;
+}
+
+// The number of equal bytes at a and b, up to 21, without a branch. Reads 22
+// bytes on both sides.
+inline std::uint32_t MatchLength21(const std::uint8_t* a, const std::uint8_t* b) {
+  std::uint64_t a0, a1, a2, b0, b1, b2;
+  std::memcpy(&a0, a, 8);
+  std::memcpy(&b0, b, 8);
+  std::memcpy(&a1, a + 7, 8);
+  std::memcpy(&b1, b + 7, 8);
+  std::memcpy(&a2, a + 14, 8);
+  std::memcpy(&b2, b + 14, 8);
+  std::uint32_t length = EqualBytes7(a0, b0);
+  const std::uint32_t second = EqualBytes7(a1, b1);
+  const std::uint32_t third = EqualBytes7(a2, b2);
+  length += length == 7 ? second : 0;
+  length += length == 14 ? third : 0;
+  return length;
+}
+
 // Positions are kept as absolute numbers that keep growing from one chunk to
 // the next (base + buffer position), so that the tables need no clearing
 // between chunks: whatever an older chunk left is too far back to be used.
@@ -146,66 +191,118 @@ class BinaryTreeMatchFinder {
 
 // The fastest finder: a table of the newest kWays positions for each hash of
 // the chunk's long key (SearchBuffer::LongKey bytes), and of the newest
-// position for each hash of three bytes, for when none of those gives a match
-// as long as the key. No chains are followed: a search reads one cache line
-// of each table.
+// position for each hash of three bytes, which offers the shorter matches the
+// long key cannot. No chains are followed.
+//
+// Positions are kept as 16 bits of the buffer position, the four of a bucket
+// in one 64-bit word (newest in the low bits), so that an insertion is one
+// shift and both tables together fit the first-level cache. A distance is
+// the difference modulo 65536: within a chunk of more than 65536 positions an
+// old entry may come back as a near one, but every candidate's bytes are
+// compared, so it can only offer a real match of this chunk. The tables are
+// cleared for every chunk, so that no chunk's result depends on the chunk
+// before it.
 class HashTableMatchFinder {
  public:
+  // Positions kept for each hash of the long key.
+  static constexpr std::size_t kWays = 4;
+
   HashTableMatchFinder();
   void Reset(const SearchBuffer& buffer);
 
   // The longest match of at most limit bytes (at most kMaxMatch and the
-  // bytes left, at least kMinMatch) among the candidates of at's hashes;
-  // inserts at.
+  // bytes left, at least kMinMatch) among the candidates of at's hashes
+  // (the newest kNewest ways of its bucket and the three-byte candidate);
+  // inserts at. kKey is the buffer's LongKey, fixed so that the hashes are.
+  template <std::size_t kKey, std::size_t kNewest = kWays>
   [[gnu::always_inline]] Match FindAndInsert(std::size_t at, std::size_t limit) {
+    static_assert(kNewest >= 1 && kNewest <= kWays);
+    constexpr std::size_t kCandidates = kNewest + 1;
     const std::uint8_t* here = bytes_ + at;
-    const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
-    std::uint32_t* bucket = &long_[HashOfLong(here) * kWays];
-    Match best;
-    for (std::size_t way = 0; way < kWays; ++way) {
-      std::uint32_t distance = current - bucket[way];
-      if (distance > kWindowSize) break;  // newest first: the rest are older still
-      std::size_t length = CommonLength(here - distance, here, 0, limit);
-      if (length > best.length) best = {static_cast<std::uint32_t>(length), distance};
+    const std::uint16_t current = static_cast<std::uint16_t>(at);
+    std::uint64_t& bucket = long_[HashOfFirst(here, kKey, kLongBits)];
+    std::uint16_t& three = three_[HashOfFirst(here, kMinMatch, kThreeBits)];
+    // The bucket's ways and the three-byte candidate, newest first.
+    std::uint32_t distances[kCandidates];
+    const std::uint64_t ways = bucket;
+    for (std::size_t way = 0; way < kNewest; ++way) {
+      distances[way] = static_cast<std::uint16_t>(current - (ways >> (16 * way)));
     }
-    for (std::size_t way = kWays - 1; way > 0; --way) bucket[way] = bucket[way - 1];
-    bucket[0] = current;
-    std::uint32_t& three = three_[HashOfFirst(here, kMinMatch, kThreeBits)];
-    if (best.length < longKey_) {
-      std::uint32_t distance = current - three;
-      if (distance <= kWindowSize) {
-        std::size_t length = CommonLength(here - distance, here, 0, limit);
-        if (length > best.length) best = {static_cast<std::uint32_t>(length), distance};
+    distances[kNewest] = static_cast<std::uint16_t>(current - three);
+    bucket = ways << 16 | current;
+    three = current;
+    // The first 7 bytes of every candidate, without a branch: the bytes
+    // here differ from too many candidates in too unforeseeable a way for
+    // branches to pay. A candidate out of reach reads here's own bytes and
+    // counts for nothing.
+    std::uint64_t head;
+    std::memcpy(&head, here, 8);
+    // Candidates are ranked by their equal bits rather than bytes, which
+    // orders them the same way as far as bytes go and saves a step.
+    std::uint32_t lengths[kCandidates];
+    std::uint32_t bestBits = 0;
+    std::uint32_t bestDistance = 0;
+#pragma GCC unroll 8
+    for (std::size_t way = 0; way < kCandidates; ++way) {
+      const std::uint32_t distance = distances[way];
+      const std::uint32_t inReach = 0u - static_cast<std::uint32_t>(distance - 1 < kWindowSize);
+      std::uint64_t there;
+      std::memcpy(&there, here - (distance & inReach), 8);
+      const std::uint32_t bits = EqualBits63(head, there) & inReach;
+      lengths[way] = bits / 8;
+      const bool longer = bits > bestBits;
+      bestBits = longer ? bits : bestBits;
+      bestDistance = longer ? distance : bestDistance;
+    }
+    std::uint32_t bestLength = bestBits / 8;
+    if (bestLength == 7 && limit > 7 && kKey < 5) {
+      // Some agree in all 7. Outside text, long matches are few, and when
+      // there are some, they rarely differ much: the nearest alone goes on.
+      bestLength = static_cast<std::uint32_t>(CommonLength(here - bestDistance, here, 7, limit));
+    } else if (bestLength == 7 && limit > 7) {
+      // Text: the next 7 bytes of all that agree in 7, and the last 4 of
+      // those that agree in 14, again without a branch.
+      bestLength = 0;
+      std::uint64_t head2, head3;
+      std::memcpy(&head2, here + 7, 8);
+      std::memcpy(&head3, here + 14, 8);
+#pragma GCC unroll 8
+      for (std::size_t way = 0; way < kCandidates; ++way) {
+        const std::uint32_t all = 0u - static_cast<std::uint32_t>(lengths[way] == 7);
+        const std::uint32_t distance = distances[way] & all;
+        std::uint64_t there2, there3;
+        std::memcpy(&there2, here + 7 - distance, 8);
+        std::memcpy(&there3, here + 14 - distance, 8);
+        const std::uint32_t second = EqualBytes7(head2, there2);
+        const std::uint32_t third = EqualBytes7(head3, there3) & (0u - (second == 7));
+        const std::uint32_t length = (7 + second + third) & all;
+        const bool longer = length > bestLength;
+        bestLength = longer ? length : bestLength;
+        bestDistance = longer ? distances[way] : bestDistance;
       }
     }
-    three = current;
-    if (best.length < kMinMatch) best = {};
-    return best;
+    bestLength = std::min(bestLength, static_cast<std::uint32_t>(limit));
+    if (bestLength < kMinMatch) return {};
+    return {bestLength, bestDistance};
   }
 
   // Inserts at without searching. Positions too near the end for a match
   // may be inserted too: no later search can reach them.
+  template <std::size_t kKey>
   [[gnu::always_inline]] void Insert(std::size_t at) {
     const std::uint8_t* here = bytes_ + at;
-    const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
-    std::uint32_t* bucket = &long_[HashOfLong(here) * kWays];
-    for (std::size_t way = kWays - 1; way > 0; --way) bucket[way] = bucket[way - 1];
-    bucket[0] = current;
+    const std::uint16_t current = static_cast<std::uint16_t>(at);
+    std::uint64_t& bucket = long_[HashOfFirst(here, kKey, kLongBits)];
+    bucket = bucket << 16 | current;
     three_[HashOfFirst(here, kMinMatch, kThreeBits)] = current;
   }
 
  private:
-  static constexpr std::size_t kWays = 4;
-  static constexpr std::size_t kLongBits = 13;
+  static constexpr std::size_t kLongBits = 12;
   static constexpr std::size_t kThreeBits = 12;
-  std::size_t HashOfLong(const std::uint8_t* p) const {
-    return HashOfFirst(p, longKey_, kLongBits);
-  }
-  std::vector<std::uint32_t> long_;
-  std::vector<std::uint32_t> three_;
-  std::size_t longKey_ = 5;
+  std::vector<std::uint64_t> long_;
+  std::vector<std::uint16_t> three_;
   const std::uint8_t* bytes_ = nullptr;
-  PositionClock clock_;
 };
 
 // Hash chains over the last 4096 positions, on two levels: a long chain
@@ -216,35 +313,96 @@ class HashTableMatchFinder {
 // share their key bytes already, so a few of them suffice where a chain of
 // three-byte prefixes would have to be followed far in text; the short chain
 // is tried only when the long one offers no match as long as its key.
+//
+// Positions are 16 bits, as in HashTableMatchFinder, and for the same
+// reasons: the heads are cleared for every chunk, and a link is only ever
+// read from a position of the same chunk, written when it was inserted. A
+// position's link is kept in the slot of its position modulo the window:
+// the slot is reused only by a position a window further on, by when no
+// search reaches the older one.
 class HashChainMatchFinder {
  public:
   HashChainMatchFinder();
   void Reset(const SearchBuffer& buffer);
-  void Insert(std::size_t at);
+
+  // kKey is the buffer's LongKey, fixed so that the hashes are.
+  template <std::size_t kKey>
+  [[gnu::always_inline]] void Insert(std::size_t at) {
+    const std::size_t left = end_ - at;
+    if (left < kMinMatch) return;
+    const std::uint16_t current = static_cast<std::uint16_t>(at);
+    std::uint16_t& head = short_.head[HashOfFirst(bytes_ + at, kMinMatch, kHashBits)];
+    short_.previous[at & kWindowMask] = head;
+    head = current;
+    if (left < kKey) return;
+    std::uint16_t& longHead = long_.head[HashOfFirst(bytes_ + at, kKey, kHashBits)];
+    long_.previous[at & kWindowMask] = longHead;
+    longHead = current;
+  }
+
   // The longest match longer than longerThan bytes among the first
   // longDepth candidates of the long chain, else among the first shortDepth
   // of the short one (none: length 0); stops at goodEnough bytes. Does not
   // insert at.
-  Match Find(std::size_t at, int longDepth, int shortDepth, std::size_t goodEnough,
-             std::size_t longerThan = 0) const;
+  template <std::size_t kKey>
+  [[gnu::always_inline]] Match Find(std::size_t at, int longDepth, int shortDepth,
+                                    std::size_t goodEnough, std::size_t longerThan = 0) const {
+    const std::size_t left = end_ - at;
+    Match best{static_cast<std::uint32_t>(longerThan), 0};
+    if (left >= kMinMatch && best.length < std::min(kMaxMatch, left)) {
+      if (left >= kKey) {
+        Search(long_, HashOfFirst(bytes_ + at, kKey, kHashBits), at, longDepth, goodEnough, best);
+      }
+      if (best.length < kKey) {
+        Search(short_, HashOfFirst(bytes_ + at, kMinMatch, kHashBits), at, shortDepth, goodEnough,
+               best);
+      }
+    }
+    return best.distance == 0 ? Match{} : best;
+  }
 
  private:
   static constexpr std::size_t kHashBits = 13;
-  static constexpr std::size_t kCyclic = 2 * kWindowSize;
   struct Chain {
-    std::vector<std::uint32_t> head;
-    std::vector<std::uint32_t> previous;
+    std::vector<std::uint16_t> head;
+    std::vector<std::uint16_t> previous;
   };
   // Follows chain from at's hash (head) for at most depth candidates,
   // improving best.
-  void Search(const Chain& chain, std::size_t hash, std::size_t at, int depth,
-              std::size_t goodEnough, Match& best) const;
+  [[gnu::always_inline]] void Search(const Chain& chain, std::size_t hash, std::size_t at,
+                                     int depth, std::size_t goodEnough, Match& best) const {
+    const std::size_t limit = std::min(kMaxMatch, end_ - at);
+    const std::uint8_t* here = bytes_ + at;
+    const std::uint16_t current = static_cast<std::uint16_t>(at);
+    std::size_t bestLength = std::max<std::size_t>(best.length, kMinMatch - 1);
+    if (bestLength >= limit) return;
+    // Only a candidate that agrees in the 4 bytes up to the one that would
+    // make it longer can beat the best so far (in the first 4 bytes while
+    // there is no best).
+    std::size_t probe = bestLength >= 3 ? bestLength - 3 : 0;
+    std::uint32_t wanted = Load32(here + probe);
+    std::uint16_t candidate = chain.head[hash];
+    for (; depth > 0; --depth) {
+      const std::uint32_t distance = static_cast<std::uint16_t>(current - candidate);
+      if (distance - 1 >= kWindowSize) break;
+      const std::uint8_t* there = here - distance;
+      if (Load32(there + probe) == wanted || bestLength < 3) {
+        std::size_t length = std::min<std::size_t>(MatchLength21(there, here), limit);
+        if (length > bestLength) {
+          bestLength = length;
+          best = {static_cast<std::uint32_t>(length), distance};
+          if (length >= goodEnough || length == limit) break;
+          probe = bestLength - 3;
+          wanted = Load32(here + probe);
+        }
+      }
+      candidate = chain.previous[candidate & kWindowMask];
+    }
+  }
   Chain long_;
   Chain short_;
-  std::size_t longKey_ = 5;
   const std::uint8_t* bytes_ = nullptr;
   std::size_t end_ = 0;
-  PositionClock clock_;
 };
 
 }  // namespace brindle::lzss

@@ -19,39 +19,51 @@ class StreamWriter {
   // stored without checks.
   StreamWriter(std::vector<std::uint8_t>& out, std::size_t chunkSize) : out_(out) {
     out_.resize(chunkSize + chunkSize / 8 + 1);
-    next_ = out_.data();
+    flag_ = out_.data();
+    next_ = flag_ + 1;
   }
 
   void Literal(std::uint8_t byte) {
-    StartItem(1);
     *next_++ = byte;
+    flags_ |= bit_;
+    EndItem();
   }
 
   // A match of length bytes whose source is at buffer position source.
   void Match(std::size_t source, std::size_t length) {
-    StartItem(0);
     std::size_t position = WindowPosition(source);
     next_[0] = static_cast<std::uint8_t>(position & 0xFF);
     next_[1] = static_cast<std::uint8_t>((position >> 8) << 4 | (length - kMinMatch));
     next_ += 2;
+    EndItem();
   }
 
-  void Finish() { out_.resize(static_cast<std::size_t>(next_ - out_.data())); }
+  void Finish() {
+    // A group with no items yet has no flag byte.
+    if (bit_ == 1) next_ = flag_;
+    *flag_ = static_cast<std::uint8_t>(flags_);
+    out_.resize(static_cast<std::size_t>(next_ - out_.data()));
+  }
 
  private:
-  void StartItem(unsigned literal) {
-    if (bit_ == 0) {
+  // The group's flag byte is reserved when its first item is due and
+  // written when its eighth is done (or at the end); its flags are kept
+  // here until then.
+  void EndItem() {
+    bit_ <<= 1;
+    if (bit_ == 0x100) {
+      *flag_ = static_cast<std::uint8_t>(flags_);
       flag_ = next_++;
-      *flag_ = 0;
+      flags_ = 0;
+      bit_ = 1;
     }
-    *flag_ |= static_cast<std::uint8_t>(literal << bit_);
-    bit_ = (bit_ + 1) & 7;
   }
 
   std::vector<std::uint8_t>& out_;
   std::uint8_t* next_ = nullptr;
   std::uint8_t* flag_ = nullptr;
-  unsigned bit_ = 0;
+  unsigned flags_ = 0;
+  unsigned bit_ = 1;
 };
 
 }  // namespace brindle::lzss
