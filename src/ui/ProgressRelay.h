@@ -5,7 +5,9 @@
 // clamping, the position the core reads back) and hands a change to the
 // gauge on the GUI thread only when what the gauge shows changes: a new
 // maximum or a new whole-number percentage. So a million small steps queue
-// at most a hundred or so updates.
+// at most a hundred or so updates. The gauge is given the latest of them
+// at most every ShowInterval milliseconds (and the last one always): a
+// fast command is not slowed by drawing a hundred pictures nobody can see.
 //
 // It also carries the request to stop: the position is set before each step
 // is read, once the step before it is complete, so a stop asked for is
@@ -13,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 
 #include "archive/GaugeModel.h"
@@ -30,9 +33,13 @@ class CommandStopped : public std::runtime_error {
 
 class ProgressRelay final : public brindle::ProgressHook {
  public:
+  static constexpr int ShowInterval = 20;
+
   // Made on the GUI thread, starting from what the gauge shows. `stop` is
   // read before each step; it must outlive the relay.
   ProgressRelay(TGauge& gauge, const std::atomic<bool>& stop);
+  // GUI thread, once the work has ended.
+  ~ProgressRelay() override;
 
   // Worker thread.
   void SetMax(std::int32_t maximum) override;
@@ -44,11 +51,14 @@ class ProgressRelay final : public brindle::ProgressHook {
   void Settle();
 
  private:
+  class Feed;
+
   void Post();
 
   brindle::GaugeModel model_;
-  TGauge* gauge_;
   const std::atomic<bool>& stop_;
+  // The GUI thread's side: what the gauge is to show next, and when.
+  std::unique_ptr<Feed> feed_;
 };
 
 }  // namespace brindle::ui
