@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cli/CliFiles.h"
 #include "cli/CliRunner.h"
@@ -15,17 +16,22 @@
 namespace brindle::testing {
 namespace {
 
+// Extracts an archive of one directory holding entries into work/out.
+CliRun ExtractInto(const TempDir& work, std::vector<TestEntry> entries) {
+  ArchiveWriter writer;
+  writer.Add({"Dir", std::move(entries)});
+  const std::string archive = PutArchive(work, writer);
+  std::filesystem::remove_all(work / "out");
+  return RunCli({"extract", archive, "0", "-o", (work / "out").string()});
+}
+
 TEST(WindowsNames, DeviceAndUnkeepableNamesAreRefusedOnWindowsOnly) {
   TempDir work;
   for (const std::string name :
        {"COM1", "AUX", "NUL", "Nul.Dat", "AUX.TXT", "CON", "A.", "B ", "a<b"}) {
     SCOPED_TRACE(name);
-    ArchiveWriter writer;
-    writer.Add({"Dir", {TestEntry::Plain(name, BytesOf("data"))}});
-    const std::string archive = PutArchive(work, writer);
     const std::filesystem::path out = work / "out";
-    std::filesystem::remove_all(out);
-    CliRun run = RunCli({"extract", archive, "0", "-o", out.string()});
+    CliRun run = ExtractInto(work, {TestEntry::Plain(name, BytesOf("data"))});
     if (CliOnWindows) {
       EXPECT_EQ(run.status, 1);
       EXPECT_NE(run.err.find("Refused file name \"" + name + "\""), std::string::npos) << run.err;
@@ -42,14 +48,9 @@ TEST(WindowsNames, NamesOneFolderTakesForOneAreCollisionsOnWindowsOnly) {
   for (auto [first, second] :
        {std::pair<std::string, std::string>{"README.TXT", "readme.txt"}, {"A", "a"}}) {
     SCOPED_TRACE(first);
-    ArchiveWriter writer;
-    writer.Add(
-        {"Dir",
-         {TestEntry::Plain(first, BytesOf("one")), TestEntry::Plain(second, BytesOf("two"))}});
-    const std::string archive = PutArchive(work, writer);
     const std::filesystem::path out = work / "out";
-    std::filesystem::remove_all(out);
-    CliRun run = RunCli({"extract", archive, "0", "-o", out.string()});
+    CliRun run = ExtractInto(
+        work, {TestEntry::Plain(first, BytesOf("one")), TestEntry::Plain(second, BytesOf("two"))});
     if (CliOnWindows) {
       EXPECT_EQ(run.status, 1);
       EXPECT_NE(run.err.find("collision: \"" + second + "\" was already written in this run"),
