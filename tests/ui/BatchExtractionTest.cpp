@@ -32,6 +32,7 @@
 #include "ui/Gauge.h"
 #include "ui/MainFormUnit.h"
 #include "ui/MouseClickTree.h"
+#include "ui/ProgressRelay.h"
 #include "ui/ProgressUnit.h"
 #include "ui/ReportListView.h"
 #include "ui/SelectFolderUnit.h"
@@ -264,8 +265,9 @@ class BatchExtractionTest : public QObject {
       if (!QTest::qWaitFor([&] { return gate_.Parked() || !form_->CommandRunning(); }, 10000)) {
         return false;
       }
-      // The gauge's updates were queued before the worker stopped to wait.
-      QCoreApplication::processEvents();
+      // The gauge's updates were queued before the worker stopped to wait;
+      // the last of them reaches the gauge within the relay's interval.
+      QTest::qWait(ProgressRelay::ShowInterval + 10);
       if (reached()) return true;
       gate_.Allow(1);
     }
