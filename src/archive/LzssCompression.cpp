@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -54,6 +57,81 @@ std::size_t FrameChunk(lzss::ChunkEncoder& encoder, std::span<const std::uint8_t
   }
   return static_cast<std::size_t>(next - out);
 }
+
+// Threads that help compress chunks, kept from one call to the next: an
+// archive of many small entries would otherwise start threads, and warm
+// their encoders, for every entry.
+class HelperThreads {
+ public:
+  static HelperThreads& Shared() {
+    static HelperThreads threads;
+    return threads;
+  }
+
+  ~HelperThreads() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  // Runs task on the calling thread and on up to helpers other threads at
+  // once, and returns when every run has returned. task must not throw, and
+  // must leave nothing undone when the caller's own run returns but what
+  // runs already under way finish (each run takes work from a shared
+  // counter). One call at a time: a second caller waits.
+  void Run(std::size_t helpers, const std::function<void()>& task) {
+    std::lock_guard<std::mutex> oneCall(callMutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (threads_.size() < helpers) {
+      try {
+        threads_.emplace_back([this] { Serve(); });
+      } catch (...) {
+        break;  // A thread that cannot be started: fewer help.
+      }
+    }
+    task_ = &task;
+    unclaimed_ = std::min(helpers, threads_.size());
+    lock.unlock();
+    wake_.notify_all();
+    task();
+    lock.lock();
+    // Helpers that have not started by now would find nothing left to do.
+    unclaimed_ = 0;
+    done_.wait(lock, [&] { return running_ == 0; });
+    task_ = nullptr;
+  }
+
+ private:
+  HelperThreads() = default;
+
+  void Serve() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [&] { return quit_ || unclaimed_ > 0; });
+      if (quit_) return;
+      --unclaimed_;
+      ++running_;
+      const std::function<void()>* task = task_;
+      lock.unlock();
+      (*task)();
+      lock.lock();
+      if (--running_ == 0) done_.notify_all();
+    }
+  }
+
+  std::mutex callMutex_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  std::vector<std::thread> threads_;
+  const std::function<void()>* task_ = nullptr;
+  std::size_t unclaimed_ = 0;
+  std::size_t running_ = 0;
+  bool quit_ = false;
+};
 
 // The encoder of the calling thread, kept from one call to the next so that
 // its tables are allocated once per thread.
@@ -130,15 +208,7 @@ std::vector<std::uint8_t> EncodeChunks(std::span<const std::uint8_t> data, std::
     }
   };
 
-  std::vector<std::thread> workers;
-  workers.reserve(threads - 1);
-  try {
-    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work);
-  } catch (...) {
-    // A thread that cannot be started: the others, and this one, finish.
-  }
-  work();
-  for (std::thread& worker : workers) worker.join();
+  HelperThreads::Shared().Run(threads - 1, work);
   if (failure) std::rethrow_exception(failure);
 
   std::size_t total = 0;
