@@ -1,7 +1,5 @@
 #include "ui/ProgressRelay.h"
 
-#include <QElapsedTimer>
-#include <QMetaObject>
 #include <QObject>
 #include <QTimer>
 
@@ -9,62 +7,46 @@
 
 namespace brindle::ui {
 
-// Lives on the GUI thread. The worker stores the latest maximum and position
-// and, unless a call is on its way already, queues one call to Arrived; the
-// gauge gets the latest values at once when it was last given some at least
-// ShowInterval ago, else when that time is up.
+// Lives on the GUI thread. The worker only stores the latest maximum and
+// position; the feed looks at them every ShowInterval and gives the gauge
+// what changed. The worker never wakes the GUI thread itself: a wake for
+// every percent would interrupt the worker's own core a hundred times in a
+// short batch.
 class ProgressRelay::Feed : public QObject {
  public:
-  explicit Feed(TGauge& gauge) : gauge_(gauge) {
-    wait_.setSingleShot(true);
-    wait_.callOnTimeout(this, [this] { Show(); });
-    sinceShown_.start();
+  Feed(TGauge& gauge, std::int32_t maximum, std::int32_t position)
+      : gauge_(gauge), maximum_(maximum), position_(position) {
+    look_.callOnTimeout(this, [this] { Show(); });
+    look_.start(ShowInterval);
   }
 
   // Worker thread.
   void Store(std::int32_t maximum, std::int32_t position) {
-    maximum_.store(maximum);
-    position_.store(position);
-    if (!queued_.exchange(true)) {
-      QMetaObject::invokeMethod(
-          this, [this] { Arrived(); }, Qt::QueuedConnection);
-    }
+    maximum_.store(maximum, std::memory_order_relaxed);
+    position_.store(position, std::memory_order_relaxed);
   }
 
   // GUI thread: the latest values, now.
   void Show() {
-    wait_.stop();
-    gauge_.SetMax(maximum_.load());
-    gauge_.SetPosition(position_.load());
-    sinceShown_.restart();
+    const std::int32_t maximum = maximum_.load(std::memory_order_relaxed);
+    const std::int32_t position = position_.load(std::memory_order_relaxed);
+    if (maximum != gauge_.Max()) gauge_.SetMax(maximum);
+    if (position != gauge_.Position()) gauge_.SetPosition(position);
   }
 
  private:
-  void Arrived() {
-    queued_ = false;
-    const qint64 since = sinceShown_.elapsed();
-    if (since >= ShowInterval) {
-      Show();
-    } else if (!wait_.isActive()) {
-      wait_.start(static_cast<int>(ShowInterval - since));
-    }
-  }
-
   TGauge& gauge_;
-  std::atomic<std::int32_t> maximum_{0};
-  std::atomic<std::int32_t> position_{0};
-  std::atomic<bool> queued_{false};
-  QTimer wait_;
-  QElapsedTimer sinceShown_;
+  std::atomic<std::int32_t> maximum_;
+  std::atomic<std::int32_t> position_;
+  QTimer look_;
 };
 
 ProgressRelay::ProgressRelay(TGauge& gauge, const std::atomic<bool>& stop)
-    : stop_(stop), feed_(std::make_unique<Feed>(gauge)) {
+    : stop_(stop), feed_(std::make_unique<Feed>(gauge, gauge.Max(), gauge.Position())) {
   model_.ApplyMax(gauge.Max());
   model_.ApplyPosition(gauge.Position());
 }
 
-// Deleting the feed drops a call still queued to it.
 ProgressRelay::~ProgressRelay() = default;
 
 void ProgressRelay::SetMax(std::int32_t maximum) {

@@ -5,9 +5,10 @@
 // clamping, the position the core reads back) and hands a change to the
 // gauge on the GUI thread only when what the gauge shows changes: a new
 // maximum or a new whole-number percentage. So a million small steps queue
-// at most a hundred or so updates. The gauge is given the latest of them
-// at most every ShowInterval milliseconds (and the last one always): a
-// fast command is not slowed by drawing a hundred pictures nobody can see.
+// at most a hundred or so updates. The GUI thread looks for the latest of
+// them every ShowInterval milliseconds while the work runs, and is given the
+// last one when it ends: a fast command is not slowed by a hundred wakes and
+// pictures nobody can see.
 //
 // It also carries the request to stop: the position is set before each step
 // is read, once the step before it is complete, so a stop asked for is

@@ -265,8 +265,8 @@ class BatchExtractionTest : public QObject {
       if (!QTest::qWaitFor([&] { return gate_.Parked() || !form_->CommandRunning(); }, 10000)) {
         return false;
       }
-      // The gauge's updates were queued before the worker stopped to wait;
-      // the last of them reaches the gauge within the relay's interval.
+      // The GUI thread looks at the worker's progress every interval of the
+      // relay: by then the gauge shows where the worker stopped to wait.
       QTest::qWait(ProgressRelay::ShowInterval + 10);
       if (reached()) return true;
       gate_.Allow(1);
