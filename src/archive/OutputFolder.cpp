@@ -133,26 +133,36 @@ ReplacingFile::ReplacingFile(const OutputFolder& folder, std::string name)
   CreateNamed();
 }
 
-void ReplacingFile::CreateNamed() {
-  // O_EXCL never opens what is there already, link or not; a name taken by
-  // someone else is simply passed over for the next one.
+namespace {
+
+// The first fresh temporary name that claim(name) can take; claim returns
+// false when the name is taken already (by someone else: it is simply
+// passed over for the next one) and throws on any other failure.
+template <typename Claim>
+std::string ClaimTemporaryName(Claim claim) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryName_ = internal::TemporaryFileName(static_cast<unsigned long>(::getpid()));
+    std::string name = internal::TemporaryFileName(static_cast<unsigned long>(::getpid()));
+    if (claim(name)) return name;
+  }
+  throw IoFailure::FromErrno(EEXIST);
+}
+
+}  // namespace
+
+void ReplacingFile::CreateNamed() {
+  // O_EXCL never opens what is there already, link or not.
+  temporaryName_ = ClaimTemporaryName([&](const std::string& name) {
     int descriptor = RetryOnInterrupt([&] {
-      return ::openat(folder_.Descriptor(), temporaryName_.c_str(),
+      return ::openat(folder_.Descriptor(), name.c_str(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
     });
     if (descriptor >= 0) {
       descriptor_ = UniqueDescriptor(descriptor);
-      return;
+      return true;
     }
-    if (errno != EEXIST) {
-      temporaryName_.clear();
-      ThrowCreateFailure();
-    }
-  }
-  temporaryName_.clear();
-  throw IoFailure::FromErrno(EEXIST);
+    if (errno != EEXIST) ThrowCreateFailure();
+    return false;
+  });
 }
 
 void ReplacingFile::ThrowCreateFailure() const {
@@ -242,12 +252,7 @@ bool ReplacingFile::Place(const std::string& name, const FileIdentity* spared) {
     // The name is taken: the file gets a temporary name and is renamed
     // over it, as a named temporary file is.
     taken = true;
-    for (int attempt = 0; temporaryName_.empty(); ++attempt) {
-      const std::string candidate =
-          internal::TemporaryFileName(static_cast<unsigned long>(::getpid()));
-      if (LinkAs(candidate)) temporaryName_ = candidate;
-      if (attempt == 100) throw IoFailure::FromErrno(EEXIST);
-    }
+    temporaryName_ = ClaimTemporaryName([&](const std::string& name) { return LinkAs(name); });
   }
   CloseReporting();
   if (spared == nullptr) {
