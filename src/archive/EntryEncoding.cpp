@@ -1,6 +1,7 @@
 #include "archive/EntryEncoding.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "archive/ArchiveFormat.h"
@@ -11,6 +12,35 @@ namespace {
 
 constexpr std::int64_t kMaxEntryBytes = 0x7FFFFFFF;
 constexpr std::size_t kBatchBytes = 4 * 1024 * 1024;
+
+// A buffer that keeps its bytes from one entry to the next and is never
+// filled with zeros: an archive of many small entries would otherwise pay
+// for a fresh, zeroed batch (and its page faults) at every entry.
+class ReusedBuffer {
+ public:
+  std::uint8_t* Room(std::size_t size) {
+    if (size > size_) {
+      bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+      size_ = size;
+    }
+    return bytes_.get();
+  }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::size_t size_ = 0;
+};
+
+// The batch read in and its stored form, for the calling thread.
+struct BatchBuffers {
+  ReusedBuffer input;
+  ReusedBuffer output;
+};
+
+BatchBuffers& ThreadBatchBuffers() {
+  thread_local BatchBuffers buffers;
+  return buffers;
+}
 
 // Fills destination as far as the data goes.
 std::size_t ReadFull(const DataReader& read, std::uint8_t* destination, std::size_t count) {
@@ -51,14 +81,17 @@ EncodedEntry EncodeEntryData(const DataReader& read, std::int32_t type,
     // A whole number of chunks per batch, so that the chunks are cut where
     // one pass over all the data would cut them.
     const std::size_t batch = std::max<std::size_t>(1, kBatchBytes / options.chunkSize);
-    std::vector<std::uint8_t> buffer(batch * options.chunkSize);
-    while (std::size_t received = ReadFull(read, buffer.data(), buffer.size())) {
+    BatchBuffers& buffers = ThreadBatchBuffers();
+    std::uint8_t* input = buffers.input.Room(batch * options.chunkSize);
+    std::uint8_t* output =
+        buffers.output.Room(MaxEncodedSize(batch * options.chunkSize, options.chunkSize));
+    while (std::size_t received = ReadFull(read, input, batch * options.chunkSize)) {
       Count(size, received);
-      std::vector<std::uint8_t> framed =
-          EncodeChunks({buffer.data(), received}, options.chunkSize, options.level, options.jobs);
-      Count(stored, framed.size());
-      write(framed);
-      if (received < buffer.size()) break;
+      const std::size_t framed = EncodeChunksInto({input, received}, options.chunkSize,
+                                                  options.level, options.jobs, output);
+      Count(stored, framed);
+      write({output, framed});
+      if (received < batch * options.chunkSize) break;
     }
   } else {
     throw Failure("Brindle cannot write entries of type " + std::to_string(type));

@@ -140,6 +140,18 @@ lzss::ChunkEncoder& ThreadEncoder() {
   return encoder;
 }
 
+// The payload buffer of the calling thread, kept for the same reason.
+std::vector<std::uint8_t>& ThreadPayload() {
+  thread_local std::vector<std::uint8_t> payload;
+  return payload;
+}
+
+unsigned HardwareThreads() {
+  // Asked once: the answer comes from a file under /sys.
+  static const unsigned count = std::max(1u, std::thread::hardware_concurrency());
+  return count;
+}
+
 void CheckChunkSize(std::size_t chunkSize) {
   if (chunkSize == 0 || chunkSize > kMaxChunkDecoded) {
     throw std::invalid_argument("chunk size must be 1 to 65536 bytes");
@@ -155,37 +167,43 @@ std::vector<std::uint8_t> LzssCompress(std::span<const std::uint8_t> data, Compr
   return out;
 }
 
+std::size_t MaxEncodedSize(std::size_t size, std::size_t chunkSize) {
+  CheckChunkSize(chunkSize);
+  const std::size_t count = (size + chunkSize - 1) / chunkSize;
+  if (count == 0) return 0;
+  return (count - 1) * MaxFramedSize(chunkSize) + MaxFramedSize(size - (count - 1) * chunkSize);
+}
+
 std::vector<std::uint8_t> EncodeChunks(std::span<const std::uint8_t> data, std::size_t chunkSize,
                                        CompressionLevel level, unsigned jobs) {
+  std::vector<std::uint8_t> out(MaxEncodedSize(data.size(), chunkSize));
+  out.resize(EncodeChunksInto(data, chunkSize, level, jobs, out.data()));
+  return out;
+}
+
+std::size_t EncodeChunksInto(std::span<const std::uint8_t> data, std::size_t chunkSize,
+                             CompressionLevel level, unsigned jobs, std::uint8_t* out) {
   CheckChunkSize(chunkSize);
   const std::size_t count = (data.size() + chunkSize - 1) / chunkSize;
-  const std::size_t outBound = count == 0
-                                   ? 0
-                                   : (count - 1) * MaxFramedSize(chunkSize) +
-                                         MaxFramedSize(data.size() - (count - 1) * chunkSize);
-  if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
+  if (jobs == 0) jobs = HardwareThreads();
   std::size_t threads = std::min({std::size_t{jobs}, count, kMaxThreads});
 
-  std::vector<std::uint8_t> out;
   if (threads <= 1) {
-    // One thread: each chunk is framed right behind the one before, in
-    // room made for it as it comes.
-    out.reserve(outBound);
+    // One thread: each chunk is framed right behind the one before.
     lzss::ChunkEncoder& encoder = ThreadEncoder();
-    std::vector<std::uint8_t> payload;
+    std::vector<std::uint8_t>& payload = ThreadPayload();
+    std::size_t total = 0;
     for (std::size_t at = 0; at < data.size(); at += chunkSize) {
       std::span<const std::uint8_t> chunk = data.subspan(at, std::min(chunkSize, data.size() - at));
-      const std::size_t total = out.size();
-      out.resize(total + MaxFramedSize(chunk.size()));
-      out.resize(total + FrameChunk(encoder, chunk, level, payload, out.data() + total));
+      total += FrameChunk(encoder, chunk, level, payload, out + total);
     }
-    return out;
+    return total;
   }
 
   // Each chunk is framed in its own slot of out, as large as the chunk can
-  // take framed; the chunks are then moved together, in order.
+  // take framed (the last slot may be smaller, as its chunk may be); the
+  // chunks are then moved together, in order.
   const std::size_t slot = MaxFramedSize(chunkSize);
-  out.resize(outBound);
   std::vector<std::size_t> framedSize(count);
 
   // Workers take the next chunk in turn; each chunk's bytes depend on that
@@ -196,12 +214,12 @@ std::vector<std::uint8_t> EncodeChunks(std::span<const std::uint8_t> data, std::
   auto work = [&] {
     try {
       lzss::ChunkEncoder& encoder = ThreadEncoder();
-      std::vector<std::uint8_t> payload;
+      std::vector<std::uint8_t>& payload = ThreadPayload();
       for (std::size_t index; !failed && (index = next++) < count;) {
         std::size_t at = index * chunkSize;
         framedSize[index] =
             FrameChunk(encoder, data.subspan(at, std::min(chunkSize, data.size() - at)), level,
-                       payload, out.data() + index * slot);
+                       payload, out + index * slot);
       }
     } catch (...) {
       if (!failed.exchange(true)) failure = std::current_exception();
@@ -215,11 +233,10 @@ std::vector<std::uint8_t> EncodeChunks(std::span<const std::uint8_t> data, std::
   for (std::size_t index = 0; index < count; ++index) {
     // Every slot before this one has shrunk or kept its size: the move is
     // never forward, and never onto bytes still to be moved.
-    std::memmove(out.data() + total, out.data() + index * slot, framedSize[index]);
+    std::memmove(out + total, out + index * slot, framedSize[index]);
     total += framedSize[index];
   }
-  out.resize(total);
-  return out;
+  return total;
 }
 
 }  // namespace brindle

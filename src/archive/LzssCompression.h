@@ -42,4 +42,13 @@ std::vector<std::uint8_t> LzssCompress(std::span<const std::uint8_t> data, Compr
 std::vector<std::uint8_t> EncodeChunks(std::span<const std::uint8_t> data, std::size_t chunkSize,
                                        CompressionLevel level, unsigned jobs = 1);
 
+// The most bytes EncodeChunks can give for size bytes of data.
+std::size_t MaxEncodedSize(std::size_t size, std::size_t chunkSize);
+
+// EncodeChunks into out, which has room for MaxEncodedSize(data.size(),
+// chunkSize) bytes; returns the bytes written. For callers that keep one
+// buffer from one call to the next.
+std::size_t EncodeChunksInto(std::span<const std::uint8_t> data, std::size_t chunkSize,
+                             CompressionLevel level, unsigned jobs, std::uint8_t* out);
+
 }  // namespace brindle
