@@ -1,35 +1,17 @@
 #include "archive/EntryEncoding.h"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "archive/ArchiveFormat.h"
 #include "archive/Failures.h"
+#include "archive/internal/ReusedBuffer.h"
 
 namespace brindle {
 namespace {
 
 constexpr std::int64_t kMaxEntryBytes = 0x7FFFFFFF;
 constexpr std::size_t kBatchBytes = 4 * 1024 * 1024;
-
-// A buffer that keeps its bytes from one entry to the next and is never
-// filled with zeros: an archive of many small entries would otherwise pay
-// for a fresh, zeroed batch (and its page faults) at every entry.
-class ReusedBuffer {
- public:
-  std::uint8_t* Room(std::size_t size) {
-    if (size > size_) {
-      bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-      size_ = size;
-    }
-    return bytes_.get();
-  }
-
- private:
-  std::unique_ptr<std::uint8_t[]> bytes_;
-  std::size_t size_ = 0;
-};
 
 // The batch read in and its stored form, for the calling thread.
 struct BatchBuffers {

@@ -26,38 +26,37 @@ constexpr std::size_t kLazyEnough = 7;
 ChunkEncoder::ChunkEncoder() = default;
 ChunkEncoder::~ChunkEncoder() = default;
 
-void ChunkEncoder::Compress(std::span<const std::uint8_t> chunk, CompressionLevel level,
-                            std::vector<std::uint8_t>& out) {
+std::span<const std::uint8_t> ChunkEncoder::Compress(std::span<const std::uint8_t> chunk,
+                                                     CompressionLevel level) {
   buffer_.Load(chunk);
+  std::uint8_t* out = stream_.Room(StreamWriter::MaxSize(chunk.size()));
   switch (level) {
     case CompressionLevel::Fast:
-      ParseGreedy(out);
-      break;
+      return {out, ParseGreedy(out)};
     case CompressionLevel::Default:
-      ParseLazy(out);
-      break;
+      return {out, ParseLazy(out)};
     case CompressionLevel::Best:
-      ParseOptimal(out);
-      break;
+      return {out, ParseOptimal(out)};
   }
+  return {};
 }
 
-void ChunkEncoder::ParseGreedy(std::vector<std::uint8_t>& out) {
+std::size_t ChunkEncoder::ParseGreedy(std::uint8_t* out) {
   if (!table_) table_ = std::make_unique<HashTableMatchFinder>();
   table_->Reset(buffer_);
   if (buffer_.LongKey() == 5) {
-    ParseGreedyWith<5>(out);
+    return ParseGreedyWith<5>(out);
   } else {
-    ParseGreedyWith<4>(out);
+    return ParseGreedyWith<4>(out);
   }
 }
 
 template <std::size_t kKey>
-void ChunkEncoder::ParseGreedyWith(std::vector<std::uint8_t>& out) {
+std::size_t ChunkEncoder::ParseGreedyWith(std::uint8_t* out) {
   HashTableMatchFinder& table = *table_;
   const std::uint8_t* bytes = buffer_.Bytes();
   const std::size_t end = buffer_.End();
-  StreamWriter writer(out, end - kLead);
+  StreamWriter writer(out);
   std::size_t misses = 0;
   std::size_t at = kLead;
   // One item, for matches of at most limit bytes. Inlined twice: with
@@ -79,25 +78,25 @@ void ChunkEncoder::ParseGreedyWith(std::vector<std::uint8_t>& out) {
   while (at + kMaxMatch <= end) step(kMaxMatch);
   while (at + kMinMatch <= end) step(end - at);
   while (at < end) writer.Literal(bytes[at++]);
-  writer.Finish();
+  return writer.Finish();
 }
 
-void ChunkEncoder::ParseLazy(std::vector<std::uint8_t>& out) {
+std::size_t ChunkEncoder::ParseLazy(std::uint8_t* out) {
   if (!chains_) chains_ = std::make_unique<HashChainMatchFinder>();
   chains_->Reset(buffer_);
   if (buffer_.LongKey() == 5) {
-    ParseLazyWith<5>(out);
+    return ParseLazyWith<5>(out);
   } else {
-    ParseLazyWith<4>(out);
+    return ParseLazyWith<4>(out);
   }
 }
 
 template <std::size_t kKey>
-void ChunkEncoder::ParseLazyWith(std::vector<std::uint8_t>& out) {
+std::size_t ChunkEncoder::ParseLazyWith(std::uint8_t* out) {
   HashChainMatchFinder& chains = *chains_;
   const std::uint8_t* bytes = buffer_.Bytes();
   const std::size_t end = buffer_.End();
-  StreamWriter writer(out, end - kLead);
+  StreamWriter writer(out);
   // Every position is inserted once, in order; inserted is the next one.
   std::size_t inserted = kLead;
   // Inlined: it runs at nearly every position.
@@ -127,7 +126,7 @@ void ChunkEncoder::ParseLazyWith(std::vector<std::uint8_t>& out) {
     at += match.length;
     for (; inserted < at; ++inserted) chains.template Insert<kKey>(inserted);
   }
-  writer.Finish();
+  return writer.Finish();
 }
 
 // The cheapest stream, exactly. A stream of L literals and M matches takes
@@ -141,15 +140,15 @@ void ChunkEncoder::ParseLazyWith(std::vector<std::uint8_t>& out) {
 // Every length from 3 up to the longest match at a position is a match too
 // (a prefix of a match is one), so the longest match and its distance are all
 // a position needs to offer.
-void ChunkEncoder::ParseOptimal(std::vector<std::uint8_t>& out) {
+std::size_t ChunkEncoder::ParseOptimal(std::uint8_t* out) {
   if (!tree_) tree_ = std::make_unique<BinaryTreeMatchFinder>();
   BinaryTreeMatchFinder& tree = *tree_;
   tree.Reset(buffer_);
-  ParseShortest([&](std::size_t at, Match) { return tree.FindAndInsert(at); }, out);
+  return ParseShortest([&](std::size_t at, Match) { return tree.FindAndInsert(at); }, out);
 }
 
 template <class FindAt>
-void ChunkEncoder::ParseShortest(FindAt findAt, std::vector<std::uint8_t>& out) {
+std::size_t ChunkEncoder::ParseShortest(FindAt findAt, std::uint8_t* out) {
   const std::uint8_t* bytes = buffer_.Bytes();
   const std::size_t size = buffer_.End() - kLead;
   constexpr std::uint32_t kLiteralBits = 9;
@@ -185,7 +184,7 @@ void ChunkEncoder::ParseShortest(FindAt findAt, std::vector<std::uint8_t>& out) 
     at -= length;
     items_.push_back(static_cast<std::uint32_t>(at) << 8 | length);
   }
-  StreamWriter writer(out, size);
+  StreamWriter writer(out);
   for (auto item = items_.rbegin(); item != items_.rend(); ++item) {
     std::size_t at = *item >> 8;
     std::size_t length = *item & 0xFF;
@@ -195,7 +194,7 @@ void ChunkEncoder::ParseShortest(FindAt findAt, std::vector<std::uint8_t>& out) 
       writer.Match(kLead + at - distance_[at], length);
     }
   }
-  writer.Finish();
+  return writer.Finish();
 }
 
 }  // namespace brindle::lzss

@@ -40,9 +40,8 @@ std::size_t MaxFramedSize(std::size_t size) {
 // as several chunks of at most kMaxChunkPayload bytes each, which decode to
 // the same bytes one after another.
 std::size_t FrameChunk(lzss::ChunkEncoder& encoder, std::span<const std::uint8_t> chunk,
-                       CompressionLevel level, std::vector<std::uint8_t>& payload,
-                       std::uint8_t* out) {
-  encoder.Compress(chunk, level, payload);
+                       CompressionLevel level, std::uint8_t* out) {
+  const std::span<const std::uint8_t> payload = encoder.Compress(chunk, level);
   std::uint8_t* next = out;
   if (payload.size() < chunk.size() && payload.size() <= kMaxChunkPayload) {
     next = PutChunkHeader(next, false, payload.size());
@@ -140,12 +139,6 @@ lzss::ChunkEncoder& ThreadEncoder() {
   return encoder;
 }
 
-// The payload buffer of the calling thread, kept for the same reason.
-std::vector<std::uint8_t>& ThreadPayload() {
-  thread_local std::vector<std::uint8_t> payload;
-  return payload;
-}
-
 unsigned HardwareThreads() {
   // Asked once: the answer comes from a file under /sys.
   static const unsigned count = std::max(1u, std::thread::hardware_concurrency());
@@ -162,9 +155,8 @@ void CheckChunkSize(std::size_t chunkSize) {
 
 std::vector<std::uint8_t> LzssCompress(std::span<const std::uint8_t> data, CompressionLevel level) {
   if (!data.empty()) CheckChunkSize(data.size());
-  std::vector<std::uint8_t> out;
-  ThreadEncoder().Compress(data, level, out);
-  return out;
+  const std::span<const std::uint8_t> stream = ThreadEncoder().Compress(data, level);
+  return {stream.begin(), stream.end()};
 }
 
 std::size_t MaxEncodedSize(std::size_t size, std::size_t chunkSize) {
@@ -191,11 +183,10 @@ std::size_t EncodeChunksInto(std::span<const std::uint8_t> data, std::size_t chu
   if (threads <= 1) {
     // One thread: each chunk is framed right behind the one before.
     lzss::ChunkEncoder& encoder = ThreadEncoder();
-    std::vector<std::uint8_t>& payload = ThreadPayload();
     std::size_t total = 0;
     for (std::size_t at = 0; at < data.size(); at += chunkSize) {
       std::span<const std::uint8_t> chunk = data.subspan(at, std::min(chunkSize, data.size() - at));
-      total += FrameChunk(encoder, chunk, level, payload, out + total);
+      total += FrameChunk(encoder, chunk, level, out + total);
     }
     return total;
   }
@@ -214,12 +205,11 @@ std::size_t EncodeChunksInto(std::span<const std::uint8_t> data, std::size_t chu
   auto work = [&] {
     try {
       lzss::ChunkEncoder& encoder = ThreadEncoder();
-      std::vector<std::uint8_t>& payload = ThreadPayload();
-      for (std::size_t index; !failed && (index = next++) < count;) {
+        for (std::size_t index; !failed && (index = next++) < count;) {
         std::size_t at = index * chunkSize;
         framedSize[index] =
             FrameChunk(encoder, data.subspan(at, std::min(chunkSize, data.size() - at)), level,
-                       payload, out + index * slot);
+                       out + index * slot);
       }
     } catch (...) {
       if (!failed.exchange(true)) failure = std::current_exception();

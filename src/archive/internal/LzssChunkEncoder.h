@@ -11,6 +11,7 @@
 
 #include "archive/LzssCompression.h"
 #include "archive/internal/LzssMatchFinders.h"
+#include "archive/internal/ReusedBuffer.h"
 
 namespace brindle::lzss {
 
@@ -21,22 +22,24 @@ class ChunkEncoder {
   ChunkEncoder(const ChunkEncoder&) = delete;
   ChunkEncoder& operator=(const ChunkEncoder&) = delete;
 
-  // Replaces out with chunk's LZSS stream.
-  void Compress(std::span<const std::uint8_t> chunk, CompressionLevel level,
-                std::vector<std::uint8_t>& out);
+  // chunk's LZSS stream, in room of the encoder's own that the next call
+  // reuses.
+  std::span<const std::uint8_t> Compress(std::span<const std::uint8_t> chunk,
+                                         CompressionLevel level);
 
  private:
-  void ParseGreedy(std::vector<std::uint8_t>& out);
+  std::size_t ParseGreedy(std::uint8_t* out);
   template <std::size_t kKey>
-  void ParseGreedyWith(std::vector<std::uint8_t>& out);
-  void ParseLazy(std::vector<std::uint8_t>& out);
+  std::size_t ParseGreedyWith(std::uint8_t* out);
+  std::size_t ParseLazy(std::uint8_t* out);
   template <std::size_t kKey>
-  void ParseLazyWith(std::vector<std::uint8_t>& out);
-  void ParseOptimal(std::vector<std::uint8_t>& out);
+  std::size_t ParseLazyWith(std::uint8_t* out);
+  std::size_t ParseOptimal(std::uint8_t* out);
   template <class FindAt>
-  void ParseShortest(FindAt findAt, std::vector<std::uint8_t>& out);
+  std::size_t ParseShortest(FindAt findAt, std::uint8_t* out);
 
   SearchBuffer buffer_;
+  ReusedBuffer stream_;
   std::unique_ptr<HashTableMatchFinder> table_;
   std::unique_ptr<HashChainMatchFinder> chains_;
   std::unique_ptr<BinaryTreeMatchFinder> tree_;

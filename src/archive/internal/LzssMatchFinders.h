@@ -23,6 +23,10 @@
 #include <span>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace brindle::lzss {
 
 constexpr std::size_t kWindowSize = 4096;
@@ -142,6 +146,55 @@ inline std::uint32_t MatchLength21(const std::uint8_t* a, const std::uint8_t* b)
   return length;
 }
 
+// The first 16 bytes at a position, to count how many of them other
+// positions share. With SSE2 (every x86-64 machine) that is one compare and
+// one mask per position; elsewhere two 8-byte compares.
+class Prefix16 {
+ public:
+  explicit Prefix16(const std::uint8_t* p) {
+#if defined(__SSE2__)
+    bytes_ = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+#else
+    std::memcpy(&low_, p, 8);
+    std::memcpy(&high_, p + 8, 8);
+#endif
+  }
+
+  // How many of the 16 bytes at q equal these before the first that
+  // differs (16: all of them). Reads 16 bytes.
+  std::uint32_t EqualBytes(const std::uint8_t* q) const {
+#if defined(__SSE2__)
+    const __m128i there = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const unsigned equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes_, there)));
+    // Bits 16 and up of ~equal are set: the count stops at 16, and the
+    // builtin, which need not weigh a word without set bits, serves.
+    return static_cast<std::uint32_t>(__builtin_ctz(~equal));
+#else
+    std::uint64_t low, high;
+    std::memcpy(&low, q, 8);
+    std::memcpy(&high, q + 8, 8);
+    const std::uint32_t first = EqualBytes8(low_ ^ low);
+    return first < 8 ? first : 8 + EqualBytes8(high_ ^ high);
+#endif
+  }
+
+ private:
+#if defined(__SSE2__)
+  __m128i bytes_;
+#else
+  // The equal bytes before the first that differs in an 8-byte difference,
+  // in memory order (8: none differs).
+  static std::uint32_t EqualBytes8(std::uint64_t diff) {
+    if constexpr (std::endian::native == std::endian::little) {
+      return static_cast<std::uint32_t>(std::countr_zero(diff)) / 8;
+    } else {
+      return static_cast<std::uint32_t>(std::countl_zero(diff)) / 8;
+    }
+  }
+  std::uint64_t low_, high_;
+#endif
+};
+
 // Positions are kept as absolute numbers that keep growing from one chunk to
 // the next (base + buffer position), so that the tables need no clearing
 // between chunks: whatever an older chunk left is too far back to be used.
@@ -231,54 +284,48 @@ class HashTableMatchFinder {
     distances[kNewest] = static_cast<std::uint16_t>(current - three);
     bucket = ways << 16 | current;
     three = current;
-    // The first 7 bytes of every candidate, without a branch: the bytes
-    // here differ from too many candidates in too unforeseeable a way for
-    // branches to pay. A candidate out of reach reads here's own bytes and
-    // counts for nothing.
-    std::uint64_t head;
-    std::memcpy(&head, here, 8);
-    // Candidates are ranked by their equal bits rather than bytes, which
-    // orders them the same way as far as bytes go and saves a step.
-    std::uint32_t lengths[kCandidates];
-    std::uint32_t bestBits = 0;
+    std::uint32_t bestLength = 0;
     std::uint32_t bestDistance = 0;
-#pragma GCC unroll 8
-    for (std::size_t way = 0; way < kCandidates; ++way) {
-      const std::uint32_t distance = distances[way];
-      const std::uint32_t inReach = 0u - static_cast<std::uint32_t>(distance - 1 < kWindowSize);
-      std::uint64_t there;
-      std::memcpy(&there, here - (distance & inReach), 8);
-      const std::uint32_t bits = EqualBits63(head, there) & inReach;
-      lengths[way] = bits / 8;
-      const bool longer = bits > bestBits;
-      bestBits = longer ? bits : bestBits;
-      bestDistance = longer ? distance : bestDistance;
-    }
-    std::uint32_t bestLength = bestBits / 8;
-    if (bestLength == 7 && limit > 7 && kKey < 5) {
-      // Some agree in all 7. Outside text, long matches are few, and when
-      // there are some, they rarely differ much: the nearest alone goes on.
-      bestLength = static_cast<std::uint32_t>(CommonLength(here - bestDistance, here, 7, limit));
-    } else if (bestLength == 7 && limit > 7) {
-      // Text: the next 7 bytes of all that agree in 7, and the last 4 of
-      // those that agree in 14, again without a branch.
-      bestLength = 0;
-      std::uint64_t head2, head3;
-      std::memcpy(&head2, here + 7, 8);
-      std::memcpy(&head3, here + 14, 8);
+    if constexpr (kKey >= 5) {
+      // Text: the first 16 bytes of every candidate, without a branch: the
+      // bytes here differ from too many candidates in too unforeseeable a
+      // way for branches to pay. A candidate out of reach reads here's own
+      // bytes and counts for nothing.
+      const Prefix16 head(here);
 #pragma GCC unroll 8
       for (std::size_t way = 0; way < kCandidates; ++way) {
-        const std::uint32_t all = 0u - static_cast<std::uint32_t>(lengths[way] == 7);
-        const std::uint32_t distance = distances[way] & all;
-        std::uint64_t there2, there3;
-        std::memcpy(&there2, here + 7 - distance, 8);
-        std::memcpy(&there3, here + 14 - distance, 8);
-        const std::uint32_t second = EqualBytes7(head2, there2);
-        const std::uint32_t third = EqualBytes7(head3, there3) & (0u - (second == 7));
-        const std::uint32_t length = (7 + second + third) & all;
+        const std::uint32_t distance = distances[way];
+        const std::uint32_t inReach = 0u - static_cast<std::uint32_t>(distance - 1 < kWindowSize);
+        const std::uint32_t length = head.EqualBytes(here - (distance & inReach)) & inReach;
         const bool longer = length > bestLength;
         bestLength = longer ? length : bestLength;
-        bestDistance = longer ? distances[way] : bestDistance;
+        bestDistance = longer ? distance : bestDistance;
+      }
+      if (bestLength == 16 && limit > 16) {
+        bestLength = static_cast<std::uint32_t>(CommonLength(here - bestDistance, here, 16, limit));
+      }
+    } else {
+      // Other data: the first 7 bytes, in the same way, ranked by their
+      // equal bits rather than bytes, which orders them the same way as far
+      // as bytes go and saves a step. Long matches are few, and when there
+      // are some, they rarely differ much: the nearest alone goes on.
+      std::uint64_t head;
+      std::memcpy(&head, here, 8);
+      std::uint32_t bestBits = 0;
+#pragma GCC unroll 8
+      for (std::size_t way = 0; way < kCandidates; ++way) {
+        const std::uint32_t distance = distances[way];
+        const std::uint32_t inReach = 0u - static_cast<std::uint32_t>(distance - 1 < kWindowSize);
+        std::uint64_t there;
+        std::memcpy(&there, here - (distance & inReach), 8);
+        const std::uint32_t bits = EqualBits63(head, there) & inReach;
+        const bool longer = bits > bestBits;
+        bestBits = longer ? bits : bestBits;
+        bestDistance = longer ? distance : bestDistance;
+      }
+      bestLength = bestBits / 8;
+      if (bestLength == 7 && limit > 7) {
+        bestLength = static_cast<std::uint32_t>(CommonLength(here - bestDistance, here, 7, limit));
       }
     }
     bestLength = std::min(bestLength, static_cast<std::uint32_t>(limit));

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "archive/internal/LzssMatchFinders.h"
 
@@ -13,15 +12,15 @@ namespace brindle::lzss {
 
 class StreamWriter {
  public:
-  // Writes the stream of a chunk of chunkSize bytes into out, replacing its
-  // contents; Finish cuts out to the bytes written. out is sized once for
-  // the longest stream a chunk can give (all literals), so that items are
-  // stored without checks.
-  StreamWriter(std::vector<std::uint8_t>& out, std::size_t chunkSize) : out_(out) {
-    out_.resize(chunkSize + chunkSize / 8 + 1);
-    flag_ = out_.data();
-    next_ = flag_ + 1;
+  // The most bytes the stream of a chunk of chunkSize bytes can take: all
+  // literals.
+  static constexpr std::size_t MaxSize(std::size_t chunkSize) {
+    return chunkSize + chunkSize / 8 + 1;
   }
+
+  // Writes a stream at out, which has room for MaxSize bytes, so that items
+  // are stored without checks.
+  explicit StreamWriter(std::uint8_t* out) : start_(out), flag_(out), next_(out + 1) {}
 
   void Literal(std::uint8_t byte) {
     *next_++ = byte;
@@ -38,11 +37,12 @@ class StreamWriter {
     EndItem();
   }
 
-  void Finish() {
+  // Ends the stream; returns its size.
+  std::size_t Finish() {
     // A group with no items yet has no flag byte.
     if (bit_ == 1) next_ = flag_;
     *flag_ = static_cast<std::uint8_t>(flags_);
-    out_.resize(static_cast<std::size_t>(next_ - out_.data()));
+    return static_cast<std::size_t>(next_ - start_);
   }
 
  private:
@@ -59,9 +59,9 @@ class StreamWriter {
     }
   }
 
-  std::vector<std::uint8_t>& out_;
-  std::uint8_t* next_ = nullptr;
-  std::uint8_t* flag_ = nullptr;
+  std::uint8_t* start_;
+  std::uint8_t* flag_;
+  std::uint8_t* next_;
   unsigned flags_ = 0;
   unsigned bit_ = 1;
 };
