@@ -5,6 +5,7 @@
 
 #include "archive/ArchiveFormat.h"
 #include "archive/Failures.h"
+#include "archive/internal/ChunkWorkers.h"
 #include "archive/internal/ReusedBuffer.h"
 
 namespace brindle {
@@ -12,17 +13,10 @@ namespace {
 
 constexpr std::int64_t kMaxEntryBytes = 0x7FFFFFFF;
 constexpr std::size_t kBatchBytes = 4 * 1024 * 1024;
-
-// The batch read in and its stored form, for the calling thread.
-struct BatchBuffers {
-  ReusedBuffer input;
-  ReusedBuffer output;
-};
-
-BatchBuffers& ThreadBatchBuffers() {
-  thread_local BatchBuffers buffers;
-  return buffers;
-}
+// Data read and not yet written, at most: two full batches, one being
+// compressed while the next is read, or more smaller ones.
+constexpr std::size_t kUnderWayBytes = 2 * kBatchBytes;
+constexpr std::size_t kMaxBatches = 64;
 
 // Fills destination as far as the data goes.
 std::size_t ReadFull(const DataReader& read, std::uint8_t* destination, std::size_t count) {
@@ -45,40 +39,136 @@ void Count(std::int64_t& total, std::size_t more) {
 
 }  // namespace
 
-EncodedEntry EncodeEntryData(const DataReader& read, std::int32_t type,
-                             const EncodingOptions& options, const DataWriter& write) {
-  std::int64_t size = 0;
-  std::int64_t stored = 0;
-  if (type == EntryTypePlain) {
-    std::vector<std::uint8_t> buffer(64 * 1024);
-    while (std::size_t received = read(buffer.data(), buffer.size())) {
-      Count(size, received);
-      write({buffer.data(), received});
-    }
-    stored = size;
-  } else if (type == EntryTypeLzss) {
+// An entry's hooks and what has been counted of it so far.
+struct EntryEncodingQueue::Entry {
+  EntryHooks hooks;
+  std::int64_t size = 0;    // bytes read
+  std::int64_t stored = 0;  // bytes written
+};
+
+// A batch's data and its stored form, kept for the next batch when written.
+struct EntryEncodingQueue::Buffers {
+  ReusedBuffer input;
+  ReusedBuffer output;
+};
+
+// Up to kBatchBytes of one entry's data, as read; its chunks, if the entry
+// is compressed, are under way on the worker threads.
+struct EntryEncodingQueue::Batch {
+  std::shared_ptr<Entry> entry;
+  bool first = false;  // the entry's first batch
+  bool last = false;   // its last
+  bool compressed = false;
+  std::size_t size = 0;
+  std::unique_ptr<Buffers> buffers;
+  lzss::ChunkBatch chunks;
+};
+
+EntryEncodingQueue::EntryEncodingQueue() = default;
+
+EntryEncodingQueue::~EntryEncodingQueue() {
+  // The workers may still be at chunks of batches that are about to go.
+  for (const std::unique_ptr<Batch>& batch : batches_) {
+    if (batch->compressed) lzss::ChunkWorkers::Shared().Withdraw(batch->chunks);
+  }
+}
+
+void EntryEncodingQueue::Add(const DataReader& read, std::int32_t type,
+                             const EncodingOptions& options, EntryHooks hooks) {
+  std::size_t capacity = kBatchBytes;
+  if (type == EntryTypeLzss) {
     if (options.chunkSize == 0 || options.chunkSize > kMaxChunkDecoded) {
       throw Failure("The chunk size must be 1 to " + std::to_string(kMaxChunkDecoded));
     }
     // A whole number of chunks per batch, so that the chunks are cut where
     // one pass over all the data would cut them.
-    const std::size_t batch = std::max<std::size_t>(1, kBatchBytes / options.chunkSize);
-    BatchBuffers& buffers = ThreadBatchBuffers();
-    std::uint8_t* input = buffers.input.Room(batch * options.chunkSize);
-    std::uint8_t* output =
-        buffers.output.Room(MaxEncodedSize(batch * options.chunkSize, options.chunkSize));
-    while (std::size_t received = ReadFull(read, input, batch * options.chunkSize)) {
-      Count(size, received);
-      const std::size_t framed = EncodeChunksInto({input, received}, options.chunkSize,
-                                                  options.level, options.jobs, output);
-      Count(stored, framed);
-      write({output, framed});
-      if (received < batch * options.chunkSize) break;
-    }
-  } else {
+    capacity = std::max<std::size_t>(1, kBatchBytes / options.chunkSize) * options.chunkSize;
+  } else if (type != EntryTypePlain) {
     throw Failure("Brindle cannot write entries of type " + std::to_string(type));
   }
-  return {static_cast<std::int32_t>(size), static_cast<std::int32_t>(stored)};
+  auto entry = std::make_shared<Entry>();
+  entry->hooks = std::move(hooks);
+  for (bool first = true;; first = false) {
+    while (WriteOldest(false)) {
+    }
+    MakeRoom(capacity);
+    auto batch = std::make_unique<Batch>();
+    batch->entry = entry;
+    batch->first = first;
+    batch->buffers = TakeBuffers();
+    std::uint8_t* input = batch->buffers->input.Room(capacity);
+    batch->size = ReadFull(read, input, capacity);
+    Count(entry->size, batch->size);
+    batch->last = batch->size < capacity;
+    if (type == EntryTypeLzss && batch->size > 0) {
+      lzss::ChunkBatch& chunks = batch->chunks;
+      chunks.data = {input, batch->size};
+      chunks.chunkSize = options.chunkSize;
+      chunks.level = options.level;
+      chunks.out = batch->buffers->output.Room(MaxEncodedSize(capacity, options.chunkSize));
+      chunks.workerLimit = options.jobs == 0 ? lzss::ChunkWorkers::HardwareThreads() : options.jobs;
+      lzss::ChunkWorkers::Shared().Submit(chunks, false);
+      batch->compressed = true;
+    }
+    underWay_ += batch->size;
+    batches_.push_back(std::move(batch));
+    if (batches_.back()->last) break;
+  }
+  while (WriteOldest(false)) {
+  }
+}
+
+void EntryEncodingQueue::Flush() {
+  while (WriteOldest(true)) {
+  }
+}
+
+void EntryEncodingQueue::MakeRoom(std::size_t capacity) {
+  while (underWay_ + capacity > kUnderWayBytes || batches_.size() >= kMaxBatches) {
+    if (!WriteOldest(true)) break;
+  }
+}
+
+bool EntryEncodingQueue::WriteOldest(bool wait) {
+  if (batches_.empty()) return false;
+  Batch& batch = *batches_.front();
+  std::span<const std::uint8_t> stored{batch.buffers->input.Data(), batch.size};
+  if (batch.compressed) {
+    lzss::ChunkWorkers& workers = lzss::ChunkWorkers::Shared();
+    if (!wait && !workers.Done(batch.chunks)) return false;
+    workers.Finish(batch.chunks);
+    batch.compressed = false;  // nothing of it is under way any more
+    stored = {batch.chunks.out, batch.chunks.Compact()};
+  }
+  Entry& entry = *batch.entry;
+  if (batch.first && entry.hooks.begin) entry.hooks.begin();
+  Count(entry.stored, stored.size());
+  if (!stored.empty()) entry.hooks.write(stored);
+  if (batch.last && entry.hooks.end) {
+    entry.hooks.end(
+        {static_cast<std::int32_t>(entry.size), static_cast<std::int32_t>(entry.stored)});
+  }
+  underWay_ -= batch.size;
+  spare_.push_back(std::move(batch.buffers));
+  batches_.pop_front();
+  return true;
+}
+
+std::unique_ptr<EntryEncodingQueue::Buffers> EntryEncodingQueue::TakeBuffers() {
+  if (spare_.empty()) return std::make_unique<Buffers>();
+  std::unique_ptr<Buffers> buffers = std::move(spare_.back());
+  spare_.pop_back();
+  return buffers;
+}
+
+EncodedEntry EncodeEntryData(const DataReader& read, std::int32_t type,
+                             const EncodingOptions& options, const DataWriter& write) {
+  EncodedEntry encoded;
+  EntryEncodingQueue queue;
+  queue.Add(read, type, options,
+            {nullptr, write, [&](const EncodedEntry& entry) { encoded = entry; }});
+  queue.Flush();
+  return encoded;
 }
 
 }  // namespace brindle

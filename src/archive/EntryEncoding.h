@@ -4,13 +4,17 @@
 // 32 stores the bytes as they are, Type 64 cuts them into chunks of a fixed
 // decoded size, each LZSS-compressed or stored raw (EncodeChunks). The data
 // is read a batch of chunks at a time (about 4 MiB), so an entry of any size
-// costs the same memory, and the chunks of a batch are compressed on several
-// threads at once.
+// costs the same memory. The chunks are compressed on worker threads while
+// the calling thread reads the next batch, of the same entry or the next one,
+// and writes the batches that are done, in order.
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <span>
+#include <vector>
 
 #include "archive/LzssCompression.h"
 
@@ -37,5 +41,51 @@ struct EncodedEntry {
 // 2 GiB - 1 bytes, which no Size can state, fails (Failure).
 EncodedEntry EncodeEntryData(const DataReader& read, std::int32_t type,
                              const EncodingOptions& options, const DataWriter& write);
+
+// Where the stored bytes of a queued entry go. The hooks are called on the
+// thread that adds entries, during a later Add or Flush, in the order the
+// entries were added.
+struct EntryHooks {
+  std::function<void()> begin;                   // its turn has come: before its first stored byte
+  DataWriter write;                              // its stored bytes, in order
+  std::function<void(const EncodedEntry&)> end;  // after its last
+};
+
+// Encodes entries one after another (as EncodeEntryData does), reading and
+// writing on the calling thread while worker threads compress, so that the
+// three overlap within an entry and from one entry to the next. At most
+// about 8 MiB of data is under way at once. After a failure (thrown by Add
+// or Flush), the queue can only be destroyed; what was not written is
+// dropped.
+class EntryEncodingQueue {
+ public:
+  EntryEncodingQueue();
+  ~EntryEncodingQueue();
+  EntryEncodingQueue(const EntryEncodingQueue&) = delete;
+  EntryEncodingQueue& operator=(const EntryEncodingQueue&) = delete;
+
+  // Reads all the data that read yields, now, as an entry of type, and
+  // queues it; writes the entries queued before it whose turn has come, and
+  // waits for some when too much is under way.
+  void Add(const DataReader& read, std::int32_t type, const EncodingOptions& options,
+           EntryHooks hooks);
+  // Writes every queued entry.
+  void Flush();
+
+ private:
+  struct Entry;
+  struct Buffers;
+  struct Batch;
+  // Room for a batch of capacity bytes: writes (waiting) what it must.
+  void MakeRoom(std::size_t capacity);
+  // Writes the oldest batch; with wait, waits for it to be compressed, else
+  // writes it only if it is. Returns whether it was written.
+  bool WriteOldest(bool wait);
+  std::unique_ptr<Buffers> TakeBuffers();
+
+  std::deque<std::unique_ptr<Batch>> batches_;
+  std::vector<std::unique_ptr<Buffers>> spare_;
+  std::size_t underWay_ = 0;  // bytes of data in batches not yet written
+};
 
 }  // namespace brindle

@@ -23,6 +23,11 @@ constexpr std::size_t kLazyEnough = 7;
 
 }  // namespace
 
+ChunkEncoder& ThreadEncoder() {
+  thread_local ChunkEncoder encoder;
+  return encoder;
+}
+
 ChunkEncoder::ChunkEncoder() = default;
 ChunkEncoder::~ChunkEncoder() = default;
 

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "archive/Batch.h"
+#include "archive/EntryEncoding.h"
 #include "archive/Listing.h"
 #include "archive/OutputFolder.h"
 #include "archive/StoredData.h"
@@ -100,6 +101,8 @@ class ArchiveBuild {
       where_.EnterDirectory(static_cast<std::int64_t>(d), shown);
       std::optional<OutputFolder> folder;
       if (directory.folder) folder = FindSubfolders(root, *directory.folder);
+      // The lines of the entries before come first.
+      if (!directory.removed.empty()) queue_.Flush();
       for (const EntryRecord& removed : directory.removed) {
         Print(ActionLine("removed", shown, removed, 0));
         ++counts_.removed;
@@ -112,6 +115,7 @@ class ArchiveBuild {
       }
       where_.EnterEntry(0);
     }
+    queue_.Flush();
     where_.LeaveDirectory();
     return counts_;
   }
@@ -130,10 +134,7 @@ class ArchiveBuild {
         // Read again from its start.
         file = SourceFile::Open(*folder, record.FileName);
         if (!file) throw IoFailure("The file went missing while the archive was written");
-        const bool added = entry.source == Source::NewFile;
-        std::int64_t stored = Encode(record, added, *file, out);
-        Print(ActionLine(added ? "added" : "replaced", shown, out, stored));
-        ++(added ? counts_.added : counts_.replaced);
+        Encode(record, entry.source == Source::NewFile, *file, out, shown);
         return;
       }
     }
@@ -142,7 +143,10 @@ class ArchiveBuild {
     ++counts_.copied;
   }
 
-  std::int64_t Encode(const EntryRecord& record, bool added, SourceFile& file, EntryRecord& out) {
+  // Queues the file's data as the entry out; the entry is written, and its
+  // line printed, when the entries before it are.
+  void Encode(const EntryRecord& record, bool added, SourceFile& file, EntryRecord& out,
+              const std::string& shown) {
     EncodingOptions encoding = options_.encoding;
     if (!added) {
       if (record.Type != EntryTypePlain && record.Type != EntryTypeLzss) {
@@ -159,18 +163,35 @@ class ArchiveBuild {
         // Damaged data shows no shape to keep: the chosen chunk size serves.
       }
     }
-    out.Offset = writer_.DataPosition();
-    EncodedEntry encoded = EncodeEntryData(
+    // A failure in writing names this entry, whichever entry is being read
+    // by then.
+    auto inPlace = [this, place = where_](auto&& step) {
+      const Whereabouts reading = where_;
+      where_ = place;
+      step();
+      where_ = reading;
+    };
+    EntryHooks hooks;
+    hooks.begin = [this, &out] { out.Offset = writer_.DataPosition(); };
+    hooks.write = [this, inPlace](std::span<const std::uint8_t> bytes) {
+      inPlace([&] { writer_.Append(bytes); });
+    };
+    hooks.end = [this, &out, added, shown](const EncodedEntry& encoded) {
+      out.Size = encoded.size;
+      out.PackedSize = encoded.storedSize;
+      Print(ActionLine(added ? "added" : "replaced", shown, out, encoded.storedSize));
+      ++(added ? counts_.added : counts_.replaced);
+    };
+    queue_.Add(
         [&](std::uint8_t* destination, std::size_t count) { return file.Read(destination, count); },
-        out.Type, encoding, [&](std::span<const std::uint8_t> bytes) { writer_.Append(bytes); });
-    out.Size = encoded.size;
-    out.PackedSize = encoded.storedSize;
-    return encoded.storedSize;
+        out.Type, encoding, std::move(hooks));
   }
 
   // Copies the entry's stored bytes. Entries that share their stored bytes
   // in ARCHIVE share them in NEW.DAT too: one copy, both Offsets on it.
   std::int64_t Copy(const EntryRecord& record, EntryRecord& out) {
+    // The entries queued before are written first.
+    queue_.Flush();
     const StoredExtent extent = StoredExtentOf(*archive_, record, buffer_);
     auto shared = copies_.find({extent.offset, extent.bytes});
     if (extent.bytes > 0 && shared != copies_.end()) {
@@ -194,6 +215,7 @@ class ArchiveBuild {
   ArchiveWriter& writer_;
   Whereabouts& where_;
   TransferBuffer buffer_;
+  EntryEncodingQueue queue_;
   Counts counts_;
   std::map<std::pair<std::int64_t, std::int64_t>, std::int32_t> copies_;
 };

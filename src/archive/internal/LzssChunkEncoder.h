@@ -51,4 +51,8 @@ class ChunkEncoder {
   std::vector<std::uint32_t> items_;
 };
 
+// The encoder of the calling thread, kept from one chunk to the next so that
+// its tables are allocated, and warm, once per thread.
+ChunkEncoder& ThreadEncoder();
+
 }  // namespace brindle::lzss

@@ -21,6 +21,7 @@ class ReusedBuffer {
     }
     return bytes_.get();
   }
+  std::uint8_t* Data() { return bytes_.get(); }
 
  private:
   std::unique_ptr<std::uint8_t[]> bytes_;
