@@ -6,6 +6,12 @@
 # driver, timed in the same run. Prints hyperfine's table and the ratio of
 # each output's size to the input's.
 #
+# Every run writes a new archive: the last run's output is removed before
+# each run, outside the timing. Writing over an existing file would time the
+# file system's work on the old one too (ext4, for one, writes the new file
+# out before a rename over an old one completes), which is not the
+# encoder's.
+#
 # Usage: bench/cli/run-pack-bench.sh [BUILD_DIR] [RUNS]
 #   BUILD_DIR  a build with -DBRINDLE_BUILD_BENCH=ON (default: build)
 #   RUNS       timed runs of each command (default: 3)
@@ -34,11 +40,15 @@ trap 'rm -rf "$work"' EXIT
 
 for kind in text binary; do
   commands=()
+  prepares=()
   for level in fast default best; do
-    commands+=("$cli pack $work/$kind -o $work/$kind-$level.dat --force --level $level > /dev/null")
+    commands+=("$cli pack $work/$kind -o $work/$kind-$level.dat --level $level > /dev/null")
+    prepares+=(--prepare "rm -f $work/$kind-$level.dat")
   done
   commands+=("$helper baseline $work/$kind $work/$kind-baseline.dat")
-  hyperfine --warmup 1 --runs "$runs" --export-markdown "$work/$kind.md" "${commands[@]}" > /dev/null
+  prepares+=(--prepare "rm -f $work/$kind-baseline.dat")
+  hyperfine --warmup 1 --runs "$runs" "${prepares[@]}" --export-markdown "$work/$kind.md" \
+    "${commands[@]}" > /dev/null
   echo "== $kind (16 MiB) =="
   cat "$work/$kind.md"
   input=$(find "$work/$kind" -type f -printf "%s\n" | awk "{ s += \$1 } END { print s }")

@@ -70,7 +70,7 @@ std::size_t ChunkEncoder::ParseGreedyWith(std::uint8_t* out) {
   auto step = [&](std::size_t limit) __attribute__((always_inline)) {
     Match match = misses >= kGreedySkipAfter
                       ? table.template FindAndInsert<kKey, kGreedySkipWays>(at, limit)
-                      : table.template FindAndInsert<kKey>(at, limit);
+                      : table.template FindAndInsert<kKey, (kKey == 5 ? 3 : 4)>(at, limit);
     if (match.length == 0) {
       writer.Literal(bytes[at++]);
       if (++misses >= kGreedySkipAfter && at < end) writer.Literal(bytes[at++]);
