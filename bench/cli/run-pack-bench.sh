@@ -42,12 +42,13 @@ for kind in text binary; do
   commands=()
   prepares=()
   for level in fast default best; do
-    commands+=("$cli pack $work/$kind -o $work/$kind-$level.dat --level $level > /dev/null")
+    commands+=("$cli pack $work/$kind -o $work/$kind-$level.dat --level $level")
     prepares+=(--prepare "rm -f $work/$kind-$level.dat")
   done
   commands+=("$helper baseline $work/$kind $work/$kind-baseline.dat")
   prepares+=(--prepare "rm -f $work/$kind-baseline.dat")
-  hyperfine --warmup 1 --runs "$runs" "${prepares[@]}" --export-markdown "$work/$kind.md" \
+  # No shell around the commands (-N): its start-up would count too.
+  hyperfine -N --warmup 1 --runs "$runs" "${prepares[@]}" --export-markdown "$work/$kind.md" \
     "${commands[@]}" > /dev/null
   echo "== $kind (16 MiB) =="
   cat "$work/$kind.md"

@@ -8,12 +8,16 @@
 namespace brindle::lzss {
 namespace {
 
-// Fast: the longest match among a few candidates, taken at once. After a
-// few literals in a row, every other position is searched, and among fewer
-// candidates (the newest kGreedySkipWays of the bucket, and the three-byte
-// one): where nothing matched, little will (noise, packed data). On binary
-// data that is about a tenth faster for about one percent more output.
-constexpr std::size_t kGreedySkipAfter = 3;
+// Fast: the longest match among a few candidates (the newest kGreedyWays of
+// the bucket, and the three-byte one), taken at once. Text offers one way
+// fewer: its fourth rarely wins. After a few literals in a row (one, outside
+// text), every other position is searched, and among fewer candidates
+// (kGreedySkipWays): where nothing matched, little will (noise, packed
+// data). Each costs about one percent more output, for a tenth less time.
+template <std::size_t kKey>
+constexpr std::size_t kGreedyWays = kKey == 5 ? 3 : HashTableMatchFinder::kWays;
+template <std::size_t kKey>
+constexpr std::size_t kGreedySkipAfter = kKey == 5 ? 3 : 1;
 constexpr std::size_t kGreedySkipWays = 1;
 // Default: deeper chains, and a match is put off by one byte when the next
 // position offers a longer one (unless it is as long as a match can be).
@@ -67,13 +71,14 @@ std::size_t ChunkEncoder::ParseGreedyWith(std::uint8_t* out) {
   // One item, for matches of at most limit bytes. Inlined twice: with
   // kMaxMatch as a constant while a whole match fits, so that the search
   // need not weigh the chunk's end, and for the last bytes.
+  constexpr std::size_t kSkipAfter = kGreedySkipAfter<kKey>;
   auto step = [&](std::size_t limit) __attribute__((always_inline)) {
-    Match match = misses >= kGreedySkipAfter
+    Match match = misses >= kSkipAfter
                       ? table.template FindAndInsert<kKey, kGreedySkipWays>(at, limit)
-                      : table.template FindAndInsert<kKey, (kKey == 5 ? 3 : 4)>(at, limit);
+                      : table.template FindAndInsert<kKey, kGreedyWays<kKey>>(at, limit);
     if (match.length == 0) {
       writer.Literal(bytes[at++]);
-      if (++misses >= kGreedySkipAfter && at < end) writer.Literal(bytes[at++]);
+      if (++misses >= kSkipAfter && at < end) writer.Literal(bytes[at++]);
       return;
     }
     misses = 0;

@@ -131,9 +131,11 @@ class ArchiveBuild {
       }
       if (file && (entry.source == Source::NewFile ||
                    !FileMatchesEntry(*archive_, record, *file, buffer_))) {
-        // Read again from its start.
-        file = SourceFile::Open(*folder, record.FileName);
-        if (!file) throw IoFailure("The file went missing while the archive was written");
+        if (entry.source != Source::NewFile) {
+          // Compared with the entry: read again from its start.
+          file = SourceFile::Open(*folder, record.FileName);
+          if (!file) throw IoFailure("The file went missing while the archive was written");
+        }
         Encode(record, entry.source == Source::NewFile, *file, out, shown);
         return;
       }
