@@ -240,5 +240,117 @@ TEST(EntryEncoding, PlainDataIsStoredAsItIsAndOtherTypesAreRefused) {
   EXPECT_THROW(EncodeEntryData(read, 16, {}, write), Failure);
 }
 
+// Reads data in pieces of at most piece bytes.
+DataReader ReaderOver(const Bytes& data, std::size_t piece = SIZE_MAX) {
+  auto at = std::make_shared<std::size_t>(0);
+  return [&data, at, piece](std::uint8_t* destination, std::size_t count) {
+    std::size_t n = std::min({count, piece, data.size() - *at});
+    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(*at), n, destination);
+    *at += n;
+    return n;
+  };
+}
+
+TEST(EntryEncodingQueue, WritesEachEntryWholeAndInTurnWhileLaterOnesAreRead) {
+  struct Queued {
+    const char* name;
+    Bytes data;
+    std::int32_t type;
+    std::size_t chunkSize;
+  };
+  const std::vector<Queued> entries = {
+      {"empty", {}, EntryTypeLzss, 16384},
+      {"one byte", BytesOf("x"), EntryTypeLzss, 16384},
+      {"prose", ProseLike(40000, 1), EntryTypeLzss, 4096},
+      {"plain", BinaryLike(5 * 1024 * 1024 + 3, 2), EntryTypePlain, 0},
+      {"three batches", BinaryLike(9 * 1024 * 1024 + 5, 3), EntryTypeLzss, 32767},
+      {"small", ProseLike(700, 4), EntryTypeLzss, 100},
+  };
+  std::vector<std::string> events;
+  std::vector<Bytes> stored(entries.size());
+  std::vector<EncodedEntry> ends(entries.size());
+  {
+    EntryEncodingQueue queue;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      EntryHooks hooks;
+      hooks.begin = [&, i] { events.push_back("begin " + std::to_string(i)); };
+      hooks.write = [&, i](std::span<const std::uint8_t> bytes) {
+        if (events.back() != "write " + std::to_string(i)) {
+          events.push_back("write " + std::to_string(i));
+        }
+        stored[i].insert(stored[i].end(), bytes.begin(), bytes.end());
+      };
+      hooks.end = [&, i](const EncodedEntry& encoded) {
+        events.push_back("end " + std::to_string(i));
+        ends[i] = encoded;
+      };
+      queue.Add(ReaderOver(entries[i].data, 100000), entries[i].type,
+                {CompressionLevel::Fast, entries[i].chunkSize, 2}, std::move(hooks));
+      // Nothing of an entry is written before its turn.
+      for (const std::string& event : events) EXPECT_LE(event.back() - '0', int(i)) << event;
+    }
+    queue.Flush();
+  }
+
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    expected.push_back("begin " + std::to_string(i));
+    if (!entries[i].data.empty()) expected.push_back("write " + std::to_string(i));
+    expected.push_back("end " + std::to_string(i));
+  }
+  EXPECT_EQ(events, expected);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Queued& entry = entries[i];
+    const Bytes want = entry.type == EntryTypePlain
+                           ? entry.data
+                           : EncodeChunks(entry.data, entry.chunkSize, CompressionLevel::Fast, 1);
+    EXPECT_TRUE(stored[i] == want) << entry.name;
+    EXPECT_EQ(ends[i].size, static_cast<std::int32_t>(entry.data.size())) << entry.name;
+    EXPECT_EQ(ends[i].storedSize, static_cast<std::int32_t>(want.size())) << entry.name;
+  }
+}
+
+TEST(EntryEncodingQueue, AFailureLeavesNoWorkBehindAndTheWorkersServeOn) {
+  struct ReadFailed {};
+  const Bytes data = BinaryLike(6 * 1024 * 1024, 5);
+  struct Case {
+    const char* name;
+    bool failRead;   // the third entry's read fails in its second batch
+    bool failWrite;  // the second entry's write fails
+  };
+  for (const Case& c : {Case{"read", true, false}, Case{"write", false, true}}) {
+    bool thrown = false;
+    try {
+      EntryEncodingQueue queue;
+      for (int i = 0; i < 3; ++i) {
+        DataReader read = ReaderOver(data);
+        if (i == 2 && c.failRead) {
+          read = [read, given = std::size_t{0}](std::uint8_t* destination,
+                                                std::size_t count) mutable {
+            if (given >= 5 * 1024 * 1024) throw ReadFailed{};
+            std::size_t n = read(destination, std::min<std::size_t>(count, 1024 * 1024));
+            given += n;
+            return n;
+          };
+        }
+        EntryHooks hooks;
+        hooks.write = [&, i](std::span<const std::uint8_t>) {
+          if (i == 1 && c.failWrite) throw ReadFailed{};
+        };
+        queue.Add(read, EntryTypeLzss, {CompressionLevel::Default, 16384, 2}, std::move(hooks));
+      }
+      queue.Flush();
+    } catch (const ReadFailed&) {
+      thrown = true;
+    }
+    EXPECT_TRUE(thrown) << c.name;
+  }
+  // Chunks of the dropped batches are not framed into freed memory (the
+  // sanitizer build would see it), and the workers take new work.
+  const Bytes small = ProseLike(100000, 6);
+  EXPECT_EQ(EncodeChunks(small, 4096, CompressionLevel::Fast, 2),
+            EncodeChunks(small, 4096, CompressionLevel::Fast, 1));
+}
+
 }  // namespace
 }  // namespace brindle::testing
