@@ -15,15 +15,38 @@ constexpr std::uint32_t kChunkGap = 2 * kWindowSize;
 namespace {
 
 // Whether chunk is text: nearly all its bytes (all but a 16th) printable
-// (0x20 to 0x7E) or line feeds. Eight bytes at a time, and it stops as soon
+// (0x20 to 0x7E) or line feeds. Many bytes at a time, and it stops as soon
 // as there are too many others: this runs over every chunk, at every level.
 bool IsText(std::span<const std::uint8_t> chunk) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHigh = 0x80 * kOnes;
-  constexpr std::uint64_t kLow = 0x7F * kOnes;
   const std::size_t allowed = chunk.size() / 16;
   std::size_t others = 0;
   std::size_t at = 0;
+#if defined(__SSE2__)
+  // 16 bytes at a time; each lane counts its others (a compare gives -1,
+  // taken away), and the lanes are added up every 16 rounds.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i belowPrintable = _mm_set1_epi8(0x1F);
+  const __m128i pastPrintable = _mm_set1_epi8(0x7F);
+  const __m128i lineFeed = _mm_set1_epi8(0x0A);
+  while (at + 16 <= chunk.size()) {
+    __m128i counters = zero;
+    for (int round = 0; round < 16 && at + 16 <= chunk.size(); ++round, at += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk.data() + at));
+      // Signed compares: bytes from 0x80 on are below 0x1F.
+      const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, belowPrintable),
+                                              _mm_cmplt_epi8(bytes, pastPrintable));
+      const __m128i text = _mm_or_si128(printable, _mm_cmpeq_epi8(bytes, lineFeed));
+      counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(text, zero));
+    }
+    const __m128i sums = _mm_sad_epu8(counters, zero);
+    others += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+              static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+    if (others > allowed) return false;
+  }
+#else
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x80 * kOnes;
+  constexpr std::uint64_t kLow = 0x7F * kOnes;
   while (at + 8 <= chunk.size()) {
     // Each byte's count goes to its top bit, then to a byte-wide counter;
     // the counters are added up every 31 rounds (their sum, at most 248,
@@ -45,6 +68,7 @@ bool IsText(std::span<const std::uint8_t> chunk) {
     others += static_cast<std::size_t>((counters * kOnes) >> 56);
     if (others > allowed) return false;
   }
+#endif
   for (; at < chunk.size(); ++at) {
     const std::uint8_t byte = chunk[at];
     others += (byte >= 0x20 && byte < 0x7F) || byte == '\n' ? 0 : 1;

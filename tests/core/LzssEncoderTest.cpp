@@ -12,6 +12,7 @@
 
 #include "archive/EntryExtraction.h"
 #include "archive/LzssCompression.h"
+#include "archive/internal/LzssMatchFinders.h"
 #include "archive/internal/Unlzss32.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
@@ -90,6 +91,46 @@ std::vector<DataCase> DataCases() {
 // on how chunks fall to threads. The earlier chunk is the same data (its
 // positions would offer the best matches if they were left behind) or other
 // data; the chunks are as long as a chunk can be and short.
+// A chunk is taken for text when all but a 16th of its bytes are printable
+// (0x20 to 0x7E) or line feeds; text gets the longer hash key.
+TEST(SearchBuffer, TakesAChunkForTextWhenAllButASixteenthOfItIs) {
+  struct Case {
+    const char* name;
+    std::size_t size;
+    std::uint8_t other;  // the byte that is not text
+    std::size_t others;  // how many of them, spread out
+    bool text;
+  };
+  const Case cases[] = {
+      {"all printable", 4096, 0, 0, true},
+      {"a sixteenth of NULs", 4096, 0x00, 256, true},
+      {"one more", 4096, 0x00, 257, false},
+      {"DEL counts as other", 4096, 0x7F, 257, false},
+      {"0x1F counts as other", 4096, 0x1F, 257, false},
+      {"high bytes count as other", 4096, 0xE9, 257, false},
+      {"line feeds are text", 4096, '\n', 4096, true},
+      {"odd size, others in the tail", 1000 + 7, 0x80, 63, false},
+      {"odd size, just allowed", 1000 + 7, 0x80, 62, true},
+      {"smaller than one step", 15, 0x01, 1, false},
+      {"empty", 0, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    Bytes chunk(c.size);
+    for (std::size_t i = 0; i < c.size; ++i) chunk[i] = static_cast<std::uint8_t>(0x20 + i % 95);
+    // The others from the end backwards, every third byte, so that some
+    // fall in the tail that is not a whole step.
+    for (std::size_t k = 0, at = c.size; k < c.others; ++k) {
+      at = at >= 3 ? at - 3 : (at + c.size - 1) % c.size;
+      if (c.others == c.size) at = k;
+      chunk[at] = c.other;
+    }
+    lzss::SearchBuffer buffer;
+    buffer.Load(chunk);
+    EXPECT_EQ(buffer.LongKey(), c.text ? 5u : 4u) << c.name;
+    EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), buffer.Bytes() + lzss::kLead)) << c.name;
+  }
+}
+
 TEST(LzssCompress, StreamDoesNotDependOnTheChunkBefore) {
   const Bytes binary = testing::BinaryLike(kMaxChunkDecoded, 11);
   const Bytes text = testing::ProseLike(5000, 12);
