@@ -46,9 +46,12 @@ EncodedEntry EncodeEntryData(const DataReader& read, std::int32_t type,
 // thread that adds entries, during a later Add or Flush, in the order the
 // entries were added.
 struct EntryHooks {
-  std::function<void()> begin;                   // its turn has come: before its first stored byte
-  DataWriter write;                              // its stored bytes, in order
-  std::function<void(const EncodedEntry&)> end;  // after its last
+  // Its turn has come: before its first stored byte (optional).
+  std::function<void()> begin;
+  // Its stored bytes, in order.
+  DataWriter write;
+  // After its last (optional).
+  std::function<void(const EncodedEntry&)> end;
 };
 
 // Encodes entries one after another (as EncodeEntryData does), reading and

@@ -165,8 +165,8 @@ class ArchiveBuild {
         // Damaged data shows no shape to keep: the chosen chunk size serves.
       }
     }
-    // A failure in writing names this entry, whichever entry is being read
-    // by then.
+    // A failure in writing (NEW.DAT past 2 GiB, the disk full) names this
+    // entry, whichever entry is being read by then.
     auto inPlace = [this, place = where_](auto&& step) {
       const Whereabouts reading = where_;
       where_ = place;
