@@ -249,7 +249,8 @@ class BinaryTreeMatchFinder {
 //
 // Positions are kept as 16 bits of the buffer position, the four of a bucket
 // in one 64-bit word (newest in the low bits), so that an insertion is one
-// shift and both tables together fit the first-level cache. A distance is
+// shift and both tables together (48 KiB) stay near the size of a
+// first-level cache. A distance is
 // the difference modulo 65536: within a chunk of more than 65536 positions an
 // old entry may come back as a near one, but every candidate's bytes are
 // compared, so it can only offer a real match of this chunk. The tables are
@@ -346,7 +347,9 @@ class HashTableMatchFinder {
 
  private:
   static constexpr std::size_t kLongBits = 12;
-  static constexpr std::size_t kThreeBits = 12;
+  // Twice as many three-byte slots as long buckets: fewer three-byte
+  // candidates lost to other hashes, about a fifth of a percent less output.
+  static constexpr std::size_t kThreeBits = 13;
   std::vector<std::uint64_t> long_;
   std::vector<std::uint16_t> three_;
   const std::uint8_t* bytes_ = nullptr;
