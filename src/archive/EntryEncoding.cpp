@@ -89,8 +89,7 @@ void EntryEncodingQueue::Add(const DataReader& read, std::int32_t type,
   auto entry = std::make_shared<Entry>();
   entry->hooks = std::move(hooks);
   for (bool first = true;; first = false) {
-    while (WriteOldest(false)) {
-    }
+    WriteFinished();
     MakeRoom(capacity);
     auto batch = std::make_unique<Batch>();
     batch->entry = entry;
@@ -114,12 +113,16 @@ void EntryEncodingQueue::Add(const DataReader& read, std::int32_t type,
     batches_.push_back(std::move(batch));
     if (batches_.back()->last) break;
   }
-  while (WriteOldest(false)) {
-  }
+  WriteFinished();
 }
 
 void EntryEncodingQueue::Flush() {
   while (WriteOldest(true)) {
+  }
+}
+
+void EntryEncodingQueue::WriteFinished() {
+  while (WriteOldest(false)) {
   }
 }
 

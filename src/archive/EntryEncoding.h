@@ -79,6 +79,8 @@ class EntryEncodingQueue {
   struct Entry;
   struct Buffers;
   struct Batch;
+  // Writes the oldest batches as far as they are compressed, without waiting.
+  void WriteFinished();
   // Room for a batch of capacity bytes: writes (waiting) what it must.
   void MakeRoom(std::size_t capacity);
   // Writes the oldest batch; with wait, waits for it to be compressed, else

@@ -79,6 +79,17 @@ inline std::size_t HashOfFirst(const std::uint8_t* p, std::size_t count, std::si
   return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
 }
 
+// How many bytes of two 8-byte loads, in memory order, are equal before the
+// first that differs, given their difference x ^ y (8: none differs).
+// Little- and big-endian machines number bytes differently.
+inline std::uint32_t EqualBytesOf(std::uint64_t diff) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::uint32_t>(std::countr_zero(diff)) / 8;
+  } else {
+    return static_cast<std::uint32_t>(std::countl_zero(diff)) / 8;
+  }
+}
+
 // The number of equal bytes at a and b, from start up to limit (limit <= 18).
 // Reads up to 7 bytes beyond limit on both sides.
 inline std::size_t CommonLength(const std::uint8_t* a, const std::uint8_t* b, std::size_t start,
@@ -90,12 +101,7 @@ inline std::size_t CommonLength(const std::uint8_t* a, const std::uint8_t* b, st
     std::memcpy(&y, b + length, 8);
     std::uint64_t diff = x ^ y;
     if (diff != 0) {
-      // Little- and big-endian machines number bytes differently.
-      if constexpr (std::endian::native == std::endian::little) {
-        length += static_cast<std::size_t>(std::countr_zero(diff)) / 8;
-      } else {
-        length += static_cast<std::size_t>(std::countl_zero(diff)) / 8;
-      }
+      length += EqualBytesOf(diff);
       return length < limit ? length : limit;
     }
     length += 8;
@@ -173,8 +179,8 @@ class Prefix16 {
     std::uint64_t low, high;
     std::memcpy(&low, q, 8);
     std::memcpy(&high, q + 8, 8);
-    const std::uint32_t first = EqualBytes8(low_ ^ low);
-    return first < 8 ? first : 8 + EqualBytes8(high_ ^ high);
+    const std::uint32_t first = EqualBytesOf(low_ ^ low);
+    return first < 8 ? first : 8 + EqualBytesOf(high_ ^ high);
 #endif
   }
 
@@ -182,15 +188,6 @@ class Prefix16 {
 #if defined(__SSE2__)
   __m128i bytes_;
 #else
-  // The equal bytes before the first that differs in an 8-byte difference,
-  // in memory order (8: none differs).
-  static std::uint32_t EqualBytes8(std::uint64_t diff) {
-    if constexpr (std::endian::native == std::endian::little) {
-      return static_cast<std::uint32_t>(std::countr_zero(diff)) / 8;
-    } else {
-      return static_cast<std::uint32_t>(std::countl_zero(diff)) / 8;
-    }
-  }
   std::uint64_t low_, high_;
 #endif
 };
