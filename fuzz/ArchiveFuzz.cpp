@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "archive/ArchiveState.h"
-#include "archive/Batch.h"
-#include "archive/EntryExtraction.h"
 #include "archive/Failures.h"
 #include "archive/GaugeModel.h"
-#include "archive/Listing.h"
+#include "archive/entry/EntryExtraction.h"
+#include "archive/format/ArchiveState.h"
+#include "archive/format/Listing.h"
+#include "archive/output/DirectoryExtraction.h"
 #include "fuzz/FuzzInput.h"
 #include "support/ArchiveWriter.h"
 

@@ -14,10 +14,12 @@
 #include <span>
 #include <vector>
 
-#include "archive/ArchiveStream.h"
-#include "archive/EntryExtraction.h"
-#include "archive/LzssCompression.h"
-#include "archive/internal/Unlzss32.h"
+#include "archive/entry/EntryExtraction.h"
+#include "archive/format/ArchiveStream.h"
+#include "archive/format/ChunkFormat.h"
+#include "archive/lzss/Unlzss32.h"
+#include "archive/lzss/encoder/LzssCompression.h"
+#include "archive/write/ChunkEncoding.h"
 #include "fuzz/FuzzInput.h"
 #include "support/LzssEncoder.h"
 

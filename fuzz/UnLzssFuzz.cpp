@@ -19,9 +19,9 @@
 #include <memory>
 #include <vector>
 
-#include "archive/ArchiveStream.h"
 #include "archive/Failures.h"
-#include "archive/internal/Unlzss32.h"
+#include "archive/format/ArchiveStream.h"
+#include "archive/lzss/Unlzss32.h"
 #include "fuzz/FuzzInput.h"
 #include "support/LzssEncoder.h"
 

@@ -18,7 +18,9 @@
 #include <stdexcept>
 
 #include "ClassicLzssEncoder.h"
-#include "archive/LzssCompression.h"
+#include "archive/format/ChunkFormat.h"
+#include "archive/lzss/encoder/LzssCompression.h"
+#include "archive/write/ChunkEncoding.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"

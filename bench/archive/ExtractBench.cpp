@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/ArchiveFormat.h"
-#include "archive/EntryExtraction.h"
+#include "archive/entry/EntryExtraction.h"
+#include "archive/format/ArchiveFormat.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
 

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "archive/ArchiveState.h"
 #include "archive/Hooks.h"
-#include "archive/Listing.h"
+#include "archive/format/ArchiveState.h"
+#include "archive/format/Listing.h"
 #include "support/ArchiveWriter.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/EntryExtraction.h"
-#include "archive/internal/Unlzss32.h"
+#include "archive/entry/EntryExtraction.h"
+#include "archive/lzss/Unlzss32.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "archive/ArchiveState.h"
-#include "archive/EntryVerification.h"
+#include "archive/entry/EntryVerification.h"
+#include "archive/format/ArchiveState.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"

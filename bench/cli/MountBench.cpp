@@ -30,11 +30,11 @@
 #include <string>
 #include <vector>
 
-#include "archive/ArchiveFormat.h"
-#include "archive/ArchiveStream.h"
+#include "archive/entry/EntryExtraction.h"
+#include "archive/entry/EntryReader.h"
+#include "archive/format/ArchiveFormat.h"
+#include "archive/format/ArchiveStream.h"
 #include "support/ArchiveWriter.h"
-#include "archive/EntryExtraction.h"
-#include "archive/EntryReader.h"
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "BenchWindows.h"
-#include "archive/ArchiveState.h"
-#include "archive/Batch.h"
 #include "archive/GaugeModel.h"
+#include "archive/format/ArchiveState.h"
+#include "archive/output/DirectoryExtraction.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"

@@ -11,10 +11,10 @@
 #include <memory>
 
 #include "BenchWindows.h"
-#include "archive/ArchiveState.h"
 #include "archive/GaugeModel.h"
 #include "archive/Hooks.h"
-#include "archive/Listing.h"
+#include "archive/format/ArchiveState.h"
+#include "archive/format/Listing.h"
 #include "support/ArchiveWriter.h"
 #include "ui/DialogSeam.h"
 #include "ui/EntryListModel.h"

@@ -7,13 +7,13 @@
 #include <map>
 #include <set>
 
-#include "archive/Batch.h"
-#include "archive/EntryEncoding.h"
-#include "archive/Listing.h"
-#include "archive/OutputFolder.h"
-#include "archive/StoredData.h"
+#include "archive/entry/StoredData.h"
+#include "archive/format/Listing.h"
+#include "archive/output/DirectoryExtraction.h"
+#include "archive/platform/HeldFolder.h"
+#include "archive/platform/SourceFolder.h"
+#include "archive/write/EntryEncoding.h"
 #include "cli/RebuildPlan.h"
-#include "cli/SourceFolder.h"
 
 namespace brindle::cli {
 namespace {
@@ -25,7 +25,7 @@ struct Differs {};
 // extraction produces it.
 class ComparingSink : public ByteSink {
  public:
-  explicit ComparingSink(SourceFile& file) : file_(file), bytes_(TransferBufferSize) {}
+  explicit ComparingSink(FolderFile& file) : file_(file), bytes_(TransferBufferSize) {}
   void Write(const std::uint8_t* bytes, std::size_t count) override {
     while (count > 0) {
       std::size_t piece = std::min(count, bytes_.size());
@@ -37,13 +37,13 @@ class ComparingSink : public ByteSink {
   }
 
  private:
-  SourceFile& file_;
+  FolderFile& file_;
   std::vector<std::uint8_t> bytes_;
 };
 
 // True when file holds exactly what record extracts to. An entry that
 // cannot be extracted (damaged data) differs from any file.
-bool FileMatchesEntry(ArchiveStream& archive, const EntryRecord& record, SourceFile& file,
+bool FileMatchesEntry(ArchiveStream& archive, const EntryRecord& record, FolderFile& file,
                       TransferBuffer& buffer) {
   if (record.Type == EntryTypePlain && record.Size >= 0 && file.Size() != record.Size) {
     return false;
@@ -94,12 +94,12 @@ class ArchiveBuild {
         writer_(writer),
         where_(where) {}
 
-  Counts Write(const OutputFolder& root) {
+  Counts Write(const HeldFolder& root) {
     for (std::size_t d = 0; d < plan_.directories.size(); ++d) {
       PlannedDirectory& directory = plan_.directories[d];
       const std::string shown = LowerCaseName(directory.name);
       where_.EnterDirectory(static_cast<std::int64_t>(d), shown);
-      std::optional<OutputFolder> folder;
+      std::optional<HeldFolder> folder;
       if (directory.folder) folder = FindSubfolders(root, *directory.folder);
       // The lines of the entries before come first.
       if (!directory.removed.empty()) queue_.Flush();
@@ -122,10 +122,10 @@ class ArchiveBuild {
 
  private:
   void WriteEntry(const PlannedEntry& entry, EntryRecord& out,
-                  const std::optional<OutputFolder>& folder, const std::string& shown) {
+                  const std::optional<HeldFolder>& folder, const std::string& shown) {
     const EntryRecord& record = entry.record;
     if (entry.source != Source::Archive && folder) {
-      std::optional<SourceFile> file = SourceFile::Open(*folder, record.FileName);
+      std::optional<FolderFile> file = FolderFile::Open(*folder, record.FileName);
       if (!file && entry.source == Source::NewFile) {
         throw IoFailure("The file went missing while the archive was written");
       }
@@ -133,7 +133,7 @@ class ArchiveBuild {
                    !FileMatchesEntry(*archive_, record, *file, buffer_))) {
         if (entry.source != Source::NewFile) {
           // Compared with the entry: read again from its start.
-          file = SourceFile::Open(*folder, record.FileName);
+          file = FolderFile::Open(*folder, record.FileName);
           if (!file) throw IoFailure("The file went missing while the archive was written");
         }
         Encode(record, entry.source == Source::NewFile, *file, out, shown);
@@ -147,7 +147,7 @@ class ArchiveBuild {
 
   // Queues the file's data as the entry out; the entry is written, and its
   // line printed, when the entries before it are.
-  void Encode(const EntryRecord& record, bool added, SourceFile& file, EntryRecord& out,
+  void Encode(const EntryRecord& record, bool added, FolderFile& file, EntryRecord& out,
               const std::string& shown) {
     EncodingOptions encoding = options_.encoding;
     if (!added) {
@@ -224,7 +224,7 @@ class ArchiveBuild {
 
 // The folder NEW.DAT goes into and its name there.
 struct OutputPlace {
-  OutputFolder folder;
+  HeldFolder folder;
   std::string name;
 };
 
@@ -237,7 +237,7 @@ OutputPlace OpenOutputPlace(const std::string& output) {
   std::string parent = path.parent_path().string();
   if (parent.empty()) parent = ".";
   try {
-    return {OutputFolder::Open(parent), name};
+    return {HeldFolder::Open(parent), name};
   } catch (const IoFailure& failure) {
     throw CommandFailure("cannot write into the folder \"" + parent + "\": " + failure.what());
   }
@@ -253,7 +253,7 @@ void Rebuild(const RebuildOptions& options, Whereabouts& where) {
   if (!options.archive.empty()) {
     LoadArchive(state, options.archive);
     // The file that was read, whatever its path names by now.
-    if (const std::optional<brindle::SourceFile> file = state.Archive().File()) {
+    if (const std::optional<SourceFile> file = state.Archive().File()) {
       archiveIdentity = file->identity;
     }
     if (archiveIdentity) skip.push_back(*archiveIdentity);
@@ -273,9 +273,9 @@ void Rebuild(const RebuildOptions& options, Whereabouts& where) {
     skip.push_back(existing);
   }
 
-  OutputFolder root = [&] {
+  HeldFolder root = [&] {
     try {
-      return OutputFolder::Open(options.folder);
+      return HeldFolder::Open(options.folder);
     } catch (const IoFailure& failure) {
       throw CommandFailure("cannot read the folder \"" + options.folder + "\": " + failure.what());
     }

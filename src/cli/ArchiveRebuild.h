@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/ArchiveWriting.h"
-#include "archive/EntryEncoding.h"
+#include "archive/write/ArchiveWriting.h"
+#include "archive/write/EntryEncoding.h"
 #include "cli/ArchiveSession.h"
 
 namespace brindle::cli {

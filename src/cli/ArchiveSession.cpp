@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "archive/Hooks.h"
-#include "archive/Listing.h"
+#include "archive/format/Listing.h"
 #include "cli/NameQuoting.h"
 
 namespace brindle::cli {

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "archive/ArchiveState.h"
-#include "archive/DirectoryIndex.h"
 #include "archive/Failures.h"
+#include "archive/format/ArchiveState.h"
+#include "archive/format/DirectoryIndex.h"
 #include "cli/NameQuoting.h"
 
 namespace brindle::cli {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/OutputClaims.h"
+#include "archive/output/OutputClaims.h"
 #include "cli/ArchiveRebuild.h"
 #include "cli/ArchiveSession.h"
 

@@ -15,13 +15,13 @@
 #include <set>
 #include <vector>
 
-#include "archive/Batch.h"
-#include "archive/EntryExtraction.h"
-#include "archive/OutputClaims.h"
-#include "archive/OutputFolder.h"
+#include "archive/entry/EntryExtraction.h"
+#include "archive/output/DirectoryExtraction.h"
+#include "archive/output/OutputClaims.h"
+#include "archive/output/OutputLayout.h"
+#include "archive/platform/HeldFolder.h"
 #include "cli/Commands.h"
 #include "cli/NameQuoting.h"
-#include "cli/OutputFolders.h"
 #include "cli/ProgressBar.h"
 
 namespace brindle::cli {
@@ -102,7 +102,7 @@ class Extraction {
   // Walks the chosen entries once without writing: settles the collisions
   // (stopping at the first with fail) and refuses a selection that the
   // folder cannot hold or that only shared data can explain.
-  void Plan(const std::vector<std::int64_t>& directories, const OutputFolder& top) {
+  void Plan(const std::vector<std::int64_t>& directories, const HeldFolder& top) {
     OutputClaims claims(options_.onCollision, [&](const Collision& collision) {
       if (options_.onCollision == CollisionRule::Fail) {
         throw CommandFailure(CollisionText(collision, CollisionRule::Fail));
@@ -143,7 +143,7 @@ class Extraction {
 
   // Writes the chosen entries; returns true when every entry was written
   // whole, sound and without a collision.
-  bool Write(const std::vector<std::int64_t>& directories, const OutputFolder& top) {
+  bool Write(const std::vector<std::int64_t>& directories, const HeldFolder& top) {
     OutputClaims claims(options_.onCollision, [&](const Collision& collision) {
       report_.Warn(CollisionText(collision, options_.onCollision));
     });
@@ -154,7 +154,7 @@ class Extraction {
       EnterDirectory(i);
       const std::optional<std::vector<std::string>> parts = ClaimFolder(claims, i);
       if (!parts) continue;
-      const OutputFolder folder = OpenSubfolders(top, *parts);
+      const HeldFolder folder = OpenSubfolders(top, *parts);
       DirectoryProgress progress(bar_, where_, entriesBefore);
       const OutputNamer namer = [&](const WalkedEntry& entry) -> std::optional<std::string> {
         if (!Wanted(entry)) return std::nullopt;
@@ -208,7 +208,7 @@ int RunExtract(const ExtractOptions& options, Whereabouts& where) {
     where.LeaveDirectory();
   }
 
-  const OutputFolder top = MakeOutputFolder(options.folder);
+  const HeldFolder top = MakeOutputFolder(options.folder);
   Extraction extraction(state, options, where);
   extraction.Plan(directories, top);
   return extraction.Write(directories, top) ? kExitSuccess : kExitFailure;

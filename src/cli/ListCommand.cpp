@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "archive/Hooks.h"
-#include "archive/Listing.h"
+#include "archive/format/Listing.h"
 #include "cli/Commands.h"
 #include "cli/JsonNames.h"
 #include "cli/NameQuoting.h"

@@ -22,7 +22,7 @@
 #include <mutex>
 #include <vector>
 
-#include "archive/EntryReader.h"
+#include "archive/entry/EntryReader.h"
 #include "cli/Commands.h"
 
 namespace brindle::cli {
@@ -58,7 +58,7 @@ class MountLog {
 };
 
 struct Mounted {
-  const MountTree& tree;
+  const ArchiveTree& tree;
   const ArchiveFile& file;
   EntryReader& reader;
   MountLog& log;
@@ -71,11 +71,11 @@ Mounted& Of(fuse_req_t request) {
   return *static_cast<Mounted*>(fuse_req_userdata(request));
 }
 
-EntryPlace PlaceOf(const MountTree& tree, MountTree::Node node) {
+EntryPlace PlaceOf(const ArchiveTree& tree, ArchiveTree::Node node) {
   return EntryPlace{node, tree.Type(node), tree.Offset(node), tree.Size(node)};
 }
 
-struct stat Attributes(const Mounted& mounted, MountTree::Node node) {
+struct stat Attributes(const Mounted& mounted, ArchiveTree::Node node) {
   struct stat status {};
   status.st_ino = node;
   status.st_uid = mounted.owner;
@@ -99,7 +99,7 @@ struct stat Attributes(const Mounted& mounted, MountTree::Node node) {
 
 // A failure of the archive while serving: EIO to the caller, a line in the
 // log (a changed archive once, not at every read).
-void ReplyFailure(fuse_req_t request, MountTree::Node node, const Failure& failure) {
+void ReplyFailure(fuse_req_t request, ArchiveTree::Node node, const Failure& failure) {
   Mounted& mounted = Of(request);
   bool changed = dynamic_cast<const ArchiveChangedFailure*>(&failure) != nullptr;
   if (!changed || !mounted.changeLogged.exchange(true)) {
@@ -157,13 +157,15 @@ void OpenFolder(fuse_req_t request, fuse_ino_t node, fuse_file_info* info) {
 void ReadFolder(fuse_req_t request, fuse_ino_t node, size_t size, off_t offset, fuse_file_info*) {
   Mounted& mounted = Of(request);
   if (!Known(request, node)) return;
-  const std::vector<MountTree::Node>& children = mounted.tree.Children(node);
+  const std::vector<ArchiveTree::Node>& children = mounted.tree.Children(node);
   std::vector<char> buffer(size);
   std::size_t used = 0;
   // Positions: 0 ".", 1 "..", then the children by name.
   for (auto at = static_cast<std::size_t>(std::max<off_t>(offset, 0)); at < children.size() + 2;
        ++at) {
-    MountTree::Node shown = at == 0 ? node : at == 1 ? mounted.tree.Parent(node) : children[at - 2];
+    ArchiveTree::Node shown = at == 0   ? node
+                              : at == 1 ? mounted.tree.Parent(node)
+                                        : children[at - 2];
     const char* name = at == 0 ? "." : at == 1 ? ".." : mounted.tree.Name(shown).c_str();
     struct stat status = Attributes(mounted, shown);
     std::size_t needed = fuse_add_direntry(request, buffer.data() + used, size - used, name,
@@ -283,7 +285,7 @@ class Session {
 
 int RunMount(const MountOptions& options, Whereabouts& where) {
   std::unique_ptr<ArchiveFile> file = ArchiveFile::Open(options.archive);
-  MountTree tree = ReadMountTree(*file, where);
+  ArchiveTree tree = ReadMountTree(*file, where);
 
   MountLog log(options.archive);
   EntryReader reader(*file, [&log, &tree](std::uint64_t node, const std::string& damage) {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "archive/ArchiveFile.h"
+#include "archive/platform/ArchiveFile.h"
+#include "archive/tree/ArchiveTree.h"
 #include "cli/ArchiveSession.h"
-#include "cli/MountTree.h"
 
 namespace brindle::cli {
 
@@ -21,7 +21,7 @@ struct MountOptions {
 // the mount shows, keeping where in the archive it is for failure messages.
 // A directory whose block or records cannot be read fails the whole read, as
 // it fails extract --all.
-MountTree ReadMountTree(const ArchiveFile& file, Whereabouts& where);
+ArchiveTree ReadMountTree(const ArchiveFile& file, Whereabouts& where);
 
 // Mounts and serves until unmounted; see the README's "Mounting".
 int RunMount(const MountOptions& options, Whereabouts& where);

@@ -1,8 +1,8 @@
 // The walk over every entry of the archive that the mount's tree is built
 // from; the one place that knows how records are reached.
 
-#include "archive/ArchiveState.h"
 #include "archive/Failures.h"
+#include "archive/format/ArchiveState.h"
 #include "cli/MountCommand.h"
 
 namespace brindle::cli {
@@ -27,11 +27,11 @@ class EntryPlace final : public ProgressHook {
 
 }  // namespace
 
-MountTree ReadMountTree(const ArchiveFile& file, Whereabouts& where) {
+ArchiveTree ReadMountTree(const ArchiveFile& file, Whereabouts& where) {
   ArchiveState state;
   LoadArchive(state, file.NewSource());
   const DirectoryIndex& index = state.Index();
-  MountTree tree;
+  ArchiveTree tree;
   EntryPlace place(where);
   for (std::int64_t i = 0; i < static_cast<std::int64_t>(index.NameCount()); ++i) {
     std::string shown = ShownName(index, i);

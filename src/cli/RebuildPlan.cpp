@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "archive/Batch.h"
-#include "cli/OutputFolders.h"
-#include "cli/SourceFolder.h"
+#include "archive/output/DirectoryExtraction.h"
+#include "archive/output/OutputLayout.h"
+#include "archive/platform/SourceFolder.h"
 
 namespace brindle::cli {
 namespace {
@@ -119,7 +119,7 @@ class FolderScan {
     }
   }
 
-  void Scan(const OutputFolder& root) {
+  void Scan(const HeldFolder& root) {
     std::vector<std::string> parts;
     ScanFolder(root, parts);
     std::sort(newDirectories_.begin(), newDirectories_.end(),
@@ -130,7 +130,7 @@ class FolderScan {
   }
 
  private:
-  void ScanFolder(const OutputFolder& folder, std::vector<std::string>& parts) {
+  void ScanFolder(const HeldFolder& folder, std::vector<std::string>& parts) {
     FolderContents contents = ListFolder(folder);
     std::vector<std::string> files;
     for (const std::string& name : contents.files) {
@@ -149,7 +149,7 @@ class FolderScan {
     }
   }
 
-  void AddFiles(const OutputFolder& folder, const std::vector<std::string>& parts,
+  void AddFiles(const HeldFolder& folder, const std::vector<std::string>& parts,
                 const std::vector<std::string>& files) {
     if (parts.empty()) {
       throw CommandFailure("\"" + folder.Path() + "/" + files.front() +
@@ -181,7 +181,7 @@ class FolderScan {
 
   // A name extract would refuse would make an entry that cannot come out
   // again; on Linux only '\' and ':' can bring that about.
-  static void RequireSafe(const OutputFolder& folder, const std::string& name, const char* what) {
+  static void RequireSafe(const HeldFolder& folder, const std::string& name, const char* what) {
     if (!IsSafeFileName(name)) {
       throw CommandFailure("the " + std::string(what) + " \"" + folder.Path() + "/" + name +
                            "\" has a name an archive cannot hold safely (it holds '\\' or ':')");
@@ -198,7 +198,7 @@ class FolderScan {
 
 }  // namespace
 
-void AddFolderFiles(Plan& plan, const OutputFolder& root, std::int32_t newType,
+void AddFolderFiles(Plan& plan, const HeldFolder& root, std::int32_t newType,
                     std::vector<FileIdentity> skip) {
   FolderScan(plan, newType, std::move(skip)).Scan(root);
 }

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "archive/ArchiveState.h"
-#include "archive/ArchiveWriting.h"
-#include "archive/OutputFolder.h"
+#include "archive/format/ArchiveState.h"
+#include "archive/platform/HeldFolder.h"
+#include "archive/write/ArchiveWriting.h"
 #include "cli/ArchiveSession.h"
 
 namespace brindle::cli {
@@ -62,7 +62,7 @@ Plan PlanFromArchive(ArchiveState& state, const Removals& removals, Whereabouts&
 // folder holds them, at its end, or to a new directory per folder, at the
 // end of the archive, in byte order of the names. skip holds files never to
 // take (the archive, an existing output). A name extract would refuse fails.
-void AddFolderFiles(Plan& plan, const OutputFolder& root, std::int32_t newType,
+void AddFolderFiles(Plan& plan, const HeldFolder& root, std::int32_t newType,
                     std::vector<FileIdentity> skip);
 
 // The archive writer's plan: names, words and records.

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "archive/EntryVerification.h"
+#include "archive/entry/EntryVerification.h"
 #include "cli/Commands.h"
 #include "cli/ProgressBar.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/WindowsNames.h"
+#include "archive/platform/WideNames.h"
 
 // On Windows the arguments arrive as UTF-16; each character comes back as
 // the byte with its code (Latin-1), the mapping under which names reach

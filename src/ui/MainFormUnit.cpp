@@ -23,8 +23,8 @@
 #include <utility>
 #include <vector>
 
-#include "archive/Batch.h"
-#include "archive/Listing.h"
+#include "archive/format/Listing.h"
+#include "archive/output/DirectoryExtraction.h"
 #include "ui/CaptionFit.h"
 #include "ui/Controls.h"
 #include "ui/DialogSeam.h"

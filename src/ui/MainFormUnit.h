@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/ArchiveState.h"
 #include "archive/ByteSource.h"
+#include "archive/format/ArchiveState.h"
 #include "ui/BackgroundCommand.h"
 
 class QCheckBox;

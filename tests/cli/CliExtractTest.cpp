@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-#include "archive/Batch.h"
 #include "archive/GaugeModel.h"
-#include "archive/Listing.h"
+#include "archive/format/Listing.h"
+#include "archive/output/DirectoryExtraction.h"
 #include "cli/CliFiles.h"
 #include "cli/CliRunner.h"
 #include "cli/NameQuoting.h"

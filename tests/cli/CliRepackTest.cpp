@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "archive/ArchiveState.h"
-#include "archive/StoredData.h"
+#include "archive/entry/StoredData.h"
+#include "archive/format/ArchiveState.h"
 #include "cli/CliFiles.h"
 #include "cli/CliRunner.h"
 #include "support/ArchiveWriter.h"

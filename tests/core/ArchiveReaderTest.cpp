@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "archive/ArchiveFormat.h"
 #include "archive/Failures.h"
+#include "archive/format/ArchiveFormat.h"
 #include "support/ArchiveWriter.h"
 #include "support/CountingSource.h"
 #include "support/FailureText.h"

@@ -7,11 +7,11 @@
 
 #include <memory>
 
-#include "archive/ArchiveState.h"
-#include "archive/ArchiveWriting.h"
-#include "archive/EntryEncoding.h"
-#include "archive/EntryExtraction.h"
-#include "archive/StoredData.h"
+#include "archive/entry/EntryExtraction.h"
+#include "archive/entry/StoredData.h"
+#include "archive/format/ArchiveState.h"
+#include "archive/write/ArchiveWriting.h"
+#include "archive/write/EntryEncoding.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "archive/ArchiveState.h"
-#include "archive/Batch.h"
 #include "archive/GaugeModel.h"
+#include "archive/format/ArchiveState.h"
+#include "archive/output/DirectoryExtraction.h"
 #include "support/ArchiveWriter.h"
 #include "support/FailureText.h"
 

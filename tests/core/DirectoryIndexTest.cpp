@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "archive/ArchiveState.h"
-#include "archive/DirectoryIndex.h"
 #include "archive/Failures.h"
 #include "archive/GaugeModel.h"
-#include "archive/Listing.h"
+#include "archive/format/ArchiveState.h"
+#include "archive/format/DirectoryIndex.h"
+#include "archive/format/Listing.h"
 #include "core/Recorders.h"
 #include "support/ArchiveWriter.h"
 #include "support/FailureText.h"

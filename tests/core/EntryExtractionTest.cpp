@@ -9,9 +9,9 @@
 #include <functional>
 #include <random>
 
-#include "archive/ArchiveFormat.h"
-#include "archive/EntryExtraction.h"
 #include "archive/Failures.h"
+#include "archive/entry/EntryExtraction.h"
+#include "archive/format/ArchiveFormat.h"
 #include "support/ArchiveWriter.h"
 #include "support/FailureText.h"
 #include "support/LzssEncoder.h"

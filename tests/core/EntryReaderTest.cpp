@@ -12,9 +12,9 @@
 #include <random>
 #include <thread>
 
-#include "archive/ArchiveFile.h"
-#include "archive/EntryExtraction.h"
-#include "archive/EntryReader.h"
+#include "archive/entry/EntryExtraction.h"
+#include "archive/entry/EntryReader.h"
+#include "archive/platform/ArchiveFile.h"
 #include "support/ArchiveWriter.h"
 #include "support/FailureText.h"
 #include "support/LzssEncoder.h"

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "archive/ArchiveState.h"
-#include "archive/EntryVerification.h"
 #include "archive/Failures.h"
 #include "archive/GaugeModel.h"
+#include "archive/entry/EntryVerification.h"
+#include "archive/format/ArchiveState.h"
 #include "core/Recorders.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"

@@ -10,10 +10,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "archive/EntryExtraction.h"
-#include "archive/LzssCompression.h"
-#include "archive/internal/LzssMatchFinders.h"
-#include "archive/internal/Unlzss32.h"
+#include "archive/entry/EntryExtraction.h"
+#include "archive/format/ChunkFormat.h"
+#include "archive/lzss/Unlzss32.h"
+#include "archive/lzss/encoder/LzssCompression.h"
+#include "archive/lzss/encoder/LzssMatchFinders.h"
+#include "archive/write/ChunkEncoding.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"

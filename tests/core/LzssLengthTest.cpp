@@ -5,13 +5,13 @@
 
 #include <random>
 
+#include "archive/entry/EntryExtraction.h"
+#include "archive/lzss/LzssLength.h"
+#include "archive/lzss/Unlzss32.h"
 #include "support/ArchiveWriter.h"
-#include "archive/EntryExtraction.h"
 #include "support/FailureText.h"
 #include "support/LzssEncoder.h"
-#include "archive/LzssLength.h"
 #include "support/SampleData.h"
-#include "archive/internal/Unlzss32.h"
 
 namespace brindle {
 namespace {

@@ -1,7 +1,7 @@
 // The output folder and its replacing files: what stands under a name is
 // replaced whole or not at all, and nothing is written through a link.
 
-#include "archive/OutputFolder.h"
+#include "archive/platform/HeldFolder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -94,7 +94,7 @@ TEST_P(ReplaceTest, CommitPutsARegularFileInPlaceAndTouchesNothingElse) {
   fs::create_directory(root_ / "out");
   Case().prepare(root_ / "out" / "B.TXT", outside);
 
-  OutputFolder folder = OutputFolder::Open((root_ / "out").string());
+  HeldFolder folder = HeldFolder::Open((root_ / "out").string());
   {
     ReplacingFile file(folder, "B.TXT");
     WriteAll(file, "entry bytes");
@@ -117,7 +117,7 @@ TEST_P(ReplaceTest, AFileNeverCommittedLeavesWhatStoodThere) {
   bool existed = fs::exists(fs::symlink_status(target));
   auto typeBefore = fs::symlink_status(target).type();
 
-  OutputFolder folder = OutputFolder::Open((root_ / "out").string());
+  HeldFolder folder = HeldFolder::Open((root_ / "out").string());
   {
     ReplacingFile file(folder, "B.TXT");
     WriteAll(file, "half of it");
@@ -146,7 +146,7 @@ TEST_P(ReplaceTest, CommitAsSparingReplacesAnythingButTheSparedFile) {
   fs::create_hard_link(spared, root_ / "out" / "ALIAS");
   const std::vector<std::string> before = NamesIn(root_ / "out");
 
-  OutputFolder folder = OutputFolder::Open((root_ / "out").string());
+  HeldFolder folder = HeldFolder::Open((root_ / "out").string());
   FileIdentity sparedIdentity;
   ASSERT_TRUE(folder.IdentityOfEntry("SPARED", sparedIdentity));
   for (const char* name : {"SPARED", "ALIAS"}) {
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(WhatStandsUnderTheName, ReplaceTest,
                          });
 
 TEST_F(OutputFolderTest, CommitAsKeepsTheFileUnderAnotherName) {
-  OutputFolder folder = OutputFolder::Open(root_.path().string());
+  HeldFolder folder = HeldFolder::Open(root_.path().string());
   {
     ReplacingFile file(folder, "A.BIN");
     WriteAll(file, "part");
@@ -186,15 +186,14 @@ TEST_F(OutputFolderTest, CommitAsKeepsTheFileUnderAnotherName) {
 
 TEST_F(OutputFolderTest, OpenRefusesAFileAndAMissingFolder) {
   WriteText(root_ / "plain", "x");
-  EXPECT_EQ(FailureText([&] { OutputFolder::Open((root_ / "plain").string()); }), "Not a folder");
-  EXPECT_EQ(FailureText([&] { OutputFolder::Open((root_ / "missing").string()); }),
-            "File not found");
+  EXPECT_EQ(FailureText([&] { HeldFolder::Open((root_ / "plain").string()); }), "Not a folder");
+  EXPECT_EQ(FailureText([&] { HeldFolder::Open((root_ / "missing").string()); }), "File not found");
 }
 
 TEST_F(OutputFolderTest, SubfolderIsCreatedOnceAndReachedRelativeToItsParent) {
-  OutputFolder folder = OutputFolder::Open(root_.path().string());
-  OutputFolder sub = folder.Subfolder("levels", true);
-  OutputFolder again = folder.Subfolder("levels", true);
+  HeldFolder folder = HeldFolder::Open(root_.path().string());
+  HeldFolder sub = folder.Subfolder("levels", true);
+  HeldFolder again = folder.Subfolder("levels", true);
   EXPECT_EQ(IdentityOf(sub.Descriptor()), IdentityOf(again.Descriptor()));
   EXPECT_EQ(fs::path(sub.Path()), root_ / "levels");
   EXPECT_EQ(FailureText([&] { folder.Subfolder("absent", false); }), "File not found");
@@ -208,7 +207,7 @@ TEST_F(OutputFolderTest, SubfolderRefusesALinkOrAFileInItsPlace) {
     names.push_back("linked");
   }
   WriteText(root_ / "file", "x");
-  OutputFolder folder = OutputFolder::Open(root_.path().string());
+  HeldFolder folder = HeldFolder::Open(root_.path().string());
   for (const char* name : names) {
     EXPECT_EQ(FailureText([&] { folder.Subfolder(name, true); }),
               "Not a folder (a link or a file stands in its place)")
@@ -219,8 +218,8 @@ TEST_F(OutputFolderTest, SubfolderRefusesALinkOrAFileInItsPlace) {
 TEST_F(OutputFolderTest, AHeldSubfolderStaysTheSameFolderWhenItsNameIsSwappedForALink) {
   BRINDLE_SKIP_ON_WINDOWS("a held folder cannot be renamed there, so it cannot be swapped");
   fs::create_directory(root_ / "elsewhere");
-  OutputFolder folder = OutputFolder::Open(root_.path().string());
-  OutputFolder sub = folder.Subfolder("data", true);
+  HeldFolder folder = HeldFolder::Open(root_.path().string());
+  HeldFolder sub = folder.Subfolder("data", true);
   fs::rename(root_ / "data", root_ / "data.moved");
   fs::create_directory_symlink(root_ / "elsewhere", root_ / "data");
 
@@ -237,7 +236,7 @@ TEST_F(OutputFolderTest, IdentityOfEntrySeesTheFileItselfNotALinksTarget) {
 #else
   WriteText(root_ / "GAME.DAT", "archive");
   fs::create_symlink(root_ / "GAME.DAT", root_ / "link.dat");
-  OutputFolder folder = OutputFolder::Open(root_.path().string());
+  HeldFolder folder = HeldFolder::Open(root_.path().string());
 
   int descriptor = ::open((root_ / "GAME.DAT").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(descriptor, 0);
@@ -256,7 +255,7 @@ TEST_F(OutputFolderTest, IdentityOfEntrySeesTheFileItselfNotALinksTarget) {
 TEST_F(OutputFolderTest, AFolderRemovedDuringARunSaysSo) {
   BRINDLE_SKIP_ON_WINDOWS("a held folder cannot be removed there");
   fs::create_directory(root_ / "out");
-  OutputFolder folder = OutputFolder::Open((root_ / "out").string());
+  HeldFolder folder = HeldFolder::Open((root_ / "out").string());
   EXPECT_FALSE(folder.Removed());
   fs::remove(root_ / "out");
   EXPECT_TRUE(folder.Removed());
@@ -264,7 +263,7 @@ TEST_F(OutputFolderTest, AFolderRemovedDuringARunSaysSo) {
 }
 
 TEST_F(OutputFolderTest, FreeBytesIsWhatTheFileSystemReports) {
-  OutputFolder folder = OutputFolder::Open(root_.path().string());
+  HeldFolder folder = HeldFolder::Open(root_.path().string());
   // Others may write to the same file system meanwhile: allow for that.
   const std::uint64_t reported = fs::space(root_.path()).available;
   const std::uint64_t seen = folder.FreeBytes();

@@ -19,9 +19,9 @@
 #include <functional>
 #include <stdexcept>
 
-#include "archive/ArchiveState.h"
-#include "archive/Batch.h"
 #include "archive/GaugeModel.h"
+#include "archive/format/ArchiveState.h"
+#include "archive/output/DirectoryExtraction.h"
 #include "support/ArchiveWriter.h"
 #include "support/FailureText.h"
 #include "support/Platform.h"
@@ -207,7 +207,7 @@ class RunUnderWay : public ::testing::Test {
     fs::create_directories(root / "outside");
   }
   std::string Run(BatchReport& report) {
-    const OutputFolder folder = OutputFolder::Open((root / "out").string()).Subfolder("sub", false);
+    const HeldFolder folder = HeldFolder::Open((root / "out").string()).Subfolder("sub", false);
     const OutputNamer ownName = [](const WalkedEntry& entry) {
       return std::optional<std::string>(entry.record.FileName);
     };
@@ -295,7 +295,7 @@ TEST(OutputRules, AFullDiskLeavesNothingHalfWritten) {
       // Full, as wanted.
     }
   });
-  const OutputFolder folder = OutputFolder::Open(mount.string());
+  const HeldFolder folder = HeldFolder::Open(mount.string());
   const OutputNamer ownName = [](const WalkedEntry& entry) {
     return std::optional<std::string>(entry.record.FileName);
   };

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "archive/Failures.h"
-#include "archive/internal/Unlzss32.h"
+#include "archive/lzss/Unlzss32.h"
 #include "support/ArchiveWriter.h"
 #include "support/CountingSource.h"
 #include "support/LzssEncoder.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "archive/WindowsNames.h"
+#include "archive/platform/FileNames.h"
 
 namespace brindle {
 namespace {

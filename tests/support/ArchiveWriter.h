@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/ArchiveWriting.h"
+#include "archive/write/ArchiveWriting.h"
 
 namespace brindle::testing {
 

@@ -1,0 +1,249 @@
+#include "archive/entry/EntryReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "archive/entry/EntryExtraction.h"
+#include "archive/format/ArchiveFormat.h"
+#include "archive/format/ChunkFormat.h"
+#include "archive/lzss/LzssLength.h"
+#include "archive/lzss/Unlzss32.h"
+
+namespace brindle {
+namespace {
+
+std::string CutShortText(std::int64_t produced, std::int32_t size) {
+  return "its data ends after " + std::to_string(produced) + " of its " + std::to_string(size) +
+         " bytes (cut short by the end of the archive); the rest reads as zeros";
+}
+
+std::string OffsetOutsideText(std::int32_t offset) {
+  return "its Offset " + std::to_string(offset) + " lies outside the archive; it reads as zeros";
+}
+
+}  // namespace
+
+std::int64_t ShownEntrySize(std::int32_t type, std::int32_t size) {
+  if (type != EntryTypePlain && type != EntryTypeLzss) return 0;
+  return std::max(size, 0);
+}
+
+std::int64_t ChunkIndex::DecodedLength(std::size_t i) const {
+  std::int64_t end = i + 1 < chunks.size() ? chunks[i + 1].decodedStart : produced;
+  return end - chunks[i].decodedStart;
+}
+
+ChunkIndex ChunkIndex::Build(ArchiveStream& archive, std::int64_t offset, std::int32_t size,
+                             std::uint8_t* scratch) {
+  ChunkIndex index;
+  if (size <= 0) return index;
+  if (offset < 0) {
+    index.damage = OffsetOutsideText(static_cast<std::int32_t>(offset));
+    return index;
+  }
+  archive.Seek(offset);
+  // The same walk as an extraction: chunk after chunk until size bytes have
+  // come out, every byte of the last chunk counted.
+  bool cut = false;
+  while (index.produced < size) {
+    std::uint8_t headerBytes[2];
+    if (archive.ReadSome(headerBytes, 2) != 2) {
+      cut = true;
+      break;
+    }
+    auto header = static_cast<std::uint16_t>(headerBytes[0] << 8 | headerBytes[1]);
+    std::size_t length = header & kChunkLengthMask;
+    std::int64_t payload = archive.Tell();
+    std::size_t yielded;
+    if (header & kStoredChunkBit) {
+      yielded = archive.ReadSome(scratch, length);
+    } else {
+      try {
+        yielded = LzssDecodedLength(archive, static_cast<std::int32_t>(length), TransferBufferSize);
+      } catch (const CorruptChunkFailure&) {
+        index.damage = "a compressed chunk behind its first " + std::to_string(index.produced) +
+                       " of " + std::to_string(size) + " bytes is corrupt; the rest reads as zeros";
+        return index;
+      }
+    }
+    if (yielded > 0) {
+      index.chunks.push_back({payload, static_cast<std::uint32_t>(index.produced), header});
+    }
+    index.produced += static_cast<std::int64_t>(yielded);
+  }
+  if (cut) {
+    index.damage = CutShortText(index.produced, size);
+  } else if (index.produced > size) {
+    index.damage = "its chunks yield " + std::to_string(index.produced) + " bytes, more than its " +
+                   std::to_string(size) + "; reads stop at " + std::to_string(size);
+  }
+  return index;
+}
+
+EntryReader::EntryReader(const ArchiveFile& file, DamageHook damage)
+    : EntryReader(file, std::move(damage), Limits{}) {}
+
+EntryReader::EntryReader(const ArchiveFile& file, DamageHook damage, Limits limits)
+    : file_(file),
+      damage_(std::move(damage)),
+      limits_(limits),
+      stream_(file.NewSource()),
+      scratch_(new std::uint8_t[TransferBufferSize]) {
+  limits_.cachedChunks = std::max<std::size_t>(limits_.cachedChunks, 1);
+}
+
+EntryReader::~EntryReader() = default;
+
+void EntryReader::RequireUnchanged() {
+  if (changed_ || !file_.Unchanged()) {
+    changed_ = true;
+    throw ArchiveChangedFailure();
+  }
+}
+
+void EntryReader::Open(const EntryPlace& entry) {
+  RequireUnchanged();
+  if (entry.type != EntryTypeLzss) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  IndexOf(entry);
+}
+
+std::size_t EntryReader::Read(const EntryPlace& entry, std::int64_t position,
+                              std::uint8_t* destination, std::size_t length) {
+  if (changed_) throw ArchiveChangedFailure();
+  std::int64_t shown = ShownEntrySize(entry.type, entry.size);
+  if (position < 0 || position >= shown) {
+    length = 0;
+  } else {
+    length = static_cast<std::size_t>(std::min<std::int64_t>(length, shown - position));
+  }
+  if (length > 0) {
+    length = entry.type == EntryTypePlain ? ReadPlain(entry, position, destination, length)
+                                          : ReadChunked(entry, position, destination, length);
+  }
+  // Checked behind the read, so that a change during the read is seen too.
+  RequireUnchanged();
+  return length;
+}
+
+std::size_t EntryReader::ReadPlain(const EntryPlace& entry, std::int64_t position,
+                                   std::uint8_t* destination, std::size_t length) {
+  std::size_t received = 0;
+  if (entry.offset >= 0) received = file_.ReadAt(entry.offset + position, destination, length);
+  std::memset(destination + received, 0, length - received);
+  if (entry.offset < 0) {
+    ReportOnce(entry.id, OffsetOutsideText(entry.offset));
+  } else if (std::int64_t{entry.offset} + entry.size > file_.Size()) {
+    ReportOnce(entry.id,
+               CutShortText(std::max<std::int64_t>(file_.Size() - entry.offset, 0), entry.size));
+  }
+  return length;
+}
+
+std::size_t EntryReader::ReadChunked(const EntryPlace& entry, std::int64_t position,
+                                     std::uint8_t* destination, std::size_t length) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const ChunkIndex& index = IndexOf(entry);
+  if (!index.damage.empty()) ReportOnce(entry.id, index.damage);
+
+  const auto& chunks = index.chunks;
+  // The chunk that holds position: the last one starting at or before it.
+  auto after = std::upper_bound(
+      chunks.begin(), chunks.end(), position,
+      [](std::int64_t at, const ChunkIndex::Chunk& chunk) { return at < chunk.decodedStart; });
+  std::size_t i = static_cast<std::size_t>(after - chunks.begin());
+  if (i > 0) --i;
+
+  const std::int64_t end = position + static_cast<std::int64_t>(length);
+  std::int64_t at = position;
+  std::uint8_t* out = destination;
+  while (at < end && i < chunks.size() && at < index.produced) {
+    const ChunkIndex::Chunk& chunk = chunks[i];
+    std::int64_t within = at - chunk.decodedStart;
+    std::int64_t chunkEnd = chunk.decodedStart + index.DecodedLength(i);
+    auto take = static_cast<std::size_t>(std::min(end, chunkEnd) - at);
+    std::size_t copied;
+    if (chunk.header & kStoredChunkBit) {
+      copied = file_.ReadAt(chunk.payload + within, out, take);
+    } else {
+      const CachedChunk& decoded = DecodedChunk(entry.id, i, chunk);
+      copied = decoded.length > static_cast<std::size_t>(within)
+                   ? std::min(take, decoded.length - static_cast<std::size_t>(within))
+                   : 0;
+      std::memcpy(out, decoded.bytes.get() + within, copied);
+    }
+    // Fewer bytes than the index promised: the archive has changed, which
+    // the check behind the read reports. Nothing uninitialised goes out.
+    std::memset(out + copied, 0, take - copied);
+    at += static_cast<std::int64_t>(take);
+    out += take;
+    ++i;
+  }
+  // Past the last byte the chunks yield: a cut entry reads on as zeros.
+  std::memset(out, 0, static_cast<std::size_t>(end - at));
+  return length;
+}
+
+const ChunkIndex& EntryReader::IndexOf(const EntryPlace& entry) {
+  auto found = indexes_.find(entry.id);
+  if (found != indexes_.end()) {
+    indexRecency_.splice(indexRecency_.begin(), indexRecency_, found->second.recent);
+    return *found->second.index;
+  }
+  auto index = std::make_unique<ChunkIndex>(
+      ChunkIndex::Build(stream_, entry.offset, entry.size, scratch_.get()));
+  ++indexesBuilt_;
+  indexBytes_ += index->MemoryBytes();
+  indexRecency_.push_front(entry.id);
+  KeptIndex& kept = indexes_[entry.id];
+  kept.index = std::move(index);
+  kept.recent = indexRecency_.begin();
+  // Least recently used first; the index just built stays in any case.
+  while (indexBytes_ > limits_.indexBytes && indexRecency_.size() > 1) {
+    auto oldest = indexes_.find(indexRecency_.back());
+    indexBytes_ -= oldest->second.index->MemoryBytes();
+    indexes_.erase(oldest);
+    indexRecency_.pop_back();
+  }
+  return *kept.index;
+}
+
+const EntryReader::CachedChunk& EntryReader::DecodedChunk(std::uint64_t id, std::size_t i,
+                                                          const ChunkIndex::Chunk& chunk) {
+  ChunkKey key{id, i};
+  auto found = cacheSlots_.find(key);
+  if (found != cacheSlots_.end()) {
+    cache_.splice(cache_.begin(), cache_, found->second);
+    return cache_.front();
+  }
+  // Reuse the least recently used slot once the cache is full.
+  if (cache_.size() >= limits_.cachedChunks) {
+    if (cache_.back().valid) cacheSlots_.erase(ChunkKey{cache_.back().id, cache_.back().chunk});
+    cache_.splice(cache_.begin(), cache_, std::prev(cache_.end()));
+  } else {
+    cache_.emplace_front();
+    cache_.front().bytes.reset(new std::uint8_t[TransferBufferSize]);
+  }
+  CachedChunk& slot = cache_.front();
+  slot.valid = false;
+  slot.length = 0;
+  stream_.Seek(chunk.payload);
+  slot.length = UnLzssChunk(stream_, slot.bytes.get(), TransferBufferSize,
+                            static_cast<std::int32_t>(chunk.header & kChunkLengthMask));
+  ++chunksDecoded_;
+  slot.id = id;
+  slot.chunk = i;
+  slot.valid = true;
+  cacheSlots_[key] = cache_.begin();
+  return slot;
+}
+
+void EntryReader::ReportOnce(std::uint64_t id, const std::string& damage) {
+  {
+    std::lock_guard<std::mutex> lock(reportMutex_);
+    if (!reported_.insert(id).second) return;
+  }
+  if (damage_) damage_(id, damage);
+}
+
+}  // namespace brindle

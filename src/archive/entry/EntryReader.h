@@ -1,0 +1,161 @@
+#pragma once
+
+// Reading any part of an entry without extracting it: the random access
+// behind a mounted archive.
+//
+// A plain entry is read straight from the archive at Offset + position. A
+// chunked entry is a run of chunks, and every LZSS chunk is an independent
+// stream, so once the chunks' places and decoded lengths are known a read at
+// any position decodes only the chunks it touches. The first open of a
+// chunked entry learns them in one pass over the entry (a ChunkIndex); the
+// indexes are kept, least recently used dropped first, within a memory
+// budget, and the decoded chunks that reads touched last are kept in a small
+// cache so that reading on in small pieces decodes each chunk once.
+//
+// An entry reads as its Size says (0 bytes for a negative Size and for types
+// other than 32 and 64, which extract as empty files). Where the data yields
+// a different length, the declared Size still rules: bytes missing behind a
+// cut read as zeros, bytes past Size are not shown. Such an entry is reported
+// once, at its first read, through the damage hook.
+//
+// Every member may be called from several threads at once. Plain entries are
+// read without a lock; chunked entries share the cache and one decoder under
+// one lock. Each read checks afterwards that the archive is unchanged and
+// fails with ArchiveChangedFailure otherwise; from then on every read fails.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "archive/format/ArchiveStream.h"
+#include "archive/platform/ArchiveFile.h"
+
+namespace brindle {
+
+// Where an entry's data lies and how it is stored; id tells entries apart
+// (any number unique per entry, such as an inode number).
+struct EntryPlace {
+  std::uint64_t id = 0;
+  std::int32_t type = 0;
+  std::int32_t offset = 0;
+  std::int32_t size = 0;
+};
+
+// The number of bytes an entry shows: Size for types 32 and 64 (0 when
+// negative), 0 for any other type.
+std::int64_t ShownEntrySize(std::int32_t type, std::int32_t size);
+
+// The chunks of a chunked entry, each with the place of its payload and the
+// position of its first decoded byte in the entry. Chunks that yield nothing
+// are left out.
+struct ChunkIndex {
+  struct Chunk {
+    std::int64_t payload = 0;        // archive position of the payload
+    std::uint32_t decodedStart = 0;  // entry position of its first byte
+    std::uint16_t header = 0;        // the ChunkHeader: stored bit and length
+  };
+  std::vector<Chunk> chunks;
+  std::int64_t produced = 0;  // the bytes all the chunks yield
+  std::string damage;         // what is wrong with the entry, or empty
+
+  std::int64_t DecodedLength(std::size_t i) const;
+  std::size_t MemoryBytes() const { return sizeof(ChunkIndex) + chunks.size() * sizeof(Chunk); }
+
+  // Walks the entry's chunks from the archive's current position, as an
+  // extraction would, until they yield size bytes or the data fails (cut
+  // short or corrupt: noted in damage). LZSS chunks are walked, not decoded,
+  // to learn their length; stored chunks are read into scratch
+  // (TransferBufferSize bytes) to learn how much of them the archive holds.
+  static ChunkIndex Build(ArchiveStream& archive, std::int64_t offset, std::int32_t size,
+                          std::uint8_t* scratch);
+};
+
+class EntryReader {
+ public:
+  struct Limits {
+    std::size_t cachedChunks = 64;              // decoded chunks kept
+    std::size_t indexBytes = 64 * 1024 * 1024;  // memory for kept chunk indexes
+  };
+  // Called once for a damaged entry, at its first read, with what is wrong.
+  using DamageHook = std::function<void(std::uint64_t id, const std::string& text)>;
+
+  EntryReader(const ArchiveFile& file, DamageHook damage);
+  EntryReader(const ArchiveFile& file, DamageHook damage, Limits limits);
+  ~EntryReader();
+
+  // Gets an entry ready for reading: a chunked entry's index is built now,
+  // unless it is kept already. Fails when the archive has changed.
+  void Open(const EntryPlace& entry);
+
+  // Copies up to length bytes from position of the entry into destination;
+  // fewer only at the shown size. Fails with ArchiveChangedFailure when the
+  // archive changed, or with the archive's read failure.
+  std::size_t Read(const EntryPlace& entry, std::int64_t position, std::uint8_t* destination,
+                   std::size_t length);
+
+  // For tests and benchmarks: the LZSS chunks decoded by reads, and the
+  // indexes built, so far.
+  std::uint64_t ChunksDecoded() const { return chunksDecoded_; }
+  std::uint64_t IndexesBuilt() const { return indexesBuilt_; }
+
+ private:
+  struct CachedChunk {
+    std::uint64_t id = 0;
+    std::size_t chunk = 0;
+    std::unique_ptr<std::uint8_t[]> bytes;  // TransferBufferSize bytes
+    std::size_t length = 0;                 // of them decoded
+    bool valid = false;                     // false while (or after a failed) decode
+  };
+  struct ChunkKey {
+    std::uint64_t id;
+    std::size_t chunk;
+    bool operator==(const ChunkKey&) const = default;
+  };
+  struct ChunkKeyHash {
+    std::size_t operator()(const ChunkKey& key) const {
+      return std::hash<std::uint64_t>()(key.id * 0x9E3779B97F4A7C15ull ^ key.chunk);
+    }
+  };
+  struct KeptIndex {
+    std::unique_ptr<ChunkIndex> index;
+    std::list<std::uint64_t>::iterator recent;
+  };
+
+  void RequireUnchanged();
+  std::size_t ReadPlain(const EntryPlace& entry, std::int64_t position, std::uint8_t* destination,
+                        std::size_t length);
+  std::size_t ReadChunked(const EntryPlace& entry, std::int64_t position, std::uint8_t* destination,
+                          std::size_t length);
+  // The rest need the lock held.
+  const ChunkIndex& IndexOf(const EntryPlace& entry);
+  const CachedChunk& DecodedChunk(std::uint64_t id, std::size_t i, const ChunkIndex::Chunk& chunk);
+  void ReportOnce(std::uint64_t id, const std::string& damage);
+
+  const ArchiveFile& file_;
+  DamageHook damage_;
+  Limits limits_;
+  std::atomic<bool> changed_{false};
+
+  std::mutex mutex_;
+  ArchiveStream stream_;
+  std::unique_ptr<std::uint8_t[]> scratch_;
+  std::unordered_map<std::uint64_t, KeptIndex> indexes_;
+  std::list<std::uint64_t> indexRecency_;  // most recent first
+  std::size_t indexBytes_ = 0;
+  std::list<CachedChunk> cache_;  // most recent first
+  std::unordered_map<ChunkKey, std::list<CachedChunk>::iterator, ChunkKeyHash> cacheSlots_;
+  std::mutex reportMutex_;
+  std::unordered_set<std::uint64_t> reported_;
+  std::atomic<std::uint64_t> chunksDecoded_{0};
+  std::atomic<std::uint64_t> indexesBuilt_{0};
+};
+
+}  // namespace brindle

@@ -1,0 +1,119 @@
+#pragma once
+
+// The open archive: the stream over the archive file and the directory index
+// that its load built, from one load until the next load or Close(). Every
+// way into a directory's block goes through OpenDirectory, and every walk
+// over its records through ForEachEntry.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "archive/ByteSource.h"
+#include "archive/Hooks.h"
+#include "archive/format/ArchiveFormat.h"
+#include "archive/format/ArchiveStream.h"
+#include "archive/format/DirectoryIndex.h"
+
+namespace brindle {
+
+// Which fields of each EntryRecord a walk reads.
+enum class RecordFields {
+  All,       // the whole record
+  NameOnly,  // the FileName only; the other fields of the record stay 0, and
+             // the visitor is called with the archive just behind the name,
+             // where it may read the rest itself (ReadRecordTail)
+};
+
+// One entry met by a walk over a directory's block.
+struct WalkedEntry {
+  std::int32_t number = 0;    // counting from 1, in archive order
+  std::int64_t position = 0;  // where its EntryRecord begins in the archive
+  std::int64_t next = 0;      // where the record behind it begins
+  EntryRecord record;
+};
+
+// Called for each entry of a walk. It may move the archive (to the entry's
+// data, say): the walk returns to the next record by itself. It may throw to
+// end the walk.
+using EntryVisitor = std::function<void(const WalkedEntry& entry)>;
+
+class ArchiveState {
+ public:
+  bool Loaded() const { return archive_.has_value(); }
+  // The header's DirectoryCount of the last load.
+  std::int32_t DirectoryCount() const { return directoryCount_; }
+  const DirectoryIndex& Index() const { return index_; }
+  // The open archive; IoFailure if none is open.
+  ArchiveStream& Archive();
+
+  // Closes the archive, if one is open, reporting a failure to close it. The
+  // archive counts as closed even when that fails.
+  void Close();
+
+  // Opens the archive at path and reads its directory tree: the names, each
+  // appended lower-cased to directories, then where each block begins. The
+  // progress maximum is twice the DirectoryCount (one step per name, one per
+  // block). Nothing of an archive loaded before survives, not even when the
+  // open fails. A DirectoryCount whose doubling wraps below 0 is refused
+  // with RangeFailure, one above MaxDirectories with IndexFailure, both
+  // before any name is read. A failure part-way leaves the archive open with
+  // the names and block positions read so far.
+  void LoadIndex(const std::string& path, ProgressHook& progress, DirectoryDisplay& directories);
+  // The same, on a source that is already open.
+  void LoadIndex(std::unique_ptr<ByteSource> source, ProgressHook& progress,
+                 DirectoryDisplay& directories);
+
+  // Positions the archive at directory i's first EntryRecord and returns its
+  // EntryCount. The whole 16-byte block head is read, so a head cut by the
+  // end of the archive fails even when the directory is empty. A negative
+  // EntryCount is refused with RangeFailure (the load passes over it, but no
+  // directory can hold fewer than no entries).
+  std::int32_t OpenDirectory(std::int64_t i);
+
+  // Opens directory i and hands each of its records to visit, in archive
+  // order; returns the EntryCount. The progress maximum is the EntryCount
+  // and the position counts the entries, set before each record is read.
+  // A record that cannot be read ends the walk with its failure: the records
+  // behind it cannot be found.
+  //
+  // visit is any callable taking const WalkedEntry&; an EntryVisitor will do.
+  // The walk is a template so that a listing of many small records pays no
+  // call through a std::function per record.
+  template <typename Visitor>
+  std::int32_t ForEachEntry(std::int64_t directory, ProgressHook& progress, Visitor&& visit,
+                            RecordFields fields = RecordFields::All);
+  std::int32_t ForEachEntry(std::int64_t directory, const EntryVisitor& visit);
+
+ private:
+  void ScanIndex(ProgressHook& progress, DirectoryDisplay& directories);
+  // Reads the record at the current position into entry, with its place and
+  // where the next record begins.
+  void ReadWalkedRecord(RecordFields fields, WalkedEntry& entry);
+
+  std::optional<ArchiveStream> archive_;
+  std::int32_t directoryCount_ = 0;
+  DirectoryIndex index_;
+};
+
+template <typename Visitor>
+std::int32_t ArchiveState::ForEachEntry(std::int64_t directory, ProgressHook& progress,
+                                        Visitor&& visit, RecordFields fields) {
+  const std::int32_t count = OpenDirectory(directory);
+  ArchiveStream& archive = *archive_;
+  progress.SetMax(count);
+  progress.SetPosition(0);
+  WalkedEntry entry;
+  for (std::int32_t k = 1; k <= count; ++k) {
+    progress.SetPosition(k);
+    entry.number = k;
+    ReadWalkedRecord(fields, entry);
+    visit(static_cast<const WalkedEntry&>(entry));
+    archive.Seek(entry.next);
+  }
+  return count;
+}
+
+}  // namespace brindle

@@ -1,0 +1,36 @@
+#pragma once
+
+// The LZSS stream of one chunk, as the encoder writes it and the decoder and
+// the length walk read it:
+//
+//   window    4096 bytes, all spaces (0x20) at the start of every chunk;
+//             the first byte produced goes to position 4078 (4096 - 18)
+//   group     one flag byte, then up to eight items, least significant
+//             flag bit first
+//   item      flag bit 1: one literal byte
+//             flag bit 0: a match of two bytes c, j: window position
+//             c | (j >> 4) << 8 and length (j & 0x0F) + 3, 3 to 18 bytes,
+//             copied one byte at a time (so it may repeat what it has just
+//             written)
+//
+// Nothing marks the end: decoding stops where the input ends, and an item
+// cut short by that end produces nothing. Every chunk is a stream of its
+// own; nothing carries over from one chunk to the next.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace brindle::lzss {
+
+inline constexpr std::size_t kWindowSize = 4096;
+inline constexpr std::size_t kWindowMask = kWindowSize - 1;
+inline constexpr std::size_t kMinMatch = 3;
+// The four length bits of j count on from kMinMatch.
+inline constexpr std::size_t kMaxMatch = kMinMatch + 0x0F;
+inline constexpr std::size_t kFirstWrite = kWindowSize - kMaxMatch;
+inline constexpr std::uint8_t kInitialByte = 0x20;
+inline constexpr std::size_t kItemsPerGroup = 8;
+// The most bytes one group takes: a flag byte with eight matches behind it.
+inline constexpr std::size_t kLongestGroup = 1 + kItemsPerGroup * 2;
+
+}  // namespace brindle::lzss

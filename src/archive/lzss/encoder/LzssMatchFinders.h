@@ -1,0 +1,452 @@
+#pragma once
+
+// Match finders of the LZSS encoder, over a search buffer that holds the
+// chunk behind a lead of spaces.
+//
+// The decoder's window starts as 4096 spaces and its first byte is written at
+// position 4078, so a match at the chunk's start may copy spaces from any
+// window position not yet written. Of those, every position with 18 or more
+// spaces behind it in the stream (window positions up to 4078, as long as they
+// are within reach) offers the same bytes as far as a match can go, 18, so one
+// of them stands for all: the search buffer begins with kLead = 18 spaces,
+// buffer position 0 standing for window position 4078 before any write, and
+// buffer positions 1 to 17 for window positions 4079 to 4095. The chunk's
+// byte n is at buffer position kLead + n. Distances in the buffer are the
+// decoder's distances, so the window position a match names follows from its
+// source's buffer position alone (WindowPosition).
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "archive/lzss/LzssFormat.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace brindle::lzss {
+
+constexpr std::size_t kLead = kMaxMatch;
+// Zero bytes behind the chunk, so that comparisons may read 8 bytes at a time,
+// up to 22 bytes from a position with 3 bytes left (MatchLength21).
+constexpr std::size_t kPadding = 24;
+
+struct Match {
+  std::uint32_t length = 0;  // 0 when none of at least kMinMatch bytes was found
+  std::uint32_t distance = 0;
+};
+
+// The window position the decoder reads a match's first byte from, for a
+// match whose source is at buffer position source.
+inline std::size_t WindowPosition(std::size_t source) {
+  return (kFirstWrite - kLead + source) & kWindowMask;
+}
+
+// The lead spaces, the chunk and the padding.
+class SearchBuffer {
+ public:
+  void Load(std::span<const std::uint8_t> chunk);
+  const std::uint8_t* Bytes() const { return bytes_.data(); }
+  // One past the chunk's last byte.
+  std::size_t End() const { return end_; }
+  // How many first bytes the hash-keyed finders key their longer
+  // candidates by, for this chunk: 5 for text, whose common words make
+  // shorter keys crowd their tables with candidates that go no further; 4
+  // for other data, where matches of four bytes are common and worth finding
+  // at once.
+  std::size_t LongKey() const { return longKey_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t end_ = 0;
+  std::size_t longKey_ = 5;
+};
+
+// A hash of bits bits of the first count (1 to 8) bytes at p; reads 8 bytes.
+inline std::size_t HashOfFirst(const std::uint8_t* p, std::size_t count, std::size_t bits) {
+  std::uint64_t key;
+  std::memcpy(&key, p, 8);
+  if constexpr (std::endian::native == std::endian::big) key = __builtin_bswap64(key);
+  key <<= 64 - 8 * count;
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
+
+// How many bytes of two 8-byte loads, in memory order, are equal before the
+// first that differs, given their difference x ^ y (8: none differs).
+// Little- and big-endian machines number bytes differently.
+inline std::uint32_t EqualBytesOf(std::uint64_t diff) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::uint32_t>(std::countr_zero(diff)) / 8;
+  } else {
+    return static_cast<std::uint32_t>(std::countl_zero(diff)) / 8;
+  }
+}
+
+// The number of equal bytes at a and b, from start up to limit (limit <= 18).
+// Reads up to 7 bytes beyond limit on both sides.
+inline std::size_t CommonLength(const std::uint8_t* a, const std::uint8_t* b, std::size_t start,
+                                std::size_t limit) {
+  std::size_t length = start;
+  while (length < limit) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + length, 8);
+    std::memcpy(&y, b + length, 8);
+    std::uint64_t diff = x ^ y;
+    if (diff != 0) {
+      length += EqualBytesOf(diff);
+      return length < limit ? length : limit;
+    }
+    length += 8;
+  }
+  return limit;
+}
+
+// 4 bytes at p, as they lie in memory.
+inline std::uint32_t Load32(const std::uint8_t* p) {
+  std::uint32_t value;
+  std::memcpy(&value, p, 4);
+  return value;
+}
+
+// How many of the first 63 bits of two 8-byte loads, in memory order, are
+// equal before the first that differs (63: all of them); 63 rather than 64 so
+// that the count needs no test for all equal.
+inline std::uint32_t EqualBits63(std::uint64_t x, std::uint64_t y) {
+  std::uint64_t diff = x ^ y;
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::uint32_t>(std::countr_zero(diff | 1ull << 63));
+  } else {
+    return static_cast<std::uint32_t>(std::countl_zero(diff | 1u));
+  }
+}
+
+// How many of the first 7 bytes of two 8-byte loads are equal before the
+// first that differs (7: all of them).
+inline std::uint32_t EqualBytes7(std::uint64_t x, std::uint64_t y) {
+  return EqualBits63(x, y) / 8;
+}
+
+// The number of equal bytes at a and b, up to 21, without a branch. Reads 22
+// bytes on both sides.
+inline std::uint32_t MatchLength21(const std::uint8_t* a, const std::uint8_t* b) {
+  std::uint64_t a0, a1, a2, b0, b1, b2;
+  std::memcpy(&a0, a, 8);
+  std::memcpy(&b0, b, 8);
+  std::memcpy(&a1, a + 7, 8);
+  std::memcpy(&b1, b + 7, 8);
+  std::memcpy(&a2, a + 14, 8);
+  std::memcpy(&b2, b + 14, 8);
+  std::uint32_t length = EqualBytes7(a0, b0);
+  const std::uint32_t second = EqualBytes7(a1, b1);
+  const std::uint32_t third = EqualBytes7(a2, b2);
+  length += length == 7 ? second : 0;
+  length += length == 14 ? third : 0;
+  return length;
+}
+
+// The first 16 bytes at a position, to count how many of them other
+// positions share. With SSE2 (every x86-64 machine) that is one compare and
+// one mask per position; elsewhere two 8-byte compares.
+class Prefix16 {
+ public:
+  explicit Prefix16(const std::uint8_t* p) {
+#if defined(__SSE2__)
+    bytes_ = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+#else
+    std::memcpy(&low_, p, 8);
+    std::memcpy(&high_, p + 8, 8);
+#endif
+  }
+
+  // How many of the 16 bytes at q equal these before the first that
+  // differs (16: all of them). Reads 16 bytes.
+  std::uint32_t EqualBytes(const std::uint8_t* q) const {
+#if defined(__SSE2__)
+    const __m128i there = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const unsigned equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes_, there)));
+    // Bits 16 and up of ~equal are set: the count stops at 16, and the
+    // builtin, which need not weigh a word without set bits, serves.
+    return static_cast<std::uint32_t>(__builtin_ctz(~equal));
+#else
+    std::uint64_t low, high;
+    std::memcpy(&low, q, 8);
+    std::memcpy(&high, q + 8, 8);
+    const std::uint32_t first = EqualBytesOf(low_ ^ low);
+    return first < 8 ? first : 8 + EqualBytesOf(high_ ^ high);
+#endif
+  }
+
+ private:
+#if defined(__SSE2__)
+  __m128i bytes_;
+#else
+  std::uint64_t low_, high_;
+#endif
+};
+
+// Positions are kept as absolute numbers that keep growing from one chunk to
+// the next (base + buffer position), so that the tables need no clearing
+// between chunks: whatever an older chunk left is too far back to be used.
+class PositionClock {
+ public:
+  // Starts a chunk of end buffer positions; returns true when the tables
+  // must be cleared because the numbers would run out.
+  bool Start(std::size_t end);
+  std::uint32_t Base() const { return base_; }
+
+ private:
+  std::uint32_t base_ = 0;
+  std::uint32_t next_ = 0;
+};
+
+// A binary search tree over the last 4096 positions, as in the classic
+// encoders, but rebuilt at the root at every insertion (so a path from the
+// root only ever meets older positions, and the first one out of reach cuts
+// the rest off) and rooted in one of many small trees by a hash of the first
+// three bytes. It finds the longest match at every position, exactly.
+class BinaryTreeMatchFinder {
+ public:
+  BinaryTreeMatchFinder();
+  // Starts on a new buffer; inserts the lead spaces.
+  void Reset(const SearchBuffer& buffer);
+  // The longest match at buffer position at (the nearest of the longest);
+  // inserts at. Every position from kLead on must be passed, in order.
+  Match FindAndInsert(std::size_t at);
+
+ private:
+  static constexpr std::size_t kHashBits = 14;
+  static constexpr std::size_t kCyclic = 2 * kWindowSize;
+  // The newest position with at least three equal first bytes, for when the
+  // tree has no match of four.
+  Match FindThree(std::size_t at, std::uint32_t current) const;
+  // Finds the longest match in the tree of at's first four bytes and puts
+  // at at its root.
+  Match SearchAndInsertTree(std::size_t at, std::uint32_t current, std::size_t limit);
+  std::vector<std::uint32_t> head_;
+  std::vector<std::uint32_t> children_;  // two per cyclic position: smaller, greater
+  std::vector<std::uint32_t> threeHead_;
+  std::vector<std::uint32_t> threePrevious_;
+  const std::uint8_t* bytes_ = nullptr;
+  std::size_t end_ = 0;
+  PositionClock clock_;
+};
+
+// The fastest finder: a table of the newest kWays positions for each hash of
+// the chunk's long key (SearchBuffer::LongKey bytes), and of the newest
+// position for each hash of three bytes, which offers the shorter matches the
+// long key cannot. No chains are followed.
+//
+// Positions are kept as 16 bits of the buffer position, the four of a bucket
+// in one 64-bit word (newest in the low bits), so that an insertion is one
+// shift and both tables together (48 KiB) stay near the size of a
+// first-level cache. A distance is
+// the difference modulo 65536: within a chunk of more than 65536 positions an
+// old entry may come back as a near one, but every candidate's bytes are
+// compared, so it can only offer a real match of this chunk. The tables are
+// cleared for every chunk, so that no chunk's result depends on the chunk
+// before it.
+class HashTableMatchFinder {
+ public:
+  // Positions kept for each hash of the long key.
+  static constexpr std::size_t kWays = 4;
+
+  HashTableMatchFinder();
+  void Reset(const SearchBuffer& buffer);
+
+  // The longest match of at most limit bytes (at most kMaxMatch and the
+  // bytes left, at least kMinMatch) among the candidates of at's hashes
+  // (the newest kNewest ways of its bucket and the three-byte candidate);
+  // inserts at. kKey is the buffer's LongKey, fixed so that the hashes are.
+  template <std::size_t kKey, std::size_t kNewest = kWays>
+  [[gnu::always_inline]] Match FindAndInsert(std::size_t at, std::size_t limit) {
+    static_assert(kNewest >= 1 && kNewest <= kWays);
+    constexpr std::size_t kCandidates = kNewest + 1;
+    const std::uint8_t* here = bytes_ + at;
+    const std::uint16_t current = static_cast<std::uint16_t>(at);
+    std::uint64_t& bucket = long_[HashOfFirst(here, kKey, kLongBits)];
+    std::uint16_t& three = three_[HashOfFirst(here, kMinMatch, kThreeBits)];
+    // The bucket's ways and the three-byte candidate, newest first.
+    std::uint32_t distances[kCandidates];
+    const std::uint64_t ways = bucket;
+    for (std::size_t way = 0; way < kNewest; ++way) {
+      distances[way] = static_cast<std::uint16_t>(current - (ways >> (16 * way)));
+    }
+    distances[kNewest] = static_cast<std::uint16_t>(current - three);
+    bucket = ways << 16 | current;
+    three = current;
+    std::uint32_t bestLength = 0;
+    std::uint32_t bestDistance = 0;
+    if constexpr (kKey >= 5) {
+      // Text: the first 16 bytes of every candidate, without a branch: the
+      // bytes here differ from too many candidates in too unforeseeable a
+      // way for branches to pay. A candidate out of reach reads here's own
+      // bytes and counts for nothing.
+      const Prefix16 head(here);
+#pragma GCC unroll 8
+      for (std::size_t way = 0; way < kCandidates; ++way) {
+        const std::uint32_t distance = distances[way];
+        const std::uint32_t inReach = 0u - static_cast<std::uint32_t>(distance - 1 < kWindowSize);
+        const std::uint32_t length = head.EqualBytes(here - (distance & inReach)) & inReach;
+        const bool longer = length > bestLength;
+        bestLength = longer ? length : bestLength;
+        bestDistance = longer ? distance : bestDistance;
+      }
+      if (bestLength == 16 && limit > 16) {
+        bestLength = static_cast<std::uint32_t>(CommonLength(here - bestDistance, here, 16, limit));
+      }
+    } else {
+      // Other data: the first 7 bytes, in the same way, ranked by their
+      // equal bits rather than bytes, which orders them the same way as far
+      // as bytes go and saves a step. Long matches are few, and when there
+      // are some, they rarely differ much: the nearest alone goes on.
+      std::uint64_t head;
+      std::memcpy(&head, here, 8);
+      std::uint32_t bestBits = 0;
+#pragma GCC unroll 8
+      for (std::size_t way = 0; way < kCandidates; ++way) {
+        const std::uint32_t distance = distances[way];
+        const std::uint32_t inReach = 0u - static_cast<std::uint32_t>(distance - 1 < kWindowSize);
+        std::uint64_t there;
+        std::memcpy(&there, here - (distance & inReach), 8);
+        const std::uint32_t bits = EqualBits63(head, there) & inReach;
+        const bool longer = bits > bestBits;
+        bestBits = longer ? bits : bestBits;
+        bestDistance = longer ? distance : bestDistance;
+      }
+      bestLength = bestBits / 8;
+      if (bestLength == 7 && limit > 7) {
+        bestLength = static_cast<std::uint32_t>(CommonLength(here - bestDistance, here, 7, limit));
+      }
+    }
+    bestLength = std::min(bestLength, static_cast<std::uint32_t>(limit));
+    if (bestLength < kMinMatch) return {};
+    return {bestLength, bestDistance};
+  }
+
+  // Inserts at without searching. Positions too near the end for a match
+  // may be inserted too: no later search can reach them.
+  template <std::size_t kKey>
+  [[gnu::always_inline]] void Insert(std::size_t at) {
+    const std::uint8_t* here = bytes_ + at;
+    const std::uint16_t current = static_cast<std::uint16_t>(at);
+    std::uint64_t& bucket = long_[HashOfFirst(here, kKey, kLongBits)];
+    bucket = bucket << 16 | current;
+    three_[HashOfFirst(here, kMinMatch, kThreeBits)] = current;
+  }
+
+ private:
+  static constexpr std::size_t kLongBits = 12;
+  // Twice as many three-byte slots as long buckets: fewer three-byte
+  // candidates lost to other hashes, about a fifth of a percent less output.
+  static constexpr std::size_t kThreeBits = 13;
+  std::vector<std::uint64_t> long_;
+  std::vector<std::uint16_t> three_;
+  const std::uint8_t* bytes_ = nullptr;
+};
+
+// Hash chains over the last 4096 positions, on two levels: a long chain
+// links each position to the previous one with the same hash of its first
+// SearchBuffer::LongKey bytes, a short one to the previous one with the same
+// first three.
+// Long matches are sought among the long chain's candidates, which mostly
+// share their key bytes already, so a few of them suffice where a chain of
+// three-byte prefixes would have to be followed far in text; the short chain
+// is tried only when the long one offers no match as long as its key.
+//
+// Positions are 16 bits, as in HashTableMatchFinder, and for the same
+// reasons: the heads are cleared for every chunk, and a link is only ever
+// read from a position of the same chunk, written when it was inserted. A
+// position's link is kept in the slot of its position modulo the window:
+// the slot is reused only by a position a window further on, by when no
+// search reaches the older one.
+class HashChainMatchFinder {
+ public:
+  HashChainMatchFinder();
+  void Reset(const SearchBuffer& buffer);
+
+  // kKey is the buffer's LongKey, fixed so that the hashes are.
+  template <std::size_t kKey>
+  [[gnu::always_inline]] void Insert(std::size_t at) {
+    const std::size_t left = end_ - at;
+    if (left < kMinMatch) return;
+    const std::uint16_t current = static_cast<std::uint16_t>(at);
+    std::uint16_t& head = short_.head[HashOfFirst(bytes_ + at, kMinMatch, kHashBits)];
+    short_.previous[at & kWindowMask] = head;
+    head = current;
+    if (left < kKey) return;
+    std::uint16_t& longHead = long_.head[HashOfFirst(bytes_ + at, kKey, kHashBits)];
+    long_.previous[at & kWindowMask] = longHead;
+    longHead = current;
+  }
+
+  // The longest match longer than longerThan bytes among the first
+  // longDepth candidates of the long chain, else among the first shortDepth
+  // of the short one (none: length 0); stops at goodEnough bytes. Does not
+  // insert at.
+  template <std::size_t kKey>
+  [[gnu::always_inline]] Match Find(std::size_t at, int longDepth, int shortDepth,
+                                    std::size_t goodEnough, std::size_t longerThan = 0) const {
+    const std::size_t left = end_ - at;
+    Match best{static_cast<std::uint32_t>(longerThan), 0};
+    if (left >= kMinMatch && best.length < std::min(kMaxMatch, left)) {
+      if (left >= kKey) {
+        Search(long_, HashOfFirst(bytes_ + at, kKey, kHashBits), at, longDepth, goodEnough, best);
+      }
+      if (best.length < kKey) {
+        Search(short_, HashOfFirst(bytes_ + at, kMinMatch, kHashBits), at, shortDepth, goodEnough,
+               best);
+      }
+    }
+    return best.distance == 0 ? Match{} : best;
+  }
+
+ private:
+  static constexpr std::size_t kHashBits = 13;
+  struct Chain {
+    std::vector<std::uint16_t> head;
+    std::vector<std::uint16_t> previous;
+  };
+  // Follows chain from at's hash (head) for at most depth candidates,
+  // improving best.
+  [[gnu::always_inline]] void Search(const Chain& chain, std::size_t hash, std::size_t at,
+                                     int depth, std::size_t goodEnough, Match& best) const {
+    const std::size_t limit = std::min(kMaxMatch, end_ - at);
+    const std::uint8_t* here = bytes_ + at;
+    const std::uint16_t current = static_cast<std::uint16_t>(at);
+    std::size_t bestLength = std::max<std::size_t>(best.length, kMinMatch - 1);
+    if (bestLength >= limit) return;
+    // Only a candidate that agrees in the 4 bytes up to the one that would
+    // make it longer can beat the best so far (in the first 4 bytes while
+    // there is no best).
+    std::size_t probe = bestLength >= 3 ? bestLength - 3 : 0;
+    std::uint32_t wanted = Load32(here + probe);
+    std::uint16_t candidate = chain.head[hash];
+    for (; depth > 0; --depth) {
+      const std::uint32_t distance = static_cast<std::uint16_t>(current - candidate);
+      if (distance - 1 >= kWindowSize) break;
+      const std::uint8_t* there = here - distance;
+      if (Load32(there + probe) == wanted || bestLength < 3) {
+        std::size_t length = std::min<std::size_t>(MatchLength21(there, here), limit);
+        if (length > bestLength) {
+          bestLength = length;
+          best = {static_cast<std::uint32_t>(length), distance};
+          if (length >= goodEnough || length == limit) break;
+          probe = bestLength - 3;
+          wanted = Load32(here + probe);
+        }
+      }
+      candidate = chain.previous[candidate & kWindowMask];
+    }
+  }
+  Chain long_;
+  Chain short_;
+  const std::uint8_t* bytes_ = nullptr;
+  std::size_t end_ = 0;
+};
+
+}  // namespace brindle::lzss

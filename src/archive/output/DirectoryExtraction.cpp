@@ -1,0 +1,154 @@
+#include "archive/output/DirectoryExtraction.h"
+
+#include "archive/platform/FileNames.h"
+
+namespace brindle {
+namespace {
+
+// What stands under an output's name is replaced by the entry's file, unless
+// it is the archive being read: the rename would put the entry in the
+// archive's place. The archive is known once per batch.
+class Output {
+ public:
+  Output(const ArchiveStream& archive, const HeldFolder& folder) : folder_(folder) {
+    if (const std::optional<SourceFile> source = archive.File()) archive_ = source->identity;
+  }
+  const HeldFolder& Folder() const { return folder_; }
+
+  // Puts file in place under name, or refuses when name is the archive.
+  void Commit(ReplacingFile& file, const std::string& name) const {
+    if (!archive_) {
+      file.CommitAs(name);
+    } else if (!file.CommitAsSparing(name, *archive_)) {
+      throw RefusedNameFailure("Refused to write \"" + name +
+                               "\": it is the archive being read, and would be replaced");
+    }
+  }
+
+ private:
+  const HeldFolder& folder_;
+  std::optional<FileIdentity> archive_;
+};
+
+// The failure of an entry, with what became of its bytes: kept under the
+// partial name, or dropped when no partial name can hold them.
+Failure WithPartialKept(const Failure& failure, ReplacingFile& file, const Output& output,
+                        const std::string& name) {
+  const std::optional<std::string> partial = PartialName(output.Folder().Path(), name);
+  if (!partial) {
+    return Failure(std::string(failure.what()) + "; the bytes received are dropped: \"" + name +
+                       ".partial\" would not be a safe file name here",
+                   failure.Kind());
+  }
+  output.Commit(file, *partial);
+  return Failure(
+      std::string(failure.what()) + "; the bytes received are kept as \"" + *partial + "\"",
+      failure.Kind());
+}
+
+void WriteEntry(ArchiveStream& archive, const Output& output, const WalkedEntry& entry,
+                const std::string& name, TransferBuffer& buffer, const BatchOptions& options) {
+  const EntryRecord& record = entry.record;
+  BuildOutputPath(output.Folder().Path(), name);
+  if (record.Offset < 0) {
+    throw Failure("The entry's data position is negative (Offset " + std::to_string(record.Offset) +
+                      "): it lies before the archive's start",
+                  FailureKind::Format);
+  }
+  if (options.report) options.report->Writing(entry);
+  ReplacingFile file(output.Folder(), name);
+  std::int64_t produced = 0;
+  archive.ClearEnd();
+  try {
+    archive.Seek(record.Offset);
+    produced = ExtractEntryTo(archive, file, record.Size, record.Type, buffer);
+  } catch (const Failure& failure) {
+    if (!options.keepPartial) throw;
+    throw WithPartialKept(failure, file, output, name);
+  }
+  output.Commit(file, name);
+  // Only the two Types with data have a length to keep; any other Type is an
+  // empty file by the format's own rule.
+  if (record.Type != EntryTypePlain && record.Type != EntryTypeLzss) return;
+  const EntryVerdict verdict = OutputVerdict(archive.EndMet(), produced, record.Size);
+  if (!verdict.Sound() && options.report) options.report->Damaged(entry, verdict);
+}
+
+}  // namespace
+
+std::string BuildOutputPath(const std::string& folder, const std::string& fileName) {
+  if (!IsSafeFileName(fileName)) {
+    throw RefusedNameFailure("Refused file name \"" + fileName +
+                             "\": it must name a file directly inside the folder");
+  }
+  std::string path = folder;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += fileName;
+  if (path.size() > MaxOutputPathLength) {
+    throw RefusedNameFailure("Output path too long (" + std::to_string(path.size()) +
+                             " bytes, at most " + std::to_string(MaxOutputPathLength) +
+                             "): " + path);
+  }
+  return path;
+}
+
+std::optional<std::string> PartialName(const std::string& folder, const std::string& fileName) {
+  const std::string partial = fileName + ".partial";
+  try {
+    BuildOutputPath(folder, partial);
+  } catch (const RefusedNameFailure&) {
+    return std::nullopt;
+  }
+  return partial;
+}
+
+std::uint64_t DeclaredBytes(ArchiveState& state, std::int64_t directory,
+                            const EntryFilter& wanted) {
+  std::uint64_t declared = 0;
+  NoProgress progress;
+  try {
+    state.ForEachEntry(directory, progress, [&](const WalkedEntry& entry) {
+      if (entry.record.Size > 0 && wanted(entry.number, entry.record)) {
+        declared += static_cast<std::uint64_t>(entry.record.Size);
+      }
+    });
+  } catch (const Failure&) {
+    // A record that cannot be read, or a filter that ends the batch: the
+    // batch meets the same failure in its turn, after the entries before it
+    // are written, so the weighing counts what comes before.
+  }
+  return declared;
+}
+
+void RequireFreeSpace(const HeldFolder& folder, std::uint64_t declared) {
+  const std::uint64_t free = folder.FreeBytes();
+  if (declared > free) {
+    throw IoFailure("Not enough free space: the entries declare " + std::to_string(declared) +
+                    " bytes, and the output folder has " + std::to_string(free) +
+                    " bytes free; nothing was written");
+  }
+}
+
+void ExtractDirectoryInto(ArchiveState& state, std::int64_t directory, const HeldFolder& folder,
+                          ProgressHook& progress, const OutputNamer& namer, TransferBuffer& buffer,
+                          const BatchOptions& options) {
+  ArchiveStream& archive = state.Archive();
+  const Output output(archive, folder);
+  state.ForEachEntry(directory, progress, [&](const WalkedEntry& entry) {
+    const std::optional<std::string> name = namer(entry);
+    if (name) WriteEntry(archive, output, entry, *name, buffer, options);
+  });
+}
+
+void ExtractDirectory(ArchiveState& state, std::int64_t directory, const std::string& folder,
+                      ProgressHook& progress, const EntryFilter& wanted, TransferBuffer& buffer) {
+  const HeldFolder output = HeldFolder::Open(folder);
+  RequireFreeSpace(output, DeclaredBytes(state, directory, wanted));
+  const OutputNamer ownName = [&](const WalkedEntry& entry) -> std::optional<std::string> {
+    if (!wanted(entry.number, entry.record)) return std::nullopt;
+    return entry.record.FileName;
+  };
+  ExtractDirectoryInto(state, directory, output, progress, ownName, buffer);
+}
+
+}  // namespace brindle

@@ -1,0 +1,52 @@
+#include "archive/output/OutputLayout.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "archive/Failures.h"
+#include "archive/output/DirectoryExtraction.h"
+
+namespace brindle {
+
+HeldFolder MakeOutputFolder(const std::string& folder) {
+  if (folder.empty()) throw Failure("the output folder must not be empty");
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  try {
+    // create_directories also fails when folder, or a folder above it, is a
+    // file; the open says so plainly.
+    return HeldFolder::Open(folder);
+  } catch (const Failure& failure) {
+    std::string text = failure.what();
+    if (error && text != "Not a folder") text = IoFailureText(error.value());
+    throw Failure("cannot use the output folder \"" + folder + "\": " + text);
+  }
+}
+
+std::vector<std::string> SubfolderParts(const std::string& shownName) {
+  std::vector<std::string> parts = FolderParts(shownName);
+  for (const std::string& part : parts) {
+    if (!IsSafeFileName(part)) {
+      throw RefusedNameFailure("Refused directory name \"" + shownName + "\": its part \"" + part +
+                               "\" would not be a folder inside the output folder");
+    }
+  }
+  return parts;
+}
+
+HeldFolder OpenSubfolders(const HeldFolder& top, const std::vector<std::string>& parts) {
+  HeldFolder folder = top.Duplicate();
+  for (const std::string& part : parts) {
+    const std::string path = BuildOutputPath(folder.Path(), part);
+    // The folder must leave room for '/' and a name of at least one byte.
+    if (path.size() + 2 > MaxOutputPathLength) {
+      throw RefusedNameFailure("Output folder too long (" + std::to_string(path.size()) +
+                               " bytes, files in it would pass " +
+                               std::to_string(MaxOutputPathLength) + "): " + path);
+    }
+    folder = folder.Subfolder(part, true);
+  }
+  return folder;
+}
+
+}  // namespace brindle

@@ -1,0 +1,50 @@
+#pragma once
+
+// Which names make an ordinary file directly inside a folder: the rule every
+// platform keeps (IsPlainFileName), and the names Windows will not keep as
+// they are. A name's bytes reach Windows
+// as UTF-16, each byte as the character with the same code (Latin-1), and
+// some of those names do not make an ordinary file there: "CON" or "aux.txt"
+// open a device, "A." and "A " are stored as "A", "<" or "?" are refused, and
+// "README.TXT" and "readme.txt" are one file in a case-insensitive folder.
+//
+// Nothing uses these rules on Linux, where all of these are ordinary names.
+// A Windows build refuses an entry name (and each part of a directory name
+// that becomes folders) that IsSafeWindowsName rejects, exactly as an unsafe
+// name is refused everywhere, and reports two names of one folder with the
+// same WindowsCaseKey as a collision.
+
+#include <string>
+
+namespace brindle {
+
+// True when fileName names a file directly inside a folder: not empty, not
+// "." or "..", and free of '\\', '/', ':' and zero bytes.
+bool IsPlainFileName(const std::string& fileName);
+
+// The names this system writes as files: IsPlainFileName, and on Windows
+// also IsSafeWindowsName (no device names, no trailing dot or space, none of
+// the characters Windows refuses).
+bool IsSafeFileName(const std::string& fileName);
+
+// True when name is safe as a file or folder name on Windows: it passes
+// IsSafeFileName (not empty, ".", "..", no '\\', '/', ':' or zero byte) and
+// - is no reserved device name (CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9, COM
+//   and LPT with a superscript 1, 2 or 3, CONIN$, CONOUT$) in any case, alone
+//   or before an extension ("nul.tar.gz"), also with spaces before the dot;
+// - does not end in a dot or a space;
+// - holds none of < > " | ? * and no byte from 1 to 31.
+bool IsSafeWindowsName(const std::string& name);
+
+// The name as a case-insensitive Windows folder compares it: the name with
+// A-Z and the Latin-1 capitals 0xC0-0xDE (but not 0xD7, the multiplication
+// sign) mapped onto their small letters. Two names have the same key exactly
+// when Windows takes them for one file.
+std::string WindowsCaseKey(const std::string& name);
+
+// True when name is one of the reserved device names (CON, PRN, AUX, NUL,
+// COM and LPT with a digit, CONIN$, CONOUT$) in any case, with or without an
+// extension: on Windows such a name opens the device in every folder.
+bool IsReservedDeviceName(const std::string& name);
+
+}  // namespace brindle

@@ -1,0 +1,41 @@
+// What reading a source folder does the same way on every system; the
+// system calls are in SourceFolderPosix.cpp and SourceFolderWin.cpp.
+
+#include "archive/platform/SourceFolder.h"
+
+#include <algorithm>
+
+namespace brindle {
+
+std::size_t FolderFile::ReadFull(std::uint8_t* destination, std::size_t count) {
+  std::size_t filled = 0;
+  while (filled < count) {
+    std::size_t received = Read(destination + filled, count - filled);
+    if (received == 0) break;
+    filled += received;
+  }
+  return filled;
+}
+
+FolderContents ListFolder(const HeldFolder& folder) {
+  FolderContents contents = ReadFolderEntries(folder);
+  std::sort(contents.files.begin(), contents.files.end());
+  std::sort(contents.folders.begin(), contents.folders.end());
+  return contents;
+}
+
+std::optional<HeldFolder> FindSubfolders(const HeldFolder& root,
+                                         const std::vector<std::string>& parts) {
+  std::optional<HeldFolder> folder;
+  const HeldFolder* at = &root;
+  for (const std::string& part : parts) {
+    FileIdentity ignored;
+    if (!at->IdentityOfEntry(part, ignored)) return std::nullopt;
+    folder.emplace(at->Subfolder(part, false));
+    at = &*folder;
+  }
+  if (!folder) folder.emplace(HeldFolder::Open(root.Path()));
+  return folder;
+}
+
+}  // namespace brindle

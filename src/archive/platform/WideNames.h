@@ -1,0 +1,18 @@
+#pragma once
+
+// Names and paths as Windows takes them: UTF-16.
+
+#include <string>
+
+namespace brindle {
+
+// Names and paths reach Windows as UTF-16. Each byte becomes the character
+// with the same code (Latin-1), the way the windows show names, so that two
+// different names never become one and the way back gives the same bytes.
+// A character above U+00FF (from a path typed by the user) comes back as a
+// zero byte and its two bytes, high first: no entry name holds a zero byte,
+// so such a character names no entry, while a path holding it still opens.
+std::u16string WideFromBytes(const std::string& bytes);
+std::string BytesFromWide(const std::u16string& wide);
+
+}  // namespace brindle
