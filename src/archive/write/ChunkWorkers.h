@@ -21,8 +21,7 @@
 #include <vector>
 
 #include "archive/format/ChunkFormat.h"
-#include "archive/lzss/encoder/LzssCompression.h"
-#include "archive/write/ChunkEncoding.h"
+#include "archive/lzss/encoder/CompressionLevel.h"
 
 namespace brindle::lzss {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "archive/ReusedBuffer.h"
-#include "archive/lzss/encoder/LzssCompression.h"
+#include "archive/lzss/encoder/CompressionLevel.h"
 #include "archive/lzss/encoder/LzssMatchFinders.h"
 
 namespace brindle::lzss {

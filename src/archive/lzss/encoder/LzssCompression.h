@@ -13,13 +13,9 @@
 #include <span>
 #include <vector>
 
-namespace brindle {
+#include "archive/lzss/encoder/CompressionLevel.h"
 
-enum class CompressionLevel {
-  Fast,     // greedy parse over a few candidates of a hash table
-  Default,  // lazy parse over a deeper hash chain
-  Best,     // the smallest stream the format allows, for every chunk
-};
+namespace brindle {
 
 // Compresses data, one chunk of at most kMaxChunkDecoded (65536) bytes (else
 // std::invalid_argument), as one LZSS stream (no chunk header). The result
