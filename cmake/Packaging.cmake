@@ -42,10 +42,13 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 archive's directories in a tree and a directory's entries in a list, and
 extracts a whole directory, or the entries you select, into a folder of
 your choice; entries stored with LZSS compression are decoded on the way.
-It never writes to an archive.
+It never changes an archive.
 .
 The package holds the windowed program brindle and the command-line
 program brindle-cli, which lists, extracts and verifies archives from
-scripts.")
+scripts, writes new archives from changed files (repack, pack), and mounts
+an archive as a read-only folder (mount, with fusermount3 from fuse3).")
+# mount runs fusermount3; the rest of the package works without it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fuse3)
 
 include(CPack)

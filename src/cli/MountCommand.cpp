@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <vector>
@@ -255,6 +256,13 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   void Mount(const std::string& mountPoint) {
+    // FUSE mounts over a regular file too, and every access there then
+    // fails: a mount point must be a folder, as a person means by one.
+    std::error_code error;
+    if (!std::filesystem::is_directory(mountPoint, error)) {
+      throw CommandFailure("cannot mount on \"" + mountPoint +
+                           "\" (is it an existing folder, and is FUSE available?)");
+    }
     if (fuse_set_signal_handlers(session_) != 0) {
       throw CommandFailure("cannot set the signal handlers");
     }

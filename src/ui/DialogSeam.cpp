@@ -1,12 +1,16 @@
 #include "ui/DialogSeam.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDrag>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QSpacerItem>
 
 #include "ui/Startup.h"
 
@@ -56,11 +60,26 @@ DialogSeam& RealDialogs() {
   return dialogs;
 }
 
+// What a title bar holds besides its text: the window's icon, its buttons
+// and the margins between them, in pixels.
+constexpr int kTitleBarDecorations = 120;
+
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& title,
                                             const QString& text, QMessageBox::Icon icon,
                                             const QString& details) {
   auto box = std::make_unique<QMessageBox>(icon, title, text, QMessageBox::Ok, parent);
   if (!details.isEmpty()) box->setDetailedText(details);
+  // A box sizes itself to its text, and a short text makes it narrower than
+  // its title, which the window manager then cuts ("Du... le!"). The title
+  // bar's font is the window manager's, often bold and larger, and the bar
+  // also holds the window's icon and its buttons: leave room for both. A
+  // box ignores a minimum width, but its grid layout keeps a spacer's.
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+    const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(title);
+    const int width = titleWidth * 5 / 4 + kTitleBarDecorations;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   return box;
 }
 

@@ -120,8 +120,20 @@ void TfrmSelectFolder::StartAtCurrentFolder() {
   lastFolderOnDrive_[DirectoryListBox1->Root()] = DirectoryListBox1->Path();
 }
 
+void TfrmSelectFolder::ReadCurrentFolderAgain() {
+  // Folders may have been made or removed since the chooser last closed: it
+  // opens where the user left it, with the list as the folder is now.
+  try {
+    DirectoryListBox1->OpenPath(DirectoryListBox1->Root(), DirectoryListBox1->Path());
+  } catch (const brindle::Failure&) {
+    // The folder is gone: start again from the process's current folder.
+    StartAtCurrentFolder();
+  }
+}
+
 QByteArray TfrmSelectFolder::Choose() {
   ChosenFolder.clear();
+  ReadCurrentFolderAgain();
   dialogs_->RunModal(*this);
   return ChosenFolder;
 }

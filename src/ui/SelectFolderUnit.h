@@ -59,6 +59,7 @@ class TfrmSelectFolder : public QDialog {
   void Button3Click();
 
  private:
+  void ReadCurrentFolderAgain();
   void StartAtCurrentFolder();
   void PlaceOverMainWindow();
 

@@ -379,6 +379,20 @@ TEST_F(MountTest, OnlyARegularFileMounts) {
   EXPECT_FALSE(IsMountPoint(folder / "mnt"));
 }
 
+// A mount point must be a folder: a regular file in its place, or nothing at
+// all, is refused before anything is mounted, with the same words.
+TEST_F(MountTest, OnlyAFolderIsAMountPoint) {
+  WriteFile(folder / "file", BytesOf("not a folder"));
+  for (const fs::path& point : {folder / "file", folder / "missing"}) {
+    CliRun run = RunCli({"mount", archive, point.string(), "-f"});
+    EXPECT_EQ(run.status, 1) << point;
+    EXPECT_NE(run.err.find("cannot mount on \"" + point.string() + "\""), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(IsMountPoint(point));
+  }
+  EXPECT_EQ(FileText(folder / "file"), "not a folder");
+}
+
 TEST_F(MountTest, AnArchiveWhoseTreeCannotBeReadIsNotMounted) {
   ArchiveWriter negative;
   negative.Add({"Good", {TestEntry::Plain("a", BytesOf("a"))}});

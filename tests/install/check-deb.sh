@@ -29,6 +29,9 @@ same_lines "section" "utils" "$(field Section)"
   fail "no maintainer address: $(field Maintainer)"
 [[ $(field Description) == *"Dunmarrow 1"* ]] && pass "description" ||
   fail "description: $(field Description)"
+[[ $(field Description) == *"repack"*"mount"* ]] && pass "description names repack and mount" ||
+  fail "description leaves out writing and mounting: $(field Description)"
+same_lines "recommends" "fuse3" "$(field Recommends)"
 depends=$(field Depends)
 for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
   [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] &&

@@ -3,11 +3,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QTest>
 #include <stdexcept>
 
 #include "archive/Failures.h"
+#include "ui/DialogSeam.h"
 #include "ui/ErrorReport.h"
 #include "ui/Startup.h"
 #include "ui/UiTestSupport.h"
@@ -63,6 +65,31 @@ class ErrorReportTest : public QObject {
 
     RunHandler(dialogs, nullptr, [] {});
     QCOMPARE(dialogs.messages.size(), 2);
+  }
+
+  // A short text must not make the box narrower than its title: the window
+  // manager would cut the title to "Du... le!". The title bar also holds the
+  // window's icon and buttons, some 100 pixels at the least.
+  void messageBoxIsWideEnoughForItsTitle_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("error report") << "Dunmarrow 1 Brindle!"
+                                  << "File not found.";
+    QTest::newRow("done") << "Information"
+                          << "Done extracting files!";
+    QTest::newRow("short text") << "Information"
+                                << "OK";
+  }
+
+  void messageBoxIsWideEnoughForItsTitle() {
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    const auto box = MakeMessageBox(nullptr, title, text, QMessageBox::Information, {});
+    box->show();
+    const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(title);
+    QVERIFY2(box->width() >= titleWidth + 100,
+             qPrintable(QString("%1 px for a title of %2 px").arg(box->width()).arg(titleWidth)));
+    box->hide();
   }
 
   void realMessageBoxHasTheTitleTextIconAndOneOkButton() {

@@ -366,6 +366,23 @@ class SelectFolderTest : public QObject {
     });
   }
 
+  // Each time the chooser opens it reads the folder it shows again: a folder
+  // made or removed while it was closed is in the list, or gone from it.
+  void reopeningShowsTheFolderAsItIsNow() {
+    MakeFolders(base_, {"A/sub/one", "A/sub/two"});
+    auto chooser = MakeChooser({FakeDrive(base_ + "/A")}, base_ + "/A/sub");
+    const DirectoryListBox& list = *ControlsOf(*chooser).DirectoryListBox1;
+    ChooseWith(*chooser, [&] { QCOMPARE(RowOf(list, "three"), -1); });
+
+    MakeFolders(base_, {"A/sub/three"});
+    QVERIFY(QDir(base_ + "/A/sub/one").removeRecursively());
+    ChooseWith(*chooser, [&] {
+      QCOMPARE(list.Directory(), base_ + "/A/sub");
+      QVERIFY(RowOf(list, "three") >= 0);
+      QCOMPARE(RowOf(list, "one"), -1);
+    });
+  }
+
   void doubleClickOrEnterOpensTheHighlightedFolder() {
     MakeFolders(base_, {"A/sub/one", "A/sub/two/deeper"});
     auto chooser = MakeChooser({FakeDrive(base_ + "/A")}, base_ + "/A/sub");
@@ -391,10 +408,11 @@ class SelectFolderTest : public QObject {
     MakeFolders(base_, {"A/sub/gone"});
     auto chooser = MakeChooser({FakeDrive(base_ + "/A")}, base_ + "/A/sub");
     DirectoryListBox& list = *ControlsOf(*chooser).DirectoryListBox1;
-    const int gone = RowOf(list, "gone");
-    QVERIFY(QDir(base_ + "/A/sub/gone").removeRecursively());
 
     ChooseWith(*chooser, [&] {
+      // Removed while the chooser shows it.
+      const int gone = RowOf(list, "gone");
+      QVERIFY(QDir(base_ + "/A/sub/gone").removeRecursively());
       QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, CentreOfRow(list, gone));
       QCOMPARE(dialogs_->Reports(), QStringList{"File not found."});
       QVERIFY(chooser->isVisible());
