@@ -1,6 +1,7 @@
 // Writes the checked-in seed corpus of the fuzz targets:
 //   fuzz_make_corpus fuzz/corpus
-// creates fuzz/corpus/unlzss, fuzz/corpus/archive and fuzz/corpus/lzss_encoder
+// creates fuzz/corpus/unlzss, fuzz/corpus/lzss_encoder, and the same archives
+// in fuzz/corpus/archive, fuzz/corpus/entry_reader and fuzz/corpus/verify
 // (files of the same name are replaced). Sound archives have every kind of entry; damaged ones are
 // cut, patched or name things they must not.
 
@@ -180,6 +181,28 @@ void MakeArchiveCorpus(const fs::path& folder) {
   sharedArchive.Add(sharing);
   Write(folder, "shared-data", sharedArchive.Build());
 
+  // Two plain entries at one Offset, the longer running past the end of the
+  // archive: the shorter one is sound all the same.
+  TestEntry longer = TestEntry::Plain("a", BytesOf("0123456789"));
+  longer.size = 1000;
+  TestEntry shorter = TestEntry::Plain("b", {});
+  shorter.size = 5;
+  TestDirectory plainSharing{"plain", {longer, shorter}};
+  shorter.offset =
+      static_cast<std::int32_t>(ArchiveWriter().Add(plainSharing).LayoutOf().dataStart);
+  plainSharing.entries[1] = shorter;
+  Write(folder, "shared-plain-past-end", ArchiveWriter().Add(plainSharing).Build());
+
+  // One entry of many one-byte stored chunks: its chunk index is larger
+  // than a small index budget.
+  Bytes tiny;
+  for (int i = 0; i < 3000; ++i) {
+    const Bytes chunk = StoredChunk(Bytes{static_cast<std::uint8_t>('a' + i % 26)});
+    tiny.insert(tiny.end(), chunk.begin(), chunk.end());
+  }
+  Write(folder, "many-small-chunks",
+        ArchiveWriter().Add({"tiny", {TestEntry::Chunked("TINY.TXT", tiny, 3000)}}).Build());
+
   ArchiveWriter counts;
   counts.Add({"minus one", {}, -1});
   counts.Add({"too many", {TestEntry::Plain("ONE", BytesOf("1"))}, 5});
@@ -204,7 +227,8 @@ int main(int argc, char** argv) {
   }
   fs::path root = argv[1];
   MakeUnLzssCorpus(root / "unlzss");
-  MakeArchiveCorpus(root / "archive");
+  // Every target that takes a whole archive starts from the same archives.
+  for (const char* target : {"archive", "entry_reader", "verify"}) MakeArchiveCorpus(root / target);
   MakeLzssEncoderCorpus(root / "lzss_encoder");
   return 0;
 }
