@@ -1,5 +1,6 @@
 #include "ui/ProgressUnit.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 
@@ -7,6 +8,7 @@
 #include "ui/Gauge.h"
 #include "ui/OuterSize.h"
 #include "ui/TitleBarButtons.h"
+#include "ui/X11Focus.h"
 
 namespace brindle::ui {
 
@@ -39,6 +41,27 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
 void TForm2::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   OfferNoTitleBarButtons(*this, true);
+}
+
+void TForm2::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  GiveActivationBack();
+}
+
+void TForm2::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange) GiveActivationBack();
+}
+
+void TForm2::GiveActivationBack() {
+  // A hidden window that is still the active one holds the keyboard: every
+  // key goes to it. It gives the focus back to the main window (see
+  // X11Focus.h for how this comes about).
+  QWidget* mainWindow = parentWidget();
+  if (!isVisible() && isActiveWindow() && mainWindow && mainWindow->isVisible()) {
+    mainWindow->activateWindow();
+    RefocusOnX11(*mainWindow);
+  }
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {
