@@ -56,7 +56,8 @@ EntryVerdict ChunkIndex::ReadVerdict(std::int32_t size) const {
   if (stop != EntryDamage::None) {
     verdict.damage = stop;
     if (stop == EntryDamage::OffsetOutside) verdict.offset = static_cast<std::int32_t>(walkedTo);
-  } else if (produced > size) {
+  } else if (size > 0 && produced > size) {
+    // (An entry of no Size reads nothing and walks no chunk.)
     verdict.damage = EntryDamage::LongerThanSize;
   }
   return verdict;
