@@ -35,10 +35,8 @@ void Check(bool condition) {
 }
 
 Bytes DecodeChunk(const Bytes& stream, std::size_t capacity) {
-  brindle::ArchiveStream archive(std::make_unique<brindle::MemorySource>(stream));
   Bytes out(capacity);
-  std::size_t produced = brindle::UnLzssChunk(archive, out.data(), out.size(),
-                                              static_cast<std::int32_t>(stream.size()));
+  std::size_t produced = brindle::UnLzssChunk(stream, out);
   out.resize(produced);
   return out;
 }

@@ -3,7 +3,9 @@
 // CorruptChunkFailure when that is more than its destination holds; it must
 // never write past the destination (which is allocated to its exact size, so
 // that AddressSanitizer sees any overrun) and, on success, must have consumed
-// the chunk and nothing behind it.
+// the chunk and nothing behind it. The chunk's bytes come out of the
+// archive as an extraction takes them (ReadChunkPayload) and are decoded
+// from a copy of their exact size, so that a read past them is seen too.
 //
 // Input layout: three setting bytes, then the archive.
 //   byte 0  destination size: one of kCapacities
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "archive/Failures.h"
+#include "archive/entry/ChunkWalk.h"
 #include "archive/format/ArchiveStream.h"
 #include "archive/lzss/Unlzss32.h"
 #include "fuzz/FuzzInput.h"
@@ -52,9 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   brindle::ArchiveStream archive(
       std::make_unique<brindle::MemorySource>(std::move(archiveBytes), maxPerRead));
   std::unique_ptr<std::uint8_t[]> destination(new std::uint8_t[capacity]);
+  std::vector<std::uint8_t> room(std::max<std::size_t>(length, 1));
+  const std::span<const std::uint8_t> payload =
+      brindle::ReadChunkPayload(archive, length, room.data());
+  const std::vector<std::uint8_t> compressed(payload.begin(), payload.end());
   try {
-    std::size_t produced = brindle::UnLzssChunk(archive, destination.get(), capacity,
-                                                static_cast<std::int32_t>(length));
+    std::size_t produced = brindle::UnLzssChunk(compressed, {destination.get(), capacity});
     Check(expected.size() <= capacity);
     Check(produced == expected.size());
     Check(std::equal(expected.begin(), expected.end(), destination.get()));

@@ -115,11 +115,12 @@ const BenchArchive& LzssArchive() {
 void BM_ExtractEntry(benchmark::State& state, const BenchArchive& (*which)()) {
   const BenchArchive& source = which();
   std::string output = (BenchFolder() / "extracted.bin").string();
+  const brindle::HeldFolder folder = brindle::HeldFolder::Open(BenchFolder().string());
   brindle::ArchiveStream archive = brindle::ArchiveStream::OpenFile(source.path.string());
   brindle::TransferBuffer buffer;
   for (auto _ : state) {
     archive.Seek(source.offset);
-    brindle::ExtractEntry(archive, output, kEntrySize, source.type, buffer);
+    brindle::ExtractEntry(archive, folder, "extracted.bin", kEntrySize, source.type, buffer);
   }
   if (fs::file_size(output) != static_cast<std::uintmax_t>(kEntrySize)) {
     state.SkipWithError("wrong output size");

@@ -6,9 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "archive/entry/ChunkWalk.h"
 #include "archive/entry/EntryExtraction.h"
 #include "archive/lzss/Unlzss32.h"
 #include "support/ArchiveWriter.h"
@@ -20,16 +22,17 @@ namespace {
 using brindle::testing::Bytes;
 
 // The decoder as it is usually written: the compressed bytes are fetched one
-// call at a time from a 32000-byte input buffer, every decoded byte goes
-// through a 4096-byte ring, and a flag register with a marker in its high
-// byte says when the next flag byte is due.
+// call at a time, every decoded byte goes through a 4096-byte ring, and a
+// flag register with a marker in its high byte says when the next flag byte
+// is due.
 class TextbookDecoder {
  public:
-  std::size_t Decode(brindle::ArchiveStream& archive, std::uint8_t* destination,
-                     std::size_t capacity, std::int32_t compressedLength) {
-    archive_ = &archive;
-    unread_ = compressedLength;
-    inputPosition_ = inputLength_ = sizeof input_;
+  std::size_t Decode(std::span<const std::uint8_t> compressed,
+                     std::span<std::uint8_t> destinationSpan) {
+    input_ = compressed;
+    inputPosition_ = 0;
+    std::uint8_t* destination = destinationSpan.data();
+    const std::size_t capacity = destinationSpan.size();
     std::memset(ring_, ' ', sizeof ring_);
     unsigned r = 4078;
     unsigned flags = 0;
@@ -63,21 +66,12 @@ class TextbookDecoder {
 
  private:
   int GetByte() {
-    if (inputPosition_ >= inputLength_) {
-      std::size_t request = unread_ > 32000 ? 32000 : static_cast<std::size_t>(unread_);
-      inputLength_ = request == 0 ? 0 : archive_->ReadSome(input_, request);
-      unread_ -= static_cast<std::int32_t>(request);
-      if (inputLength_ == 0) return -1;
-      inputPosition_ = 0;
-    }
+    if (inputPosition_ >= input_.size()) return -1;
     return input_[inputPosition_++];
   }
 
-  brindle::ArchiveStream* archive_ = nullptr;
-  std::int32_t unread_ = 0;
+  std::span<const std::uint8_t> input_;
   std::size_t inputPosition_ = 0;
-  std::size_t inputLength_ = 0;
-  std::uint8_t input_[32000];
   std::uint8_t ring_[4096];
 };
 
@@ -110,10 +104,13 @@ template <typename Decode>
 void RunDecoder(benchmark::State& state, const Chunk& chunk, Decode decode) {
   brindle::ArchiveStream archive(std::make_unique<brindle::MemorySource>(chunk.compressed));
   brindle::TransferBuffer buffer;
-  auto length = static_cast<std::int32_t>(chunk.compressed.size());
+  std::vector<std::uint8_t> room(brindle::kMaxChunkPayload);
   for (auto _ : state) {
+    // The chunk's bytes as an extraction takes them from the archive.
     archive.Seek(0);
-    std::size_t produced = decode(archive, buffer.data(), buffer.size(), length);
+    const std::span<const std::uint8_t> payload =
+        brindle::ReadChunkPayload(archive, chunk.compressed.size(), room.data());
+    std::size_t produced = decode(payload, std::span<std::uint8_t>(buffer.data(), buffer.size()));
     if (produced != chunk.decodedSize) state.SkipWithError("wrong decoded size");
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();

@@ -188,6 +188,49 @@ TEST(StoredData, ExtentFollowsEachTypesRule) {
   EXPECT_EQ(FirstChunkDecodedSize(archive, {"c", 64, 110, 10, 0}, scratch), 6u);
 }
 
+TEST(StoredData, DataThatWouldNotExtractWholeFailsWithTheKindOfItsDamage) {
+  const Bytes archiveBytes = Concat({StoredChunk(BytesOf("ok")), LzssChunk(ExpandingLzssStream()),
+                                     StoredChunk(BytesOf("CUT-SHORT"))});
+  const std::int32_t cutAt =
+      static_cast<std::int32_t>(archiveBytes.size() - StoredChunk(BytesOf("CUT-SHORT")).size());
+  ArchiveStream archive(std::make_unique<MemorySource>(archiveBytes));
+  TransferBuffer scratch;
+  struct Case {
+    EntryRecord record;
+    FailureKind kind;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{"corrupt", 64, 0, 100, 0},
+       FailureKind::CorruptChunk,
+       "The entry's data cannot be read whole: a compressed chunk behind its first 2 of 100 "
+       "bytes is corrupt; the rest reads as zeros"},
+      {{"cut", 64, cutAt, 100, 0},
+       FailureKind::EndOfArchive,
+       "The entry's data cannot be read whole: its data ends after 9 of its 100 bytes (cut "
+       "short by the end of the archive); the rest reads as zeros"},
+      {{"outside", 64, -7, 100, 0},
+       FailureKind::EndOfArchive,
+       "The entry's data cannot be read whole: its Offset -7 lies outside the archive; it reads "
+       "as zeros"},
+  };
+  for (const Case& c : cases) {
+    for (bool extent : {true, false}) {
+      try {
+        if (extent) {
+          StoredExtentOf(archive, c.record, scratch);
+        } else {
+          FirstChunkDecodedSize(archive, c.record, scratch);
+        }
+        ADD_FAILURE() << c.record.FileName << " should fail";
+      } catch (const Failure& failure) {
+        EXPECT_EQ(failure.Kind(), c.kind) << c.record.FileName;
+        EXPECT_STREQ(failure.what(), c.text);
+      }
+    }
+  }
+}
+
 TEST(EntryEncoding, ChunksAreCutAsOnePassWouldCutThemWhateverTheReadsAndJobs) {
   // More than one batch of chunks, read in odd small pieces.
   const Bytes data = ProseLike(5 * 1024 * 1024 + 777, 3);

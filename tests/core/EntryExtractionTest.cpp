@@ -218,11 +218,20 @@ int OpenDescriptors() {
   return count;
 }
 
+// Writes the entry into the file at path, through its folder held open, as
+// the extraction batch writes.
+void ExtractAt(ArchiveStream& archive, const std::string& path, std::int32_t size,
+               std::int32_t type, TransferBuffer& buffer) {
+  const std::filesystem::path file(path);
+  const HeldFolder folder = HeldFolder::Open(file.parent_path().string());
+  ExtractEntry(archive, folder, file.filename().string(), size, type, buffer);
+}
+
 void ExtractToFile(const Bytes& data, const std::string& path, std::int32_t size,
                    std::int32_t type) {
   ArchiveStream archive(std::make_unique<MemorySource>(data));
   TransferBuffer buffer;
-  ExtractEntry(archive, path, size, type, buffer);
+  ExtractAt(archive, path, size, type, buffer);
 }
 
 TEST(ExtractEntry, CreatesOrReplacesTheFile) {
@@ -296,7 +305,7 @@ TEST(ExtractEntry, OutputThatCannotBePutInPlaceFails) {
                              testing::OnWindows ? "File not found" : "Invalid filename"}}) {
     ArchiveStream archive(std::make_unique<MemorySource>(BytesOf("abc")));
     TransferBuffer buffer;
-    EXPECT_EQ(FailureText([&] { ExtractEntry(archive, c.path, 3, EntryTypePlain, buffer); }),
+    EXPECT_EQ(FailureText([&] { ExtractAt(archive, c.path, 3, EntryTypePlain, buffer); }),
               c.failure);
   }
 }

@@ -207,7 +207,7 @@ TEST_F(EntryReaderTest, IndexesBeyondTheBudgetAreDroppedOldestFirst) {
   };
   ArchiveOnDisk archive({chunked("A"), chunked("B"), chunked("C")});
   EntryReader::Limits limits;
-  limits.indexBytes = 2 * ChunkIndex{std::vector<ChunkIndex::Chunk>(13), 0, ""}.MemoryBytes();
+  limits.indexBytes = 2 * ChunkIndex{std::vector<ChunkIndex::Chunk>(13)}.MemoryBytes();
   EntryReader reader(*archive.file, nullptr, limits);
   for (const EntryPlace& place : archive.places) reader.Open(place);
   EXPECT_EQ(reader.IndexesBuilt(), 3u);

@@ -45,10 +45,8 @@ std::string LevelName(CompressionLevel level) {
 // Decodes one stream with the chunk decoder, into a block of exactly the
 // expected size (so that any excess fails).
 Bytes DecodeChunk(const Bytes& stream, std::size_t expectedSize) {
-  ArchiveStream archive(std::make_unique<MemorySource>(stream));
   Bytes out(expectedSize);
-  std::size_t produced =
-      UnLzssChunk(archive, out.data(), out.size(), static_cast<std::int32_t>(stream.size()));
+  std::size_t produced = UnLzssChunk(stream, out);
   out.resize(produced);
   return out;
 }

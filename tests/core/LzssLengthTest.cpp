@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <span>
 
 #include "archive/entry/EntryExtraction.h"
 #include "archive/lzss/LzssLength.h"
@@ -20,25 +22,22 @@ using testing::Bytes;
 
 struct Outcome {
   std::string result;  // the length, or the failure's text
-  std::int64_t positionAfter = 0;
   bool operator==(const Outcome&) const = default;
 };
 
-// Runs one of the two on a chunk of compressedLength bytes placed behind two
-// bytes of something else; the archive may end inside the chunk.
+// Runs one of the two on the first compressedLength bytes of stream, or on
+// all of them when it holds fewer (the archive ended inside the chunk), held
+// in a copy of exactly that size.
 template <typename Function>
 Outcome Run(const Bytes& stream, std::int32_t compressedLength, std::size_t capacity,
             Function function) {
-  Bytes archiveBytes{9, 9};
-  archiveBytes.insert(archiveBytes.end(), stream.begin(), stream.end());
-  ArchiveStream archive(std::make_unique<MemorySource>(archiveBytes, 1000));
-  archive.Seek(2);
+  const std::size_t present = std::min(static_cast<std::size_t>(compressedLength), stream.size());
+  const Bytes compressed(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(present));
   Outcome outcome;
   outcome.result = testing::FailureText([&] {
-    outcome.result = std::to_string(function(archive, compressedLength, capacity));
+    outcome.result = std::to_string(function(compressed, capacity));
     throw Failure(outcome.result);
   });
-  outcome.positionAfter = archive.Tell();
   return outcome;
 }
 
@@ -48,8 +47,8 @@ Outcome Length(const Bytes& stream, std::int32_t length, std::size_t capacity) {
 
 Outcome Decoded(const Bytes& stream, std::int32_t length, std::size_t capacity) {
   std::vector<std::uint8_t> destination(capacity);
-  return Run(stream, length, capacity, [&](ArchiveStream& archive, std::int32_t n, std::size_t) {
-    return UnLzssChunk(archive, destination.data(), capacity, n);
+  return Run(stream, length, capacity, [&](std::span<const std::uint8_t> compressed, std::size_t) {
+    return UnLzssChunk(compressed, destination);
   });
 }
 

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "archive/Failures.h"
+#include "archive/entry/ChunkWalk.h"
 #include "archive/lzss/Unlzss32.h"
 #include "support/ArchiveWriter.h"
 #include "support/CountingSource.h"
@@ -27,6 +28,17 @@ constexpr std::size_t kGuardBytes = 64;
 // Behind every chunk in these tests: bytes the decoder must leave unread.
 const Bytes kAfterChunk = {0xDE, 0xAD, 0xBE, 0xEF};
 
+// Takes a chunk of length bytes from the archive as an extraction takes it
+// (ReadChunkPayload) and decodes it from a copy of exactly the bytes taken,
+// so that a read past them is an overrun AddressSanitizer sees.
+std::size_t DecodeFrom(ArchiveStream& archive, std::size_t length, std::uint8_t* destination,
+                       std::size_t capacity) {
+  Bytes room(std::max<std::size_t>(length, 1));
+  const std::span<const std::uint8_t> payload = ReadChunkPayload(archive, length, room.data());
+  const Bytes compressed(payload.begin(), payload.end());
+  return UnLzssChunk(compressed, {destination, capacity});
+}
+
 struct Decoded {
   Bytes bytes;
   std::int64_t positionAfter = 0;
@@ -42,8 +54,7 @@ Decoded Decode(const Bytes& compressed, std::size_t capacity = 65536,
   testing::PutBytes(archiveBytes, kAfterChunk);
   ArchiveStream archive(std::make_unique<MemorySource>(archiveBytes, maxPerRead));
   Bytes block(capacity + kGuardBytes, kGuard);
-  std::size_t produced =
-      UnLzssChunk(archive, block.data(), capacity, static_cast<std::int32_t>(compressed.size()));
+  std::size_t produced = DecodeFrom(archive, compressed.size(), block.data(), capacity);
   Decoded result;
   result.bytes.assign(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(produced));
   result.positionAfter = archive.Tell();
@@ -96,17 +107,15 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"NothingAtAll", {}, ""}),
     [](const auto& info) { return info.param.name; });
 
-TEST(UnLzssChunk, ReadsNothingForALengthOfZeroOrLess) {
-  for (std::int32_t length : {0, -1, -2147483647 - 1}) {
-    auto source = std::make_unique<testing::CountingSource>(
-        std::make_unique<MemorySource>(Bytes{0xFF, 'A', 'B'}));
-    testing::CountingSource* reads = source.get();
-    ArchiveStream archive(std::move(source));
-    std::uint8_t block[16];
-    EXPECT_EQ(UnLzssChunk(archive, block, sizeof block, length), 0u);
-    EXPECT_EQ(archive.Tell(), 0);
-    EXPECT_EQ(reads->ReadCalls(), 0u);
-  }
+TEST(UnLzssChunk, ReadsNothingForALengthOfZero) {
+  auto source = std::make_unique<testing::CountingSource>(
+      std::make_unique<MemorySource>(Bytes{0xFF, 'A', 'B'}));
+  testing::CountingSource* reads = source.get();
+  ArchiveStream archive(std::move(source));
+  std::uint8_t block[16];
+  EXPECT_EQ(DecodeFrom(archive, 0, block, sizeof block), 0u);
+  EXPECT_EQ(archive.Tell(), 0);
+  EXPECT_EQ(reads->ReadCalls(), 0u);
 }
 
 TEST(UnLzssChunk, StopsWhereTheArchiveEnds) {
@@ -114,7 +123,7 @@ TEST(UnLzssChunk, StopsWhereTheArchiveEnds) {
   Bytes bytes = {0x07, 'a', 'b', 'c', 0xEE, 0xF6};
   ArchiveStream archive(std::make_unique<MemorySource>(bytes));
   std::uint8_t block[64];
-  std::size_t produced = UnLzssChunk(archive, block, sizeof block, 100);
+  std::size_t produced = DecodeFrom(archive, 100, block, sizeof block);
   EXPECT_EQ(std::string(block, block + produced), "abcabcabcabc");
   EXPECT_EQ(archive.Tell(), 6);
 }
@@ -246,8 +255,7 @@ TEST(UnLzssChunk, NeverWritesPastTheDestinationNearItsEnd) {
     ArchiveStream archive(std::make_unique<MemorySource>(compressed));
     bool refused = false;
     try {
-      std::size_t produced = UnLzssChunk(archive, block.data(), capacity,
-                                         static_cast<std::int32_t>(compressed.size()));
+      std::size_t produced = DecodeFrom(archive, compressed.size(), block.data(), capacity);
       EXPECT_TRUE(Bytes(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(produced)) ==
                   data)
           << capacity;
@@ -270,9 +278,8 @@ TEST(UnLzssChunk, RefusesOutputBeyondTheDestination) {
        {std::size_t{65536}, std::size_t{65000}, std::size_t{100}, std::size_t{3}, std::size_t{0}}) {
     Bytes block(capacity + kGuardBytes, kGuard);
     ArchiveStream archive(std::make_unique<MemorySource>(compressed));
-    EXPECT_THROW(
-        UnLzssChunk(archive, block.data(), capacity, static_cast<std::int32_t>(compressed.size())),
-        CorruptChunkFailure)
+    EXPECT_THROW(DecodeFrom(archive, compressed.size(), block.data(), capacity),
+                 CorruptChunkFailure)
         << capacity;
     EXPECT_TRUE(std::all_of(block.begin() + static_cast<std::ptrdiff_t>(capacity), block.end(),
                             [](std::uint8_t b) { return b == kGuard; }))
@@ -284,8 +291,7 @@ TEST(UnLzssChunk, RefusesOutputBeyondTheDestination) {
     std::fill(std::begin(block), std::end(block), kGuard);
     std::size_t capacity = stream.size() == 3 ? 1 : 3;
     ArchiveStream archive(std::make_unique<MemorySource>(stream));
-    EXPECT_THROW(UnLzssChunk(archive, block, capacity, static_cast<std::int32_t>(stream.size())),
-                 CorruptChunkFailure);
+    EXPECT_THROW(DecodeFrom(archive, stream.size(), block, capacity), CorruptChunkFailure);
     EXPECT_EQ(block[capacity], kGuard);
   }
   // A final item cut short produces nothing, so it does not overflow.

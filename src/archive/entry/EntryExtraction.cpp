@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "archive/Failures.h"
+#include "archive/entry/ChunkWalk.h"
 #include "archive/format/ArchiveFormat.h"
-#include "archive/format/ChunkFormat.h"
 #include "archive/lzss/Unlzss32.h"
-#include "archive/platform/HeldFolder.h"
 
 namespace brindle {
 namespace {
@@ -30,37 +28,26 @@ std::int64_t CopyPlain(ArchiveStream& archive, ByteSink& sink, std::int32_t size
   return produced;
 }
 
-ChunkHeader ReadChunkHeader(ArchiveStream& archive) {
-  std::uint8_t header[kChunkHeaderBytes];
-  archive.ReadExact(header, kChunkHeaderBytes);
-  return ChunkHeader::FromBytes(header);
-}
-
 }  // namespace
 
 std::int64_t ExtractChunks(ArchiveStream& archive, ByteSink& sink, std::int32_t size,
                            TransferBuffer& buffer) {
-  std::int64_t remaining = size;
-  std::int64_t produced = 0;
-  while (remaining > 0) {
-    const ChunkHeader header = ReadChunkHeader(archive);
-    const std::size_t length = header.length;
-    std::size_t chunkBytes;
-    if (header.stored) {
-      // A stored chunk always fits: 32767 bytes at most. One cut short by
-      // the end of the archive yields what is there.
-      chunkBytes = archive.ReadSome(buffer.data(), length);
-    } else {
-      chunkBytes =
-          UnLzssChunk(archive, buffer.data(), buffer.size(), static_cast<std::int32_t>(length));
-    }
+  // Payloads the archive's buffer does not hold whole are read here.
+  std::uint8_t room[kMaxChunkPayload];
+  const ChunkWalkEnd end = WalkChunks(archive, size, room, [&](const WalkedChunk& chunk) {
     // Every byte produced is written, also past size: the run ends only at a
-    // chunk boundary.
-    sink.Write(buffer.data(), chunkBytes);
-    remaining -= static_cast<std::int64_t>(chunkBytes);
-    produced += static_cast<std::int64_t>(chunkBytes);
-  }
-  return produced;
+    // chunk boundary. A stored chunk cut short by the end of the archive
+    // yields what is there.
+    if (chunk.header.stored) {
+      sink.Write(chunk.payload.data(), chunk.payload.size());
+      return chunk.payload.size();
+    }
+    const std::size_t decoded = UnLzssChunk(chunk.payload, {buffer.data(), buffer.size()});
+    sink.Write(buffer.data(), decoded);
+    return decoded;
+  });
+  if (end.headerCut) throw IoFailure::ReadBeyondEnd();
+  return end.produced;
 }
 
 std::int64_t ExtractEntryTo(ArchiveStream& archive, ByteSink& sink, std::int32_t size,
@@ -75,24 +62,19 @@ std::int64_t ExtractEntryTo(ArchiveStream& archive, ByteSink& sink, std::int32_t
   }
 }
 
-void ExtractEntry(ArchiveStream& archive, const std::string& outputPath, std::int32_t size,
-                  std::int32_t type, TransferBuffer& buffer) {
-#ifdef _WIN32
-  // Windows takes either slash, and "C:\\" is a folder where "C:" is not.
-  const std::string::size_type slash = outputPath.find_last_of("/\\");
-  const bool atRoot = slash == 0 || (slash != std::string::npos && outputPath[slash - 1] == ':');
-#else
-  const std::string::size_type slash = outputPath.rfind('/');
-  const bool atRoot = slash == 0;
-#endif
-  const std::string folder = slash == std::string::npos ? "."
-                             : atRoot                   ? outputPath.substr(0, slash + 1)
-                                                        : outputPath.substr(0, slash);
-  const std::string name = slash == std::string::npos ? outputPath : outputPath.substr(slash + 1);
-  const HeldFolder output = HeldFolder::Open(folder);
-  ReplacingFile file(output, name);
-  ExtractEntryTo(archive, file, size, type, buffer);
-  file.Commit();
+std::int64_t ExtractEntry(ArchiveStream& archive, const HeldFolder& folder, const std::string& name,
+                          std::int32_t size, std::int32_t type, TransferBuffer& buffer,
+                          const NewFileRule& rule) {
+  ReplacingFile file(folder, name);
+  std::int64_t produced = 0;
+  try {
+    produced = ExtractEntryTo(archive, file, size, type, buffer);
+  } catch (const Failure& failure) {
+    rule.Failed(file, failure);
+    throw;
+  }
+  rule.Whole(file);
+  return produced;
 }
 
 }  // namespace brindle

@@ -3,81 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "archive/entry/EntryExtraction.h"
+#include "archive/entry/ChunkWalk.h"
 #include "archive/format/ArchiveFormat.h"
 #include "archive/format/ChunkFormat.h"
-#include "archive/lzss/LzssLength.h"
 #include "archive/lzss/Unlzss32.h"
 
 namespace brindle {
-namespace {
-
-std::string CutShortText(std::int64_t produced, std::int32_t size) {
-  return "its data ends after " + std::to_string(produced) + " of its " + std::to_string(size) +
-         " bytes (cut short by the end of the archive); the rest reads as zeros";
-}
-
-std::string OffsetOutsideText(std::int32_t offset) {
-  return "its Offset " + std::to_string(offset) + " lies outside the archive; it reads as zeros";
-}
-
-}  // namespace
-
 std::int64_t ShownEntrySize(std::int32_t type, std::int32_t size) {
   if (type != EntryTypePlain && type != EntryTypeLzss) return 0;
   return std::max(size, 0);
-}
-
-std::int64_t ChunkIndex::DecodedLength(std::size_t i) const {
-  std::int64_t end = i + 1 < chunks.size() ? chunks[i + 1].decodedStart : produced;
-  return end - chunks[i].decodedStart;
-}
-
-ChunkIndex ChunkIndex::Build(ArchiveStream& archive, std::int64_t offset, std::int32_t size,
-                             std::uint8_t* scratch) {
-  ChunkIndex index;
-  if (size <= 0) return index;
-  if (offset < 0) {
-    index.damage = OffsetOutsideText(static_cast<std::int32_t>(offset));
-    return index;
-  }
-  archive.Seek(offset);
-  // The same walk as an extraction: chunk after chunk until size bytes have
-  // come out, every byte of the last chunk counted.
-  bool cut = false;
-  while (index.produced < size) {
-    std::uint8_t headerBytes[2];
-    if (archive.ReadSome(headerBytes, 2) != 2) {
-      cut = true;
-      break;
-    }
-    auto header = static_cast<std::uint16_t>(headerBytes[0] << 8 | headerBytes[1]);
-    std::size_t length = header & kChunkLengthMask;
-    std::int64_t payload = archive.Tell();
-    std::size_t yielded;
-    if (header & kStoredChunkBit) {
-      yielded = archive.ReadSome(scratch, length);
-    } else {
-      try {
-        yielded = LzssDecodedLength(archive, static_cast<std::int32_t>(length), TransferBufferSize);
-      } catch (const CorruptChunkFailure&) {
-        index.damage = "a compressed chunk behind its first " + std::to_string(index.produced) +
-                       " of " + std::to_string(size) + " bytes is corrupt; the rest reads as zeros";
-        return index;
-      }
-    }
-    if (yielded > 0) {
-      index.chunks.push_back({payload, static_cast<std::uint32_t>(index.produced), header});
-    }
-    index.produced += static_cast<std::int64_t>(yielded);
-  }
-  if (cut) {
-    index.damage = CutShortText(index.produced, size);
-  } else if (index.produced > size) {
-    index.damage = "its chunks yield " + std::to_string(index.produced) + " bytes, more than its " +
-                   std::to_string(size) + "; reads stop at " + std::to_string(size);
-  }
-  return index;
 }
 
 EntryReader::EntryReader(const ArchiveFile& file, DamageHook damage)
@@ -88,7 +22,7 @@ EntryReader::EntryReader(const ArchiveFile& file, DamageHook damage, Limits limi
       damage_(std::move(damage)),
       limits_(limits),
       stream_(file.NewSource()),
-      scratch_(new std::uint8_t[TransferBufferSize]) {
+      payloadRoom_(new std::uint8_t[kMaxChunkPayload]) {
   limits_.cachedChunks = std::max<std::size_t>(limits_.cachedChunks, 1);
 }
 
@@ -132,10 +66,11 @@ std::size_t EntryReader::ReadPlain(const EntryPlace& entry, std::int64_t positio
   if (entry.offset >= 0) received = file_.ReadAt(entry.offset + position, destination, length);
   std::memset(destination + received, 0, length - received);
   if (entry.offset < 0) {
-    ReportOnce(entry.id, OffsetOutsideText(entry.offset));
+    ReportOnce(entry.id, {EntryDamage::OffsetOutside, 0, entry.offset}, entry.size);
   } else if (std::int64_t{entry.offset} + entry.size > file_.Size()) {
     ReportOnce(entry.id,
-               CutShortText(std::max<std::int64_t>(file_.Size() - entry.offset, 0), entry.size));
+               {EntryDamage::CutShort, std::max<std::int64_t>(file_.Size() - entry.offset, 0)},
+               entry.size);
   }
   return length;
 }
@@ -144,7 +79,8 @@ std::size_t EntryReader::ReadChunked(const EntryPlace& entry, std::int64_t posit
                                      std::uint8_t* destination, std::size_t length) {
   std::lock_guard<std::mutex> lock(mutex_);
   const ChunkIndex& index = IndexOf(entry);
-  if (!index.damage.empty()) ReportOnce(entry.id, index.damage);
+  const EntryVerdict damage = index.ReadVerdict(entry.size);
+  if (!damage.Sound()) ReportOnce(entry.id, damage, entry.size);
 
   const auto& chunks = index.chunks;
   // The chunk that holds position: the last one starting at or before it.
@@ -191,7 +127,7 @@ const ChunkIndex& EntryReader::IndexOf(const EntryPlace& entry) {
     return *found->second.index;
   }
   auto index = std::make_unique<ChunkIndex>(
-      ChunkIndex::Build(stream_, entry.offset, entry.size, scratch_.get()));
+      ChunkIndex::Build(stream_, entry.offset, entry.size, payloadRoom_.get()));
   ++indexesBuilt_;
   indexBytes_ += index->MemoryBytes();
   indexRecency_.push_front(entry.id);
@@ -222,14 +158,15 @@ const EntryReader::CachedChunk& EntryReader::DecodedChunk(std::uint64_t id, std:
     cache_.splice(cache_.begin(), cache_, std::prev(cache_.end()));
   } else {
     cache_.emplace_front();
-    cache_.front().bytes.reset(new std::uint8_t[TransferBufferSize]);
+    cache_.front().bytes.reset(new std::uint8_t[kMaxChunkDecoded]);
   }
   CachedChunk& slot = cache_.front();
   slot.valid = false;
   slot.length = 0;
   stream_.Seek(chunk.payload);
-  slot.length = UnLzssChunk(stream_, slot.bytes.get(), TransferBufferSize,
-                            static_cast<std::int32_t>(chunk.header & kChunkLengthMask));
+  const std::span<const std::uint8_t> payload =
+      ReadChunkPayload(stream_, ChunkHeader::FromWord(chunk.header).length, payloadRoom_.get());
+  slot.length = UnLzssChunk(payload, {slot.bytes.get(), kMaxChunkDecoded});
   ++chunksDecoded_;
   slot.id = id;
   slot.chunk = i;
@@ -238,12 +175,12 @@ const EntryReader::CachedChunk& EntryReader::DecodedChunk(std::uint64_t id, std:
   return slot;
 }
 
-void EntryReader::ReportOnce(std::uint64_t id, const std::string& damage) {
+void EntryReader::ReportOnce(std::uint64_t id, const EntryVerdict& damage, std::int32_t size) {
   {
     std::lock_guard<std::mutex> lock(reportMutex_);
     if (!reported_.insert(id).second) return;
   }
-  if (damage_) damage_(id, damage);
+  if (damage_) damage_(id, DamageText(damage, size, DamageWording::Reading));
 }
 
 }  // namespace brindle

@@ -35,6 +35,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "archive/entry/ChunkIndex.h"
 #include "archive/format/ArchiveStream.h"
 #include "archive/platform/ArchiveFile.h"
 
@@ -52,31 +53,6 @@ struct EntryPlace {
 // The number of bytes an entry shows: Size for types 32 and 64 (0 when
 // negative), 0 for any other type.
 std::int64_t ShownEntrySize(std::int32_t type, std::int32_t size);
-
-// The chunks of a chunked entry, each with the place of its payload and the
-// position of its first decoded byte in the entry. Chunks that yield nothing
-// are left out.
-struct ChunkIndex {
-  struct Chunk {
-    std::int64_t payload = 0;        // archive position of the payload
-    std::uint32_t decodedStart = 0;  // entry position of its first byte
-    std::uint16_t header = 0;        // the ChunkHeader: stored bit and length
-  };
-  std::vector<Chunk> chunks;
-  std::int64_t produced = 0;  // the bytes all the chunks yield
-  std::string damage;         // what is wrong with the entry, or empty
-
-  std::int64_t DecodedLength(std::size_t i) const;
-  std::size_t MemoryBytes() const { return sizeof(ChunkIndex) + chunks.size() * sizeof(Chunk); }
-
-  // Walks the entry's chunks from the archive's current position, as an
-  // extraction would, until they yield size bytes or the data fails (cut
-  // short or corrupt: noted in damage). LZSS chunks are walked, not decoded,
-  // to learn their length; stored chunks are read into scratch
-  // (TransferBufferSize bytes) to learn how much of them the archive holds.
-  static ChunkIndex Build(ArchiveStream& archive, std::int64_t offset, std::int32_t size,
-                          std::uint8_t* scratch);
-};
 
 class EntryReader {
  public:
@@ -110,7 +86,7 @@ class EntryReader {
   struct CachedChunk {
     std::uint64_t id = 0;
     std::size_t chunk = 0;
-    std::unique_ptr<std::uint8_t[]> bytes;  // TransferBufferSize bytes
+    std::unique_ptr<std::uint8_t[]> bytes;  // kMaxChunkDecoded bytes
     std::size_t length = 0;                 // of them decoded
     bool valid = false;                     // false while (or after a failed) decode
   };
@@ -121,7 +97,9 @@ class EntryReader {
   };
   struct ChunkKeyHash {
     std::size_t operator()(const ChunkKey& key) const {
-      return std::hash<std::uint64_t>()(key.id * 0x9E3779B97F4A7C15ull ^ key.chunk);
+      // The 64-bit golden ratio spreads ids that differ in few bits.
+      constexpr std::uint64_t kGoldenRatio = 0x9E3779B97F4A7C15ull;
+      return std::hash<std::uint64_t>()(key.id * kGoldenRatio ^ key.chunk);
     }
   };
   struct KeptIndex {
@@ -137,7 +115,7 @@ class EntryReader {
   // The rest need the lock held.
   const ChunkIndex& IndexOf(const EntryPlace& entry);
   const CachedChunk& DecodedChunk(std::uint64_t id, std::size_t i, const ChunkIndex::Chunk& chunk);
-  void ReportOnce(std::uint64_t id, const std::string& damage);
+  void ReportOnce(std::uint64_t id, const EntryVerdict& damage, std::int32_t size);
 
   const ArchiveFile& file_;
   DamageHook damage_;
@@ -146,7 +124,7 @@ class EntryReader {
 
   std::mutex mutex_;
   ArchiveStream stream_;
-  std::unique_ptr<std::uint8_t[]> scratch_;
+  std::unique_ptr<std::uint8_t[]> payloadRoom_;  // kMaxChunkPayload bytes
   std::unordered_map<std::uint64_t, KeptIndex> indexes_;
   std::list<std::uint64_t> indexRecency_;  // most recent first
   std::size_t indexBytes_ = 0;

@@ -20,33 +20,7 @@ class CountingSink : public ByteSink {
   std::int64_t count_ = 0;
 };
 
-EntryDamage LengthDamage(std::int64_t produced, std::int32_t size) {
-  if (produced < size) return EntryDamage::ShorterThanSize;
-  if (produced > size) return EntryDamage::LongerThanSize;
-  return EntryDamage::None;
-}
-
 }  // namespace
-
-std::string DamageText(const EntryVerdict& verdict, std::int32_t size) {
-  std::string produced = std::to_string(verdict.produced);
-  std::string sized = " (Size " + std::to_string(size) + ")";
-  switch (verdict.damage) {
-    case EntryDamage::None:
-      return "sound, " + produced + " bytes";
-    case EntryDamage::OffsetOutside:
-      return "its Offset lies before the start of the archive";
-    case EntryDamage::CutShort:
-      return "data cut short by the end of the archive after " + produced + " bytes" + sized;
-    case EntryDamage::CorruptChunk:
-      return "corrupt compressed chunk after " + produced + " bytes" + sized;
-    case EntryDamage::ShorterThanSize:
-      return "output of " + produced + " bytes is shorter than its Size of " + std::to_string(size);
-    case EntryDamage::LongerThanSize:
-      return "output of " + produced + " bytes is longer than its Size of " + std::to_string(size);
-  }
-  return "unknown damage";
-}
 
 EntryVerdict VerifyEntry(ArchiveStream& archive, const EntryRecord& record,
                          TransferBuffer& buffer) {
@@ -55,6 +29,7 @@ EntryVerdict VerifyEntry(ArchiveStream& archive, const EntryRecord& record,
   // repositions before it looks at the Type.
   if (record.Offset < 0) {
     verdict.damage = EntryDamage::OffsetOutside;
+    verdict.offset = record.Offset;
     return verdict;
   }
   CountingSink sink;
@@ -74,15 +49,6 @@ EntryVerdict VerifyEntry(ArchiveStream& archive, const EntryRecord& record,
   return OutputVerdict(archive.EndMet(), sink.Count(), record.Size);
 }
 
-EntryVerdict OutputVerdict(bool endMet, std::int64_t produced, std::int32_t size) {
-  EntryVerdict verdict;
-  verdict.produced = produced;
-  // A chunk cut short can still bring the output up to Size; it is damage
-  // all the same, since the data the headers promise is not there.
-  verdict.damage = endMet ? EntryDamage::CutShort : LengthDamage(produced, size);
-  return verdict;
-}
-
 EntryVerdict SharedDataVerdicts::Verify(ArchiveStream& archive, const EntryRecord& record,
                                         TransferBuffer& buffer) {
   // A negative Offset or a Size of nothing reads nothing.
@@ -94,48 +60,14 @@ EntryVerdict SharedDataVerdicts::Verify(ArchiveStream& archive, const EntryRecor
 
 EntryVerdict SharedDataVerdicts::VerifyChunks(ArchiveStream& archive, const EntryRecord& record,
                                               TransferBuffer& buffer) {
-  ChunkRun& run = chunkRuns_[record.Offset];
-  const std::int64_t size = record.Size;
-  const bool fresh = run.totals.empty() && run.stop == EntryDamage::None;
-  const std::int64_t decoded = run.totals.empty() ? 0 : run.totals.back();
-  if (run.stop == EntryDamage::None && decoded < size) {
-    // Records each chunk as the decoder hands it over: the archive then
-    // stands just behind it.
-    class ChunkTotals : public ByteSink {
-     public:
-      ChunkTotals(ArchiveStream& archive, ChunkRun& run) : archive_(archive), run_(run) {}
-      void Write(const std::uint8_t*, std::size_t count) override {
-        const std::int64_t before = run_.totals.empty() ? 0 : run_.totals.back();
-        run_.totals.push_back(before + static_cast<std::int64_t>(count));
-        run_.resumeAt = archive_.Tell();
-        run_.lastCut = archive_.EndMet();
-      }
-
-     private:
-      ArchiveStream& archive_;
-      ChunkRun& run_;
-    } sink(archive, run);
-    archive.ClearEnd();
-    try {
-      archive.Seek(fresh ? record.Offset : run.resumeAt);
-      const std::int64_t owed = size - decoded;
-      ExtractChunks(archive, sink, static_cast<std::int32_t>(owed), buffer);
-    } catch (const CorruptChunkFailure&) {
-      run.stop = EntryDamage::CorruptChunk;
-    } catch (const IoFailure&) {
-      if (!archive.EndMet()) throw;
-      run.stop = EntryDamage::CutShort;
-    }
+  // The buffer serves as the room for payloads: the walk decodes nothing.
+  const auto [run, fresh] = chunkRuns_.try_emplace(record.Offset);
+  if (fresh) {
+    run->second = ChunkIndex::Build(archive, record.Offset, record.Size, buffer.data());
+  } else {
+    run->second.WalkOn(archive, record.Size, buffer.data());
   }
-  const auto reached = std::lower_bound(run.totals.begin(), run.totals.end(), size);
-  EntryVerdict verdict;
-  if (reached == run.totals.end()) {
-    verdict.produced = run.totals.empty() ? 0 : run.totals.back();
-    verdict.damage = run.stop;
-    return verdict;
-  }
-  const bool cut = run.lastCut && reached + 1 == run.totals.end();
-  return OutputVerdict(cut, *reached, record.Size);
+  return run->second.ExtractionVerdict(record.Size);
 }
 
 EntryVerdict SharedDataVerdicts::VerifyPlain(ArchiveStream& archive, const EntryRecord& record,

@@ -1,10 +1,12 @@
 #pragma once
 
 // Checking entries without writing them. Each entry is decoded, exactly as an
-// extraction would decode it, into a sink that only counts, and whatever goes
-// wrong is sorted into the kinds of damage a user can act on: data that runs
-// past the end of the archive, a compressed chunk that cannot be decoded, or
-// an output whose length is not the entry's Size.
+// extraction would decode it, into a sink that only counts (or, with shared
+// data, walked into a chunk index that yields the same lengths), and
+// whatever goes wrong is sorted into the kinds of damage a user can act on
+// (EntryDamage.h): data that runs past the end of the archive, a compressed
+// chunk that cannot be decoded, or an output whose length is not the
+// entry's Size.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,36 +17,14 @@
 #include <vector>
 
 #include "archive/Hooks.h"
+#include "archive/entry/ChunkIndex.h"
+#include "archive/entry/EntryDamage.h"
 #include "archive/entry/EntryExtraction.h"
 #include "archive/format/ArchiveFormat.h"
 #include "archive/format/ArchiveState.h"
 #include "archive/format/ArchiveStream.h"
 
 namespace brindle {
-
-enum class EntryDamage {
-  None,
-  OffsetOutside,    // a negative Offset: the data lies before the archive
-  CutShort,         // the data, or a chunk header, runs past the end of the archive
-  CorruptChunk,     // a compressed chunk decodes to more than a chunk can hold
-  ShorterThanSize,  // fewer bytes than Size, with nothing cut short
-  LongerThanSize,   // more bytes than Size: the chunks run on past it
-};
-
-struct EntryVerdict {
-  EntryDamage damage = EntryDamage::None;
-  // Bytes the entry yielded, up to the point where it ended or failed.
-  std::int64_t produced = 0;
-
-  bool Sound() const { return damage == EntryDamage::None; }
-};
-
-// The verdict on an entry that yielded produced bytes for its Size, where
-// endMet tells whether its data ran into the end of the archive.
-EntryVerdict OutputVerdict(bool endMet, std::int64_t produced, std::int32_t size);
-
-// A line of text for the user about an entry of the given Size.
-std::string DamageText(const EntryVerdict& verdict, std::int32_t size);
 
 // Decodes the entry from its Offset without writing it anywhere and tells
 // what, if anything, is wrong with it; the archive's end flag tells data cut
@@ -60,10 +40,11 @@ EntryVerdict VerifyEntry(ArchiveStream& archive, const EntryRecord& record, Tran
 // archive costs hundreds of gigabytes of decoding. The key is the data's
 // start (Type and Offset), not the whole record, so that entries sharing a
 // start but declaring different Sizes share the work too:
-// - a Type-64 run is decoded chunk by chunk, and what each chunk brings the
-//   total to is kept; chunks are independent, so an entry of any Size is
-//   judged from those totals, and decoding goes on from the last chunk kept
-//   only when a Size asks for more than was decoded;
+// - a Type-64 run is walked into a chunk index (ChunkIndex.h), which keeps
+//   what each chunk yields; chunks are independent, so an entry of any Size
+//   is judged from the index as its extraction would judge it, and the walk
+//   goes on from the last chunk only when a Size asks for more than was
+//   walked;
 // - Type-32 data is known sound up to the longest Size read so far (and cut
 //   at the end once met), and a longer Size reads on from there.
 // Entries whose data overlaps at different starts are decoded again.
@@ -72,12 +53,6 @@ class SharedDataVerdicts {
   EntryVerdict Verify(ArchiveStream& archive, const EntryRecord& record, TransferBuffer& buffer);
 
  private:
-  struct ChunkRun {
-    std::vector<std::int64_t> totals;      // bytes produced after each chunk
-    std::int64_t resumeAt = 0;             // where the next chunk begins
-    bool lastCut = false;                  // the last chunk ran into the archive's end
-    EntryDamage stop = EntryDamage::None;  // CutShort or CorruptChunk once the run ends
-  };
   struct PlainRun {
     std::int64_t soundUpTo = 0;
     std::int64_t endAt = -1;  // bytes there are before the end, once met
@@ -88,7 +63,7 @@ class SharedDataVerdicts {
   EntryVerdict VerifyPlain(ArchiveStream& archive, const EntryRecord& record,
                            TransferBuffer& buffer);
 
-  std::map<std::int32_t, ChunkRun> chunkRuns_;
+  std::map<std::int32_t, ChunkIndex> chunkRuns_;
   std::map<std::int32_t, PlainRun> plainRuns_;
 };
 

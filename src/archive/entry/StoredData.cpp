@@ -1,11 +1,11 @@
 #include "archive/entry/StoredData.h"
 
-#include "archive/format/ChunkFormat.h"
-
 #include <algorithm>
+#include <cerrno>
 
 #include "archive/Failures.h"
-#include "archive/entry/EntryReader.h"
+#include "archive/entry/ChunkIndex.h"
+#include "archive/format/ChunkFormat.h"
 
 namespace brindle {
 namespace {
@@ -14,9 +14,11 @@ namespace {
 ChunkIndex WholeChunks(ArchiveStream& archive, const EntryRecord& record, TransferBuffer& scratch) {
   ChunkIndex index = ChunkIndex::Build(archive, record.Offset, record.Size, scratch.data());
   if (index.produced < record.Size) {
-    const bool corrupt = index.damage.find("corrupt") != std::string::npos;
-    throw Failure("The entry's data cannot be read whole: " + index.damage,
-                  corrupt ? FailureKind::CorruptChunk : FailureKind::EndOfArchive);
+    const EntryVerdict damage = index.ReadVerdict(record.Size);
+    throw Failure("The entry's data cannot be read whole: " +
+                      DamageText(damage, record.Size, DamageWording::Reading),
+                  damage.damage == EntryDamage::CorruptChunk ? FailureKind::CorruptChunk
+                                                             : FailureKind::EndOfArchive);
   }
   return index;
 }
@@ -30,7 +32,7 @@ StoredExtent StoredExtentOf(ArchiveStream& archive, const EntryRecord& record,
     case EntryTypePlain: {
       extent.bytes = std::max(record.Size, 0);
       if (extent.bytes == 0) return extent;
-      if (record.Offset < 0) throw IoFailure::FromErrno(22);
+      if (record.Offset < 0) throw IoFailure::FromErrno(EINVAL);
       // The last byte must be there.
       std::uint8_t last;
       archive.Seek(extent.offset + extent.bytes - 1);
@@ -44,7 +46,7 @@ StoredExtent StoredExtentOf(ArchiveStream& archive, const EntryRecord& record,
       if (record.Size <= 0) return extent;
       ChunkIndex index = WholeChunks(archive, record, scratch);
       const ChunkIndex::Chunk& last = index.chunks.back();
-      extent.bytes = last.payload + (last.header & kChunkLengthMask) - extent.offset;
+      extent.bytes = last.payload + ChunkHeader::FromWord(last.header).length - extent.offset;
       return extent;
     }
     default:

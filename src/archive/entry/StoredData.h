@@ -31,7 +31,7 @@ struct StoredExtent {
 // whole: data cut short by the end of the archive, a negative Offset with
 // data owed, or a corrupt compressed chunk fails (Failure, kind
 // EndOfArchive or CorruptChunk), since a copy of it would no longer extract
-// as the original does. scratch serves the walk over stored chunks.
+// as the original does. scratch holds the chunk payloads the walk reads.
 StoredExtent StoredExtentOf(ArchiveStream& archive, const EntryRecord& record,
                             TransferBuffer& scratch);
 

@@ -25,8 +25,11 @@ namespace brindle::lzss {
 inline constexpr std::size_t kWindowSize = 4096;
 inline constexpr std::size_t kWindowMask = kWindowSize - 1;
 inline constexpr std::size_t kMinMatch = 3;
-// The four length bits of j count on from kMinMatch.
-inline constexpr std::size_t kMaxMatch = kMinMatch + 0x0F;
+// The low four bits of j: the length, counted on from kMinMatch.
+inline constexpr unsigned kMatchLengthBits = 0x0F;
+// The high four bits of j: bits 8 to 11 of the window position.
+inline constexpr unsigned kMatchPositionBits = 0xF0;
+inline constexpr std::size_t kMaxMatch = kMinMatch + kMatchLengthBits;
 inline constexpr std::size_t kFirstWrite = kWindowSize - kMaxMatch;
 inline constexpr std::uint8_t kInitialByte = 0x20;
 inline constexpr std::size_t kItemsPerGroup = 8;

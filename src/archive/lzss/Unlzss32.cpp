@@ -1,6 +1,5 @@
 #include "archive/lzss/Unlzss32.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -39,64 +38,30 @@
 namespace brindle {
 namespace {
 
-constexpr std::size_t kInputBlock = 32000;  // compressed bytes requested per read
 using lzss::kFirstWrite;
 using lzss::kInitialByte;
+using lzss::kItemsPerGroup;
+using lzss::kMatchLengthBits;
+using lzss::kMatchPositionBits;
 using lzss::kMaxMatch;
 using lzss::kMinMatch;
 using lzss::kWindowMask;
+using lzss::kWindowSize;
 
 constexpr std::size_t kGroupInput = lzss::kLongestGroup;
-// Literals are moved eight bytes at a time, so the unchecked path may read up
-// to seven bytes past the end of a group: it runs only while the input holds
-// that many.
-constexpr std::size_t kFastInput = kGroupInput + 7;
+// Literals are moved kWideMove bytes at a time, so the unchecked path may
+// read up to kWideMove - 1 bytes past the end of a group: it runs only while
+// the input holds that many more.
+constexpr std::size_t kWideMove = 8;
+constexpr std::size_t kFastInput = kGroupInput + kWideMove - 1;
 // A fast copy of a match writes up to this many bytes from the match's start
 // (a match of 17 copied in three 8-byte moves), more than the match itself;
 // the extra bytes lie inside the room checked for and are overwritten by the
 // items that follow.
-constexpr std::size_t kMaxCopyWrite = 24;
+constexpr std::size_t kMaxCopyWrite = 3 * kWideMove;
 // The room a group decoded without checks needs: seven of the longest matches
 // and then one more copy.
-constexpr std::size_t kFastRoom = 7 * kMaxMatch + kMaxCopyWrite;
-
-// The compressed bytes of one chunk, read from the archive in blocks of at
-// most kInputBlock bytes. Bytes left over from a block are moved to the front
-// before the next read, so a group never straddles two reads.
-class ChunkInput {
- public:
-  ChunkInput(ArchiveStream& archive, std::int32_t compressedLength)
-      : archive_(archive), unread_(compressedLength > 0 ? compressedLength : 0) {}
-
-  // Buffers at least want bytes (want <= kFastInput), unless the chunk or
-  // the archive ends first. Returns the number of bytes buffered.
-  std::size_t Fill(std::size_t want) {
-    std::size_t buffered = end_ - begin_;
-    if (buffered >= want || unread_ == 0) return buffered;
-    std::memmove(bytes_, bytes_ + begin_, buffered);
-    begin_ = 0;
-    end_ = buffered;
-    while (end_ < want && unread_ > 0) {
-      std::size_t request = std::min<std::size_t>(unread_, kInputBlock);
-      std::size_t received = archive_.ReadSome(bytes_ + end_, request);
-      end_ += received;
-      // A short read means the archive has ended: nothing more will come.
-      unread_ = received < request ? 0 : unread_ - request;
-    }
-    return end_ - begin_;
-  }
-
-  const std::uint8_t* Next() const { return bytes_ + begin_; }
-  std::size_t Buffered() const { return end_ - begin_; }
-  void Consume(std::size_t count) { begin_ += count; }
-
- private:
-  ArchiveStream& archive_;
-  std::size_t unread_;  // bytes of the chunk not yet requested from the archive
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
-  std::uint8_t bytes_[kInputBlock + kFastInput];
-};
+constexpr std::size_t kFastRoom = (kItemsPerGroup - 1) * kMaxMatch + kMaxCopyWrite;
 
 // The distance back into the output of ring position p, when produced bytes
 // have been output so far (the next write goes to ring position
@@ -106,11 +71,11 @@ inline std::size_t MatchDistance(std::size_t produced, std::size_t p) {
 }
 
 inline std::size_t MatchPosition(std::uint8_t c, std::uint8_t j) {
-  return std::size_t{c} | std::size_t{j & 0xF0u} << 4;
+  return std::size_t{c} | std::size_t{j & kMatchPositionBits} << 4;
 }
 
 inline std::size_t MatchLength(std::uint8_t j) {
-  return (j & 0x0Fu) + kMinMatch;
+  return (j & kMatchLengthBits) + kMinMatch;
 }
 
 // Copies a match of length bytes to out, byte by byte as the ring would:
@@ -142,10 +107,12 @@ inline std::size_t CopyMatch(const std::uint8_t* in, std::uint8_t* destination, 
   if (distance >= kMaxMatch) {
     // No overlap is possible: one move of the longest length.
     std::memcpy(out, from, kMaxMatch);
-  } else if (distance >= 8) {
-    // Each 8-byte move reads only bytes written before it, so a match that
+  } else if (distance >= kWideMove) {
+    // Each wide move reads only bytes written before it, so a match that
     // repeats its own output is copied correctly.
-    for (std::size_t i = 0; i < length; i += 8) std::memcpy(out + i, from + i, 8);
+    for (std::size_t i = 0; i < length; i += kWideMove) {
+      std::memcpy(out + i, from + i, kWideMove);
+    }
   } else {
     for (std::size_t i = 0; i < length; ++i) out[i] = from[i];
   }
@@ -154,31 +121,32 @@ inline std::size_t CopyMatch(const std::uint8_t* in, std::uint8_t* destination, 
 
 // Decodes whole groups while the input holds kFastInput bytes and the
 // destination has room for the largest group; returns the new output
-// position. Near the start of the chunk (kNearStart) a match may reach back
-// into the initial spaces; once 4096 bytes have been produced no match can,
-// and that check is left out: the near-start version stops there.
+// position and moves in past the groups decoded. Near the start of the chunk
+// (kNearStart) a match may reach back into the initial spaces; once 4096
+// bytes have been produced no match can, and that check is left out: the
+// near-start version stops there.
 template <bool kNearStart>
-std::uint8_t* DecodeGroupsUnchecked(ChunkInput& input, std::uint8_t* destination, std::uint8_t* out,
-                                    std::uint8_t* roomLimit) {
-  const std::uint8_t* in = input.Next();
-  const std::uint8_t* const inEnd = in + input.Buffered();
+std::uint8_t* DecodeGroupsUnchecked(const std::uint8_t*& input, const std::uint8_t* inEnd,
+                                    std::uint8_t* destination, std::uint8_t* out,
+                                    const std::uint8_t* roomLimit) {
+  const std::uint8_t* in = input;
   while (static_cast<std::size_t>(inEnd - in) >= kFastInput && out <= roomLimit) {
-    if (kNearStart && out - destination >= static_cast<std::ptrdiff_t>(kWindowMask + 1)) break;
+    if (kNearStart && out - destination >= static_cast<std::ptrdiff_t>(kWindowSize)) break;
     unsigned flags = *in++;
     if (flags == 0) {
       // Eight matches, common in text.
-      for (int item = 0; item < 8; ++item, in += 2) {
+      for (std::size_t item = 0; item < kItemsPerGroup; ++item, in += 2) {
         out += CopyMatch<kNearStart>(in, destination, out);
       }
       continue;
     }
-    int items = 8;
+    int items = static_cast<int>(kItemsPerGroup);
     while (true) {
       if (flags & 1u) {
-        // The literals up to the next match, moved at once: eight bytes are
-        // copied and as many kept as there are literals.
+        // The literals up to the next match, moved at once: kWideMove bytes
+        // are copied and as many kept as there are literals.
         int literals = std::countr_one(flags);
-        std::memcpy(out, in, 8);
+        std::memcpy(out, in, kWideMove);
         in += literals;
         out += literals;
         items -= literals;
@@ -191,71 +159,62 @@ std::uint8_t* DecodeGroupsUnchecked(ChunkInput& input, std::uint8_t* destination
       flags >>= 1;
     }
   }
-  input.Consume(static_cast<std::size_t>(in - input.Next()));
+  input = in;
   return out;
 }
 
 // Decodes one group item by item, checking the end of the input before every
-// byte and the room in the destination before every output. The input must
-// hold the whole group or else all that is left of the chunk. Returns false
-// when the input has ended.
-bool DecodeGroupChecked(ChunkInput& input, std::uint8_t* destination, std::size_t capacity,
-                        std::size_t& produced) {
-  const std::uint8_t* in = input.Next();
-  const std::size_t available = input.Buffered();
-  std::size_t used = 0;
-  bool ended = false;
-  if (used == available) return false;
-  unsigned flags = in[used++];
-  for (int item = 0; item < 8; ++item, flags >>= 1) {
+// byte and the room in the destination before every output; moves in past
+// it. Returns false when the input has ended.
+bool DecodeGroupChecked(const std::uint8_t*& in, const std::uint8_t* inEnd,
+                        std::uint8_t* destination, std::size_t capacity, std::size_t& produced) {
+  if (in == inEnd) return false;
+  unsigned flags = *in++;
+  for (std::size_t item = 0; item < kItemsPerGroup; ++item, flags >>= 1) {
     if (flags & 1u) {
-      if (used == available) {
-        ended = true;
-        break;
-      }
+      if (in == inEnd) return false;
       if (produced == capacity) throw CorruptChunkFailure();
-      destination[produced++] = in[used++];
+      destination[produced++] = *in++;
     } else {
-      if (available - used < 2) {
+      if (inEnd - in < 2) {
         // A match of which only the first byte (or nothing) is left.
-        used = available;
-        ended = true;
-        break;
+        in = inEnd;
+        return false;
       }
-      std::uint8_t c = in[used];
-      std::uint8_t j = in[used + 1];
-      used += 2;
-      std::size_t length = MatchLength(j);
+      const std::uint8_t c = in[0];
+      const std::uint8_t j = in[1];
+      in += 2;
+      const std::size_t length = MatchLength(j);
       if (length > capacity - produced) throw CorruptChunkFailure();
       CopyMatchExact(destination, destination + produced,
                      MatchDistance(produced, MatchPosition(c, j)), length);
       produced += length;
     }
   }
-  input.Consume(used);
-  return !ended;
+  return true;
 }
 
 }  // namespace
 
-std::size_t UnLzssChunk(ArchiveStream& archive, std::uint8_t* destination, std::size_t capacity,
-                        std::int32_t compressedLength) {
-  ChunkInput input(archive, compressedLength);
+std::size_t UnLzssChunk(std::span<const std::uint8_t> compressed,
+                        std::span<std::uint8_t> destination) {
+  const std::uint8_t* in = compressed.data();
+  const std::uint8_t* const inEnd = in + compressed.size();
+  std::uint8_t* const begin = destination.data();
+  const std::size_t capacity = destination.size();
   std::size_t produced = 0;
-  while (true) {
-    std::size_t buffered = input.Fill(kFastInput);
-    if (buffered >= kFastInput && capacity - produced >= kFastRoom) {
-      std::uint8_t* roomLimit = destination + (capacity - kFastRoom);
-      std::uint8_t* out =
-          produced <= kWindowMask
-              ? DecodeGroupsUnchecked<true>(input, destination, destination + produced, roomLimit)
-              : DecodeGroupsUnchecked<false>(input, destination, destination + produced, roomLimit);
-      produced = static_cast<std::size_t>(out - destination);
-      // Too little input or room is left for the next group: refill, or let
-      // the checked path take it.
-      if (input.Fill(kFastInput) >= kFastInput && capacity - produced >= kFastRoom) continue;
+  // Whole groups without checks while input and room allow, near the start
+  // and then beyond it; neither comes back once it runs short, so the rest
+  // of the chunk is decoded with every check in place.
+  if (capacity >= kFastRoom) {
+    const std::uint8_t* const roomLimit = begin + (capacity - kFastRoom);
+    std::uint8_t* out = DecodeGroupsUnchecked<true>(in, inEnd, begin, begin, roomLimit);
+    if (static_cast<std::size_t>(out - begin) >= kWindowSize) {
+      out = DecodeGroupsUnchecked<false>(in, inEnd, begin, out, roomLimit);
     }
-    if (!DecodeGroupChecked(input, destination, capacity, produced)) break;
+    produced = static_cast<std::size_t>(out - begin);
+  }
+  while (DecodeGroupChecked(in, inEnd, begin, capacity, produced)) {
   }
   return produced;
 }

@@ -2,21 +2,20 @@
 
 // LZSS chunk decoder: 4096-byte window initially filled with spaces, first
 // write at 4078, one flag bit per item (least significant first; 1 = literal
-// byte, 0 = two-byte match of 3 to 18 bytes).
+// byte, 0 = two-byte match of 3 to 18 bytes). LzssFormat.h has the layout.
 
 #include <cstddef>
 #include <cstdint>
-
-#include "archive/format/ArchiveStream.h"
+#include <span>
 
 namespace brindle {
 
-// Decodes one chunk of compressedLength bytes, read from the archive's
-// current position, into destination (capacity bytes). Consumes exactly
-// compressedLength bytes (fewer only when the archive ends first) and returns
-// the number of bytes decoded. Output that would exceed capacity fails with
-// CorruptChunkFailure; nothing is ever written past the destination.
-std::size_t UnLzssChunk(ArchiveStream& archive, std::uint8_t* destination, std::size_t capacity,
-                        std::int32_t compressedLength);
+// Decodes one chunk's compressed bytes into destination and returns the
+// number of bytes decoded. Decoding ends with the input; an item cut short
+// by that end produces nothing. Output that would not fit the destination
+// fails with CorruptChunkFailure. Nothing is ever read outside compressed or
+// written outside destination.
+std::size_t UnLzssChunk(std::span<const std::uint8_t> compressed,
+                        std::span<std::uint8_t> destination);
 
 }  // namespace brindle

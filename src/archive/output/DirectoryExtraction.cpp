@@ -46,6 +46,24 @@ Failure WithPartialKept(const Failure& failure, ReplacingFile& file, const Outpu
       failure.Kind());
 }
 
+// The batch's rule for an entry's new file: put in place under the entry's
+// name unless that is the archive, and with keepPartial, a failed entry's
+// bytes kept under the partial name.
+class BatchFileRule : public NewFileRule {
+ public:
+  BatchFileRule(const Output& output, const std::string& name, bool keepPartial)
+      : output_(output), name_(name), keepPartial_(keepPartial) {}
+  void Whole(ReplacingFile& file) const override { output_.Commit(file, name_); }
+  void Failed(ReplacingFile& file, const Failure& failure) const override {
+    if (keepPartial_) throw WithPartialKept(failure, file, output_, name_);
+  }
+
+ private:
+  const Output& output_;
+  const std::string& name_;
+  bool keepPartial_;
+};
+
 void WriteEntry(ArchiveStream& archive, const Output& output, const WalkedEntry& entry,
                 const std::string& name, TransferBuffer& buffer, const BatchOptions& options) {
   const EntryRecord& record = entry.record;
@@ -56,17 +74,11 @@ void WriteEntry(ArchiveStream& archive, const Output& output, const WalkedEntry&
                   FailureKind::Format);
   }
   if (options.report) options.report->Writing(entry);
-  ReplacingFile file(output.Folder(), name);
-  std::int64_t produced = 0;
   archive.ClearEnd();
-  try {
-    archive.Seek(record.Offset);
-    produced = ExtractEntryTo(archive, file, record.Size, record.Type, buffer);
-  } catch (const Failure& failure) {
-    if (!options.keepPartial) throw;
-    throw WithPartialKept(failure, file, output, name);
-  }
-  output.Commit(file, name);
+  archive.Seek(record.Offset);
+  const std::int64_t produced =
+      ExtractEntry(archive, output.Folder(), name, record.Size, record.Type, buffer,
+                   BatchFileRule(output, name, options.keepPartial));
   // Only the two Types with data have a length to keep; any other Type is an
   // empty file by the format's own rule.
   if (record.Type != EntryTypePlain && record.Type != EntryTypeLzss) return;

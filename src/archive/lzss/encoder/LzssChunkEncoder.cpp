@@ -13,7 +13,8 @@ namespace {
 // fewer: its fourth rarely wins. After a few literals in a row (one, outside
 // text), every other position is searched, and among fewer candidates
 // (kGreedySkipWays): where nothing matched, little will (noise, packed
-// data). Each costs about one percent more output, for a tenth less time.
+// data). Each gives up a little output for a larger gain in speed; the
+// README's table has the figures.
 template <std::size_t kKey>
 constexpr std::size_t kGreedyWays = kKey == 5 ? 3 : HashTableMatchFinder::kWays;
 template <std::size_t kKey>

@@ -342,7 +342,7 @@ class HashTableMatchFinder {
  private:
   static constexpr std::size_t kLongBits = 12;
   // Twice as many three-byte slots as long buckets: fewer three-byte
-  // candidates lost to other hashes, about a fifth of a percent less output.
+  // candidates are lost to other hashes, so more short matches are found.
   static constexpr std::size_t kThreeBits = 13;
   std::vector<std::uint64_t> long_;
   std::vector<std::uint16_t> three_;
