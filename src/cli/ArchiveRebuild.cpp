@@ -98,7 +98,7 @@ class ArchiveBuild {
     for (std::size_t d = 0; d < plan_.directories.size(); ++d) {
       PlannedDirectory& directory = plan_.directories[d];
       const std::string shown = LowerCaseName(directory.name);
-      where_.EnterDirectory(static_cast<std::int64_t>(d), shown);
+      where_.EnterDirectory(static_cast<std::int64_t>(d), directory.name);
       std::optional<HeldFolder> folder;
       if (directory.folder) folder = FindSubfolders(root, *directory.folder);
       // The lines of the entries before come first.
@@ -108,12 +108,16 @@ class ArchiveBuild {
         ++counts_.removed;
       }
       for (std::size_t e = 0; e < directory.entries.size(); ++e) {
-        where_.EnterEntry(static_cast<std::int32_t>(e + 1));
-        where_.NameEntry(directory.entries[e].record.FileName);
-        WriteEntry(directory.entries[e], writer_.Entry(d, e), folder, shown);
+        const FailurePlace place = where_.EntryPlace(static_cast<std::int32_t>(e + 1),
+                                                     directory.entries[e].record.FileName);
+        try {
+          WriteEntry(directory.entries[e], writer_.Entry(d, e), folder, shown, place);
+        } catch (Failure& failure) {
+          failure.Locate(place);
+          throw;
+        }
         ++counts_.entries;
       }
-      where_.EnterEntry(0);
     }
     queue_.Flush();
     where_.LeaveDirectory();
@@ -122,7 +126,8 @@ class ArchiveBuild {
 
  private:
   void WriteEntry(const PlannedEntry& entry, EntryRecord& out,
-                  const std::optional<HeldFolder>& folder, const std::string& shown) {
+                  const std::optional<HeldFolder>& folder, const std::string& shown,
+                  const FailurePlace& place) {
     const EntryRecord& record = entry.record;
     if (entry.source != Source::Archive && folder) {
       std::optional<FolderFile> file = FolderFile::Open(*folder, record.FileName);
@@ -136,7 +141,7 @@ class ArchiveBuild {
           file = FolderFile::Open(*folder, record.FileName);
           if (!file) throw IoFailure("The file went missing while the archive was written");
         }
-        Encode(record, entry.source == Source::NewFile, *file, out, shown);
+        Encode(record, entry.source == Source::NewFile, *file, out, shown, place);
         return;
       }
     }
@@ -148,7 +153,7 @@ class ArchiveBuild {
   // Queues the file's data as the entry out; the entry is written, and its
   // line printed, when the entries before it are.
   void Encode(const EntryRecord& record, bool added, FolderFile& file, EntryRecord& out,
-              const std::string& shown) {
+              const std::string& shown, const FailurePlace& place) {
     EncodingOptions encoding = options_.encoding;
     if (!added) {
       if (record.Type != EntryTypePlain && record.Type != EntryTypeLzss) {
@@ -165,18 +170,17 @@ class ArchiveBuild {
         // Damaged data shows no shape to keep: the chosen chunk size serves.
       }
     }
-    // A failure in writing (NEW.DAT past 2 GiB, the disk full) names this
-    // entry, whichever entry is being read by then.
-    auto inPlace = [this, place = where_](auto&& step) {
-      const Whereabouts reading = where_;
-      where_ = place;
-      step();
-      where_ = reading;
-    };
     EntryHooks hooks;
     hooks.begin = [this, &out] { out.Offset = writer_.DataPosition(); };
-    hooks.write = [this, inPlace](std::span<const std::uint8_t> bytes) {
-      inPlace([&] { writer_.Append(bytes); });
+    // A failure in writing (NEW.DAT past 2 GiB, the disk full) names this
+    // entry, whichever entry is being read by then.
+    hooks.write = [this, place](std::span<const std::uint8_t> bytes) {
+      try {
+        writer_.Append(bytes);
+      } catch (Failure& failure) {
+        failure.Locate(place);
+        throw;
+      }
     };
     hooks.end = [this, &out, added, shown](const EncodedEntry& encoded) {
       out.Size = encoded.size;
