@@ -63,7 +63,7 @@ Removals ResolveRemovals(const DirectoryIndex& index, const std::vector<std::str
   return resolved;
 }
 
-void Rebuild(const RebuildOptions& options, Whereabouts&) {
+void Rebuild(const RebuildOptions& options) {
   ArchiveState state;
   RebuildRequest request;
   if (!options.archive.empty()) {

@@ -34,6 +34,6 @@ Removals ResolveRemovals(const DirectoryIndex& index, const std::vector<std::str
 
 // Plans and writes the new archive, printing one line per entry and a
 // summary; returns once NEW.DAT is in place.
-void Rebuild(const RebuildOptions& options, Whereabouts& where);
+void Rebuild(const RebuildOptions& options);
 
 }  // namespace brindle::cli
