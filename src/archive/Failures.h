@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +32,19 @@ enum class FailureKind {
   Request,
 };
 
+// Where in the archive a failure struck: the directory and, within it, the
+// entry. The walk over a directory's records sets it on a failure that
+// passes through it, so that each program can say where without following
+// the entries itself.
+struct FailurePlace {
+  std::int64_t directory = 0;  // counting from 0, as the index has it
+  std::string directoryName;   // as the archive stores it
+  std::int32_t entry = 0;      // counting from 1; 0 when no entry was being read
+  // The entry's FileName once the walk had read it: for a record that
+  // failed before the walk handed it over, there is none.
+  std::optional<std::string> entryName;
+};
+
 // Every failure that ends a command derives from Failure; its what() is the
 // text shown to the user and Kind() what the caller can do about it.
 class Failure : public std::runtime_error {
@@ -39,8 +54,17 @@ class Failure : public std::runtime_error {
 
   FailureKind Kind() const { return kind_; }
 
+  // Where the failure struck, when it struck inside the archive's walk.
+  const std::optional<FailurePlace>& Place() const { return place_; }
+  // Records place unless a place is recorded already: the innermost walk
+  // knows best where the failure struck.
+  void Locate(FailurePlace place) {
+    if (!place_) place_ = std::move(place);
+  }
+
  private:
   FailureKind kind_;
+  std::optional<FailurePlace> place_;
 };
 
 // A failed operation on the archive or on an output file. A fixed-size read

@@ -49,10 +49,6 @@ class EntryDisplay {
  public:
   virtual ~EntryDisplay() = default;
   virtual void ShowEntry(const ListedEntry& entry) = 0;
-  // Told, before the failure ends the listing, when the record of entry
-  // number (counting from 1) could not be read past its FileName, so that
-  // a display that says where a failure struck can name the entry.
-  virtual void RecordFailed(std::int32_t /*number*/, const std::string& /*fileName*/) {}
 };
 
 // A progress display that shows nothing; it keeps the position, which the

@@ -1,9 +1,8 @@
 #pragma once
 
-// The work behind repack and pack: a plan of the new archive (which entries
-// it holds, where each one's data comes from) made from an existing archive
-// and a folder laid out as extract --all writes it, then the new archive
-// written from that plan through a temporary file beside NEW.DAT.
+// repack and pack on the core's rebuild (archive/write/ArchiveRebuild.h):
+// the options as the command line takes them, and the lines it prints, one
+// per entry and a summary, from the rebuild's report.
 //
 // pack is a repack of an archive with no directories: every folder that
 // holds files becomes a new directory.
@@ -13,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "archive/write/ArchiveWriting.h"
+#include "archive/format/DirectoryIndex.h"
 #include "archive/write/EntryEncoding.h"
+#include "archive/write/RebuildPlan.h"
 #include "cli/ArchiveSession.h"
 
 namespace brindle::cli {
@@ -29,8 +29,11 @@ struct RebuildOptions {
   bool force = false;  // replace an existing output
 };
 
+// Resolves each DIR/NAME (DIR a number or a name); fails for one without '/'.
+Removals ResolveRemovals(const DirectoryIndex& index, const std::vector<std::string>& removals);
+
 // Plans and writes the new archive, printing one line per entry and a
 // summary; returns once NEW.DAT is in place.
-void Rebuild(const RebuildOptions& options, Whereabouts& where);
+void Rebuild(const RebuildOptions& options);
 
 }  // namespace brindle::cli

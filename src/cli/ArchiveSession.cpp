@@ -22,41 +22,43 @@ bool IsNumber(const std::string& text) {
 
 }  // namespace
 
-void Whereabouts::EnterDirectory(std::int64_t number, std::string shownName) {
-  directory_ = number;
-  directoryName_ = std::move(shownName);
-  EnterEntry(0);
+std::string PlaceText(const FailurePlace& place, NameTarget target) {
+  std::string text = "directory " + std::to_string(place.directory) + " \"" +
+                     QuoteName(LowerCaseName(place.directoryName), target) + "\"";
+  if (place.entry > 0) {
+    text += ", entry " + std::to_string(place.entry);
+    if (place.entryName) text += " \"" + QuoteName(*place.entryName, target) + "\"";
+  }
+  return text;
+}
+
+void Whereabouts::EnterDirectory(std::int64_t number, std::string name) {
+  directory_.emplace();
+  directory_->directory = number;
+  directory_->directoryName = std::move(name);
 }
 
 void Whereabouts::LeaveDirectory() {
   directory_.reset();
-  directoryName_.clear();
-  EnterEntry(0);
 }
 
-void Whereabouts::EnterEntry(std::int32_t k) {
-  entry_ = k;
-  entryName_.reset();
-}
-
-void Whereabouts::NameEntry(std::string fileName) {
-  entryName_ = std::move(fileName);
-}
-
-std::string Whereabouts::Place(NameTarget target) const {
-  if (!directory_) return "";
-  std::string place =
-      "directory " + std::to_string(*directory_) + " \"" + QuoteName(directoryName_, target) + "\"";
-  if (entry_ > 0) {
-    place += ", entry " + std::to_string(entry_);
-    if (entryName_) place += " \"" + QuoteName(*entryName_, target) + "\"";
-  }
+FailurePlace Whereabouts::EntryPlace(std::int32_t k, const std::string& fileName) const {
+  FailurePlace place = directory_.value_or(FailurePlace{});
+  place.entry = k;
+  place.entryName = fileName;
   return place;
 }
 
-std::string Whereabouts::FailureLine(const std::string& text) const {
+std::string Whereabouts::Place(const std::optional<FailurePlace>& struck, NameTarget target) const {
+  if (struck) return PlaceText(*struck, target);
+  if (directory_) return PlaceText(*directory_, target);
+  return "";
+}
+
+std::string Whereabouts::FailureLine(const std::string& text,
+                                     const std::optional<FailurePlace>& struck) const {
   std::string line = "brindle-cli: " + archive_ + ": ";
-  std::string place = Place(NameTargetOf(STDERR_FILENO));
+  std::string place = Place(struck, NameTargetOf(STDERR_FILENO));
   if (!place.empty()) line += place + ": ";
   // A failure's text may carry a name from the archive (a refused name):
   // its control bytes are escaped too, so that none reaches the terminal.
@@ -70,6 +72,10 @@ std::string Whereabouts::FailureLine(const std::string& text) const {
     }
   }
   return line;
+}
+
+std::string Whereabouts::FailureLine(const Failure& failure) const {
+  return FailureLine(failure.what(), failure.Place());
 }
 
 void LoadArchive(ArchiveState& state, const std::string& path) {

@@ -25,30 +25,37 @@ class CommandFailure : public Failure {
   using Failure::Failure;
 };
 
-// Where a command is in the archive, so that a failure can say where it
-// struck: the archive, the directory and the entry, as far as known.
+// A place in the archive as a failure line shows it, for instance:
+// directory 2 "sounds", entry 3 "Boom.WAV". The directory's name is shown as
+// the tree shows it; names are quoted for target (see QuoteName).
+std::string PlaceText(const FailurePlace& place, NameTarget target);
+
+// Where a command is, so that a failure can say where it struck: the
+// archive, and the directory the command is working on. Where in the
+// directory a failure struck is the failure's own record (Failure::Place),
+// which the core's walk over the entries sets.
 class Whereabouts {
  public:
   explicit Whereabouts(std::string archive) : archive_(std::move(archive)) {}
 
-  void EnterDirectory(std::int64_t number, std::string shownName);
+  // number and name (as stored) of the directory the command works on.
+  void EnterDirectory(std::int64_t number, std::string name);
   void LeaveDirectory();
-  // Entry k of the directory (counting from 1); 0 when between entries.
-  void EnterEntry(std::int32_t k);
-  void NameEntry(std::string fileName);
 
-  // For instance: directory 2 "sounds", entry 3 "Boom.WAV"; empty outside
-  // any directory. Names are quoted for target (see QuoteName).
-  std::string Place(NameTarget target) const;
+  // Entry k of the directory the command works on, named fileName.
+  FailurePlace EntryPlace(std::int32_t k, const std::string& fileName) const;
+
+  // The place a failure struck, as text (see PlaceText): its own record if
+  // it has one, else the directory the command is in; empty outside any.
+  std::string Place(const std::optional<FailurePlace>& struck, NameTarget target) const;
   // brindle-cli: ARCHIVE[: place]: text
-  std::string FailureLine(const std::string& text) const;
+  std::string FailureLine(const std::string& text,
+                          const std::optional<FailurePlace>& struck = std::nullopt) const;
+  std::string FailureLine(const Failure& failure) const;
 
  private:
   std::string archive_;
-  std::optional<std::int64_t> directory_;
-  std::string directoryName_;
-  std::int32_t entry_ = 0;
-  std::optional<std::string> entryName_;
+  std::optional<FailurePlace> directory_;
 };
 
 // Opens the archive at path and reads its directory tree.

@@ -56,7 +56,7 @@ int RunReported(const std::string& archive, const std::function<int(Whereabouts&
     status = command(where);
   } catch (const Failure& failure) {
     std::fflush(stdout);
-    std::cerr << where.FailureLine(failure.what()) << "\n";
+    std::cerr << where.FailureLine(failure) << "\n";
     status = kExitFailure;
   } catch (const std::bad_alloc&) {
     std::fflush(stdout);

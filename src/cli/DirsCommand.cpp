@@ -16,7 +16,7 @@ int RunDirs(const DirsOptions& options, Whereabouts& where) {
   Json directories = Json::array();
   for (std::int64_t i = 0; i < static_cast<std::int64_t>(index.NameCount()); ++i) {
     std::string shown = ShownName(index, i);
-    where.EnterDirectory(i, shown);
+    where.EnterDirectory(i, index.Name(i));
     std::int32_t entries = state.OpenDirectory(i);
     if (options.json) {
       Json directory;

@@ -67,9 +67,9 @@ std::string CollisionText(const Collision& collision, CollisionRule rule) {
   return text + "; nothing was written (see --on-collision)";
 }
 
-// Reports what the batch finds while it writes: the place of each entry and
-// its bytes on the progress bar, and each entry written whole whose output
-// is not what its record declares.
+// Reports what the batch finds while it writes: each entry's bytes on the
+// progress bar, each entry written whole whose output is not what its
+// record declares, and the collisions of the run.
 class ExtractionReport : public BatchReport {
  public:
   ExtractionReport(Whereabouts& where, ProgressBar& bar) : where_(where), bar_(bar) {}
@@ -77,20 +77,33 @@ class ExtractionReport : public BatchReport {
   void Writing(const WalkedEntry& entry) override { bar_.AddBytes(std::max(entry.record.Size, 0)); }
   void Damaged(const WalkedEntry& entry, const EntryVerdict& verdict) override {
     bar_.Clear();
-    Warn(DamageText(verdict, entry.record.Size));
+    Warn(DamageText(verdict, entry.record.Size), PlaceOf(entry));
   }
-  void Warn(const std::string& text) {
-    bar_.Clear();
-    std::fflush(stdout);
-    const std::string line = where_.FailureLine(text) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    warned_ = true;
+  // A collision met while claiming a name; it is told by WarnCollisions, at
+  // the place of what claimed the name.
+  void Collided(std::string text) { collisions_.push_back(std::move(text)); }
+  void WarnCollisions(const std::optional<FailurePlace>& place = std::nullopt) {
+    for (const std::string& text : collisions_) Warn(text, place);
+    collisions_.clear();
   }
   bool Warned() const { return warned_; }
 
+  FailurePlace PlaceOf(const WalkedEntry& entry) const {
+    return where_.EntryPlace(entry.number, entry.record.FileName);
+  }
+
  private:
+  void Warn(const std::string& text, const std::optional<FailurePlace>& place) {
+    bar_.Clear();
+    std::fflush(stdout);
+    const std::string line = where_.FailureLine(text, place) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    warned_ = true;
+  }
+
   Whereabouts& where_;
   ProgressBar& bar_;
+  std::vector<std::string> collisions_;
   bool warned_ = false;
 };
 
@@ -122,8 +135,6 @@ class Extraction {
       if (!folder) continue;
       state_.ForEachEntry(i, progress, [&](const WalkedEntry& entry) {
         if (!Wanted(entry)) return;
-        where_.EnterEntry(entry.number);
-        where_.NameEntry(entry.record.FileName);
         if (claims.ClaimFile(*folder, entry.record.FileName) && entry.record.Size > 0) {
           declared += static_cast<std::uint64_t>(entry.record.Size);
         }
@@ -145,7 +156,7 @@ class Extraction {
   // whole, sound and without a collision.
   bool Write(const std::vector<std::int64_t>& directories, const HeldFolder& top) {
     OutputClaims claims(options_.onCollision, [&](const Collision& collision) {
-      report_.Warn(CollisionText(collision, options_.onCollision));
+      report_.Collided(CollisionText(collision, options_.onCollision));
     });
     if (bar_.Shown()) bar_.SetTotalEntries(CountEntries(state_, directories));
     const BatchOptions batch{options_.keepPartial, &report_};
@@ -153,13 +164,15 @@ class Extraction {
     for (std::int64_t i : directories) {
       EnterDirectory(i);
       const std::optional<std::vector<std::string>> parts = ClaimFolder(claims, i);
+      report_.WarnCollisions();
       if (!parts) continue;
       const HeldFolder folder = OpenSubfolders(top, *parts);
-      DirectoryProgress progress(bar_, where_, entriesBefore);
+      DirectoryProgress progress(bar_, entriesBefore);
       const OutputNamer namer = [&](const WalkedEntry& entry) -> std::optional<std::string> {
         if (!Wanted(entry)) return std::nullopt;
-        where_.NameEntry(entry.record.FileName);
-        return claims.ClaimFile(*parts, entry.record.FileName);
+        std::optional<std::string> name = claims.ClaimFile(*parts, entry.record.FileName);
+        report_.WarnCollisions(report_.PlaceOf(entry));
+        return name;
       };
       ExtractDirectoryInto(state_, i, folder, progress, namer, buffer_, batch);
       entriesBefore += progress.Position();
@@ -175,7 +188,7 @@ class Extraction {
                                                entry.record.FileName) != options_.names.end();
   }
 
-  void EnterDirectory(std::int64_t i) { where_.EnterDirectory(i, ShownName(state_.Index(), i)); }
+  void EnterDirectory(std::int64_t i) { where_.EnterDirectory(i, state_.Index().Name(i)); }
 
   // The subfolder parts of directory i under --all, claimed; none without.
   std::optional<std::vector<std::string>> ClaimFolder(OutputClaims& claims, std::int64_t i) {
@@ -203,7 +216,7 @@ int RunExtract(const ExtractOptions& options, Whereabouts& where) {
                   : std::vector<std::int64_t>{ResolveDirectory(index, options.directory)};
   const std::set<std::string> wanted(options.names.begin(), options.names.end());
   if (!wanted.empty()) {
-    where.EnterDirectory(directories.front(), ShownName(index, directories.front()));
+    where.EnterDirectory(directories.front(), index.Name(directories.front()));
     RequireNames(state, directories.front(), wanted);
     where.LeaveDirectory();
   }

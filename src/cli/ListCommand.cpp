@@ -15,15 +15,13 @@
 namespace brindle::cli {
 namespace {
 
-// Writes each entry of a listing as it comes, and follows it in where.
+// Writes each entry of a listing as it comes.
 class StreamedRows : public EntryDisplay {
  public:
-  StreamedRows(Whereabouts& where, bool json, std::string prefix)
-      : where_(where), json_(json), prefix_(std::move(prefix)) {}
+  StreamedRows(bool json, std::string prefix) : json_(json), prefix_(std::move(prefix)) {}
 
   void ShowEntry(const ListedEntry& entry) override {
-    where_.EnterEntry(++count_);
-    where_.NameEntry(entry.fileName);
+    ++count_;
     const EntryDetails details = entry.details.value_or(EntryDetails{});
     if (json_) {
       Json row;
@@ -37,14 +35,9 @@ class StreamedRows : public EntryDisplay {
     Print(prefix_ + QuoteName(entry.fileName, NameTargetOf(STDOUT_FILENO)) + "\t" + details.type +
           "\t" + details.offset + "\t" + details.size + "\n");
   }
-  void RecordFailed(std::int32_t number, const std::string& fileName) override {
-    where_.EnterEntry(number);
-    where_.NameEntry(fileName);
-  }
   std::int32_t Count() const { return count_; }
 
  private:
-  Whereabouts& where_;
   bool json_;
   std::string prefix_;
   std::int32_t count_ = 0;
@@ -65,7 +58,7 @@ int RunList(const ListOptions& options, Whereabouts& where) {
   bool first = true;
   for (std::int64_t i : chosen) {
     std::string shown = ShownName(index, i);
-    where.EnterDirectory(i, shown);
+    where.EnterDirectory(i, index.Name(i));
     if (options.json) {
       Json head;
       head["number"] = i;
@@ -78,9 +71,8 @@ int RunList(const ListOptions& options, Whereabouts& where) {
     const std::string prefix =
         prefixDirectory ? QuoteName(shown, NameTargetOf(STDOUT_FILENO)) + "\t" : "";
     NoProgress progress;
-    StreamedRows listing(where, options.json, prefix);
+    StreamedRows listing(options.json, prefix);
     ListDirectory(state, i, {.extended = true}, progress, listing);
-    where.EnterEntry(0);
     if (options.json) Print(listing.Count() > 0 ? "\n]}" : "]}");
   }
   where.LeaveDirectory();

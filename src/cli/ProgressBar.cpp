@@ -69,7 +69,6 @@ void ProgressBar::Draw() {
 
 void DirectoryProgress::SetPosition(std::int32_t position) {
   position_ = position;
-  where_.EnterEntry(position_);
   bar_.SetEntriesDone(entriesBefore_ + position_);
 }
 

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "archive/Hooks.h"
-#include "cli/ArchiveSession.h"
 
 namespace brindle::cli {
 
@@ -40,12 +39,11 @@ class ProgressBar {
   std::chrono::steady_clock::time_point lastDraw_{};
 };
 
-// The progress hook of one directory's walk: it follows the entry in where
-// and moves the run's bar.
+// The progress hook of one directory's walk: it moves the run's bar.
 class DirectoryProgress : public ProgressHook {
  public:
-  DirectoryProgress(ProgressBar& bar, Whereabouts& where, std::int64_t entriesBefore)
-      : bar_(bar), where_(where), entriesBefore_(entriesBefore) {}
+  DirectoryProgress(ProgressBar& bar, std::int64_t entriesBefore)
+      : bar_(bar), entriesBefore_(entriesBefore) {}
 
   void SetMax(std::int32_t) override {}
   void SetPosition(std::int32_t position) override;
@@ -54,7 +52,6 @@ class DirectoryProgress : public ProgressHook {
  private:
   std::int32_t position_ = 0;
   ProgressBar& bar_;
-  Whereabouts& where_;
   std::int64_t entriesBefore_;
 };
 

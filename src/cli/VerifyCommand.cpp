@@ -37,19 +37,18 @@ int RunVerify(const VerifyOptions& options, Whereabouts& where) {
   TransferBuffer buffer;
   SharedDataVerdicts shared;
   for (std::int64_t i : directories) {
-    where.EnterDirectory(i, ShownName(index, i));
+    where.EnterDirectory(i, index.Name(i));
     ++totals.directories;
-    DirectoryProgress progress(bar, where, totals.entries);
-    auto report = [&](std::int32_t, const EntryRecord& record, const EntryVerdict& verdict) {
+    DirectoryProgress progress(bar, totals.entries);
+    auto report = [&](std::int32_t k, const EntryRecord& record, const EntryVerdict& verdict) {
       ++totals.entries;
       totals.bytes += verdict.produced;
       bar.AddBytes(verdict.produced);
       if (verdict.Sound()) return;
       ++totals.damaged;
-      where.NameEntry(record.FileName);
       bar.Clear();
-      Print(where.Place(NameTargetOf(STDOUT_FILENO)) + ": " + DamageText(verdict, record.Size) +
-            "\n");
+      Print(PlaceText(where.EntryPlace(k, record.FileName), NameTargetOf(STDOUT_FILENO)) + ": " +
+            DamageText(verdict, record.Size) + "\n");
     };
     try {
       VerifyDirectory(state, i, progress, report, buffer, &shared);
@@ -58,7 +57,7 @@ int RunVerify(const VerifyOptions& options, Whereabouts& where) {
       // directories, whose blocks the index knows, are still checked.
       ++totals.unreadableDirectories;
       bar.Clear();
-      Print(where.Place(NameTargetOf(STDOUT_FILENO)) + ": " + failure.what() +
+      Print(where.Place(failure.Place(), NameTargetOf(STDOUT_FILENO)) + ": " + failure.what() +
             "; the rest of the directory is not checked\n");
     }
   }

@@ -7,16 +7,16 @@
 
 namespace brindle::cli {
 
-int RunRepack(const RebuildOptions& options, Whereabouts& where) {
-  Rebuild(options, where);
+int RunRepack(const RebuildOptions& options, Whereabouts&) {
+  Rebuild(options);
   return kExitSuccess;
 }
 
-int RunPack(const RebuildOptions& options, Whereabouts& where) {
+int RunPack(const RebuildOptions& options, Whereabouts&) {
   RebuildOptions pack = options;
   pack.archive.clear();
   pack.removals.clear();
-  Rebuild(pack, where);
+  Rebuild(pack);
   return kExitSuccess;
 }
 

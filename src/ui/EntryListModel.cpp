@@ -24,10 +24,6 @@ void EntryListModel::ShowEntry(const brindle::ListedEntry& entry) {
   endInsertRows();
 }
 
-void EntryListModel::RecordFailed(std::int32_t, const std::string& fileName) {
-  ShowEntry({fileName, std::nullopt});
-}
-
 void EntryListModel::Clear() {
   beginResetModel();
   rows_.clear();

@@ -22,11 +22,8 @@ class EntryListModel : public QAbstractTableModel, public brindle::EntryDisplay 
 
   using QAbstractTableModel::QAbstractTableModel;
 
-  // The entry display: one row per entry. An entry whose record is cut
-  // after its name still gets its row, with the name only, before the
-  // failure ends the listing.
+  // The entry display: one row per entry.
   void ShowEntry(const brindle::ListedEntry& entry) override;
-  void RecordFailed(std::int32_t number, const std::string& fileName) override;
 
   // Removes every row.
   void Clear();

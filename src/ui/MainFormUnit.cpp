@@ -78,6 +78,26 @@ QString Latin1(const std::string& bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+// The failure box's details: the directory, the entry where the failure
+// struck (with its name once its record was read), and the failure's text.
+// A failure that struck outside the walk over the entries names the batch's
+// directory only.
+QString FailureDetails(const std::exception& error, const QString& batchDirectory) {
+  std::optional<brindle::FailurePlace> place;
+  if (const auto* failure = dynamic_cast<const brindle::Failure*>(&error)) {
+    place = failure->Place();
+  }
+  QString details =
+      "Directory: " +
+      (place ? Latin1(brindle::LowerCaseName(place->directoryName)) : batchDirectory) + '\n';
+  if (place && place->entry > 0) {
+    details += "Entry " + QString::number(place->entry);
+    if (place->entryName) details += ": " + Latin1(*place->entryName);
+    details += '\n';
+  }
+  return details + Latin1(error.what());
+}
+
 // Gauge1 during a listing. Once its range is set, before the first entry is
 // read, it is shown over Label1 and painted at once: the listing keeps the
 // event loop busy until it ends.
@@ -124,16 +144,6 @@ TForm1::~TForm1() {
   stop_ = true;
   command_.Wait();
 }
-
-// Where a batch stands, for the failure box's details: the directory, and
-// the last entry whose record its worker read.
-struct TForm1::BatchPlace {
-  QString directory;
-  std::int32_t entry = 0;
-  std::string entryName;
-  // The name of the last entry the batch chose to write.
-  std::string writtenName;
-};
 
 void TForm1::CreateControls() {
   Label1 = MakeControl<QLabel>(this, "Label1", {248, 260, 141, 13});
@@ -327,16 +337,29 @@ void TForm1::TreeView1Click() {
     }
 
     ListingProgress progress(*Gauge1);
+    const auto endListing = [this] {
+      // The rows read so far stay; the report says why the rest is missing.
+      Label1->clear();
+      Gauge1->hide();
+      Gauge1->SetPosition(0);
+    };
     try {
       const std::int32_t count =
           brindle::ListDirectory(archive_, directory, {.extended = CheckBox1->isChecked()},
                                  progress, ListView1->Entries());
       Label1->setText(QString::number(count) + " files in this folder");
+    } catch (const brindle::Failure& failure) {
+      // An entry whose record is cut behind its name still gets its row,
+      // with the name only.
+      const std::optional<brindle::FailurePlace>& place = failure.Place();
+      if (place && place->entryName && place->directory == directory &&
+          place->entry == ListView1->Entries().rowCount() + 1) {
+        ListView1->Entries().ShowEntry({*place->entryName, std::nullopt});
+      }
+      endListing();
+      throw;
     } catch (...) {
-      // The rows read so far stay; the report says why the rest is missing.
-      Label1->clear();
-      Gauge1->hide();
-      Gauge1->SetPosition(0);
+      endListing();
       throw;
     }
     Gauge1->hide();
@@ -378,19 +401,19 @@ void TForm1::RunBatch(BatchSelection selection) {
 
 void TForm1::StartBatch(BatchSelection selection, int directory, std::vector<bool> selectedRows,
                         std::string folder, BatchDone done) {
-  auto place = std::make_shared<BatchPlace>();
-  if (QTreeWidgetItem* node = TreeView1->topLevelItem(directory)) place->directory = node->text(0);
+  QString directoryName;
+  if (QTreeWidgetItem* node = TreeView1->topLevelItem(directory)) directoryName = node->text(0);
+  // The name of the last entry the batch chose to write.
+  auto writtenName = std::make_shared<std::string>();
 
   batchRunning_ = true;
   StartCommand(
-      [this, selection, directory, selectedRows = std::move(selectedRows), folder, place] {
+      [this, selection, directory, selectedRows = std::move(selectedRows), folder, writtenName] {
         if (directory < 0) {
           throw brindle::Failure(selection == EveryEntry ? "No directory is selected"
                                                          : "The list shows no directory");
         }
         const brindle::EntryFilter wanted = [&](std::int32_t k, const brindle::EntryRecord& entry) {
-          place->entry = k;
-          place->entryName = entry.FileName;
           bool wanted = true;
           if (selection == SelectedRows) {
             // Entry k goes with the k-th row of the list, which was filled
@@ -401,27 +424,27 @@ void TForm1::StartBatch(BatchSelection selection, int directory, std::vector<boo
             }
             wanted = selectedRows[row];
           }
-          if (wanted) place->writtenName = entry.FileName;
+          if (wanted) *writtenName = entry.FileName;
           return wanted;
         };
         // The block every extracted byte passes through, for this batch only.
         brindle::TransferBuffer buffer;
         brindle::ExtractDirectory(archive_, directory, folder, *relay_, wanted, buffer);
       },
-      [this, place, done = std::move(done)](std::exception_ptr failure) {
-        FinishBatch(failure, *place, done);
+      [this, directoryName, writtenName, done = std::move(done)](std::exception_ptr failure) {
+        FinishBatch(failure, directoryName, *writtenName, done);
       });
 }
 
-void TForm1::FinishBatch(std::exception_ptr failure, const BatchPlace& place,
-                         const BatchDone& done) {
+void TForm1::FinishBatch(std::exception_ptr failure, const QString& directoryName,
+                         const std::string& writtenName, const BatchDone& done) {
   batchRunning_ = false;
   // The box stands above the progress window, which is still up.
   QWidget* over = TopWindow();
   try {
     if (failure) std::rethrow_exception(failure);
     if (done) {
-      done(place);
+      done(writtenName);
     } else {
       dialogs_->ShowMessage(over, "Information", "Done extracting files!", QMessageBox::Information,
                             {});
@@ -432,18 +455,8 @@ void TForm1::FinishBatch(std::exception_ptr failure, const BatchPlace& place,
   } catch (const std::exception& error) {
     // Files written before the failure stay; the one being written keeps
     // what it received.
-    // The gauge's position is the entry whose record was being read or whose
-    // file was being written; its name is known once its record was read.
-    const std::int32_t entry = Form2->Progress().Position();
-    QString details = "Directory: " + place.directory + '\n';
-    if (entry > 0) {
-      details += "Entry " + QString::number(entry);
-      if (place.entry == entry) details += ": " + Latin1(place.entryName);
-      details += '\n';
-    }
-    details += Latin1(error.what());
     dialogs_->ShowMessage(over, "Error", "Could not extract the file!", QMessageBox::Critical,
-                          details);
+                          FailureDetails(error, directoryName));
   }
   Form2->Progress().SetPosition(0);
   Form2->hide();
@@ -475,11 +488,10 @@ void TForm1::ListView1DblClick(const QModelIndex& index) {
     std::vector<bool> rows(static_cast<std::size_t>(ListView1->model()->rowCount()), false);
     rows.at(static_cast<std::size_t>(index.row())) = true;
     StartBatch(SelectedRows, listedDirectory_, std::move(rows), folder.toStdString(),
-               [this, folder](const BatchPlace& place) {
-                 const QByteArray file =
-                     folder + '/' + QByteArray::fromStdString(place.writtenName);
+               [this, folder](const std::string& writtenName) {
+                 const QByteArray file = folder + '/' + QByteArray::fromStdString(writtenName);
                  if (!dialogs_->OpenUrl(LocalFileUrl(file))) {
-                   throw brindle::Failure("No application opens " + place.writtenName);
+                   throw brindle::Failure("No application opens " + writtenName);
                  }
                });
   });
@@ -495,7 +507,7 @@ void TForm1::ListView1DragOut() {
     const QByteArray folder = PrivateFolderPath() + "/drag-" + QByteArray::number(++dragsOut_);
     if (::mkdir(folder.constData(), 0700) != 0) throw brindle::IoFailure::FromErrno(errno);
     StartBatch(SelectedRows, listedDirectory_, std::move(rows), folder.toStdString(),
-               [this, folder](const BatchPlace&) {
+               [this, folder](const std::string&) {
                  QList<QUrl> files;
                  for (const QByteArray& name : FileNamesIn(folder)) {
                    files << LocalFileUrl(folder + '/' + name);

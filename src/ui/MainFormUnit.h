@@ -126,15 +126,17 @@ class TForm1 : public QWidget {
   // "Could not extract the file!", and ends with the progress window closed
   // and ChosenFolder empty.
   void RunBatch(BatchSelection selection);
-  struct BatchPlace;
   // What a batch does once it has written everything, in place of saying
-  // "Done extracting files!".
-  using BatchDone = std::function<void(const BatchPlace& place)>;
+  // "Done extracting files!"; writtenName is the name of the last entry it
+  // wrote.
+  using BatchDone = std::function<void(const std::string& writtenName)>;
   // The batch's work under the progress window, into folder (the file
   // system's bytes).
   void StartBatch(BatchSelection selection, int directory, std::vector<bool> selectedRows,
                   std::string folder, BatchDone done);
-  void FinishBatch(std::exception_ptr failure, const BatchPlace& place, const BatchDone& done);
+  // directoryName is the batch's directory as the tree shows it.
+  void FinishBatch(std::exception_ptr failure, const QString& directoryName,
+                   const std::string& writtenName, const BatchDone& done);
   void FinishLoad(std::exception_ptr failure);
 
   // Shows the progress window and starts work on the worker thread;

@@ -19,6 +19,7 @@ namespace {
 using testing::ArchiveWriter;
 using testing::Bytes;
 using testing::BytesOf;
+using testing::FailurePlaceText;
 using testing::FailureText;
 using testing::RecordedDirectories;
 using testing::RecordedEntries;
@@ -162,15 +163,59 @@ TEST(ForEachEntry, HandsOverEachRecordWithItsPlace) {
   EXPECT_EQ(seen, (std::vector<std::string>{"1:A.TXT:5", "2:Packed.Bin:3"}));
 }
 
-// An extended listing of a record cut behind its name tells the display the
-// name before the failure ends the listing.
-TEST(ListDirectory, NamesARecordCutBehindItsName) {
-  struct Display : RecordedEntries {
-    std::vector<std::string> failed;
-    void RecordFailed(std::int32_t number, const std::string& fileName) override {
-      failed.push_back(std::to_string(number) + ":" + fileName);
-    }
+// A failure that passes through the walk records where it struck: the
+// directory, and the entry with its name once the walk had read its record.
+// A walk nested in a visitor keeps the place it gave.
+TEST(ForEachEntry, RecordsTheDirectoryAndEntryOfAFailure) {
+  ArchiveWriter w;
+  w.Add({"Bad", {}, -1});
+  w.Add({"Dir", {TestEntry::Plain("FIRST", {}), TestEntry::Plain("SECOND", {})}});
+  const Bytes whole = w.Build();
+  // Where SECOND's record begins; Dir's block is the archive's last.
+  const auto second = static_cast<std::int64_t>(w.LayoutOf().blockPositions[1]) + 16 + 1 + 5 + 16;
+  struct Case {
+    const char* what;
+    std::int64_t keep;  // bytes of the archive kept; -1 for all
+    std::int64_t directory;
+    RecordFields fields;
+    bool throwAtSecond;
+    bool nested;
+    const char* place;
   };
+  const Case cases[] = {
+      {"negative EntryCount", -1, 0, RecordFields::All, false, false, "0 Bad"},
+      {"name cut", second + 3, 1, RecordFields::All, false, false, "1 Dir/2 -"},
+      {"tail cut, whole records", second + 1 + 6 + 4, 1, RecordFields::All, false, false,
+       "1 Dir/2 -"},
+      {"tail cut, names only", second + 1 + 6 + 4, 1, RecordFields::NameOnly, false, false,
+       "(no failure)"},
+      {"visitor fails", -1, 1, RecordFields::All, true, false, "1 Dir/2 SECOND"},
+      {"nested walk fails", -1, 1, RecordFields::All, false, true, "0 Bad"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ArchiveState state;
+    GaugeModel progress;
+    RecordedDirectories directories;
+    Bytes bytes = whole;
+    if (c.keep >= 0) bytes.resize(static_cast<std::size_t>(c.keep));
+    LoadBytes(state, bytes, progress, directories);
+    EXPECT_EQ(FailurePlaceText([&] {
+                state.ForEachEntry(
+                    c.directory, progress,
+                    [&](const WalkedEntry& entry) {
+                      if (c.throwAtSecond && entry.number == 2) throw Failure("refused");
+                      if (c.nested) state.ForEachEntry(0, [](const WalkedEntry&) {});
+                    },
+                    c.fields);
+              }),
+              c.place);
+  }
+}
+
+// An extended listing of a record cut behind its name fails with the
+// entry's number and name as its place.
+TEST(ListDirectory, NamesARecordCutBehindItsName) {
   ArchiveWriter w;
   w.Add({"Dir", {TestEntry::Plain("FIRST", {}), TestEntry::Plain("SECOND", {})}});
   Bytes bytes = w.Build();
@@ -180,16 +225,16 @@ TEST(ListDirectory, NamesARecordCutBehindItsName) {
   RecordedDirectories directories;
   LoadBytes(state, bytes, progress, directories);
 
-  Display extended;
-  EXPECT_EQ(FailureText([&] { ListDirectory(state, 0, {.extended = true}, progress, extended); }),
-            "Read beyond end of file");
+  RecordedEntries extended;
+  const auto list = [&] { ListDirectory(state, 0, {.extended = true}, progress, extended); };
+  EXPECT_EQ(FailureText(list), "Read beyond end of file");
   EXPECT_EQ(extended.rows.size(), 1u);
-  EXPECT_EQ(extended.failed, std::vector<std::string>{"2:SECOND"});
+  extended.rows.clear();
+  EXPECT_EQ(FailurePlaceText(list), "0 Dir/2 SECOND");
 
   // Without details the cut lies behind what is read: both names show.
-  Display names;
+  RecordedEntries names;
   EXPECT_EQ(ListDirectory(state, 0, {}, progress, names), 2);
-  EXPECT_TRUE(names.failed.empty());
 }
 
 TEST(ListDirectory, DetailTexts) {

@@ -623,11 +623,15 @@ class BatchExtractionTest : public QObject {
   void otherFailuresEndTheBatch_data() {
     QTest::addColumn<QByteArray>("archive");
     QTest::addColumn<bool>("clickNode");
+    // The failure box's details: the directory, and the entry where the
+    // failure struck, named once its record was read.
+    QTest::addColumn<QString>("details");
 
     ArchiveWriter withEntry;
     withEntry.Add({"D", {TestEntry::Plain("A.TXT", BytesOf("a"))}});
     const Bytes plain = withEntry.Build();
-    QTest::newRow("no node selected") << ToQt(plain) << false;
+    QTest::newRow("no node selected")
+        << ToQt(plain) << false << QString("Directory: \nNo directory is selected");
 
     // The three words behind the count are read, so a block head cut by the
     // end of the archive fails although the directory has no entries.
@@ -635,17 +639,29 @@ class BatchExtractionTest : public QObject {
     empty.Add({"EMPTY", {}});
     Bytes cut = empty.Build();
     cut.resize(cut.size() - 4);
-    QTest::newRow("block head cut") << ToQt(cut) << true;
+    QTest::newRow("block head cut")
+        << ToQt(cut) << true << QString("Directory: empty\nRead beyond end of file");
 
     ArchiveWriter negative;
     TestDirectory directory{"NEG", {}};
     directory.entryCount = -1;
     negative.Add(directory);
-    QTest::newRow("negative entry count") << ToQt(negative.Build()) << true;
+    QTest::newRow("negative entry count")
+        << ToQt(negative.Build()) << true
+        << QString("Directory: neg\nValue must be between 1 and 2147483647");
+
+    // A record cut inside its tail: the entry has no name yet.
+    ArchiveWriter oneEntry;
+    oneEntry.Add({"D", {TestEntry::Plain("A.TXT", {})}});
+    Bytes recordCut = oneEntry.Build();
+    recordCut.resize(recordCut.size() - 3);
+    QTest::newRow("record cut") << ToQt(recordCut) << true
+                                << QString("Directory: d\nEntry 1\nRead beyond end of file");
   }
   void otherFailuresEndTheBatch() {
     QFETCH(QByteArray, archive);
     QFETCH(bool, clickNode);
+    QFETCH(QString, details);
     LoadBytes(Bytes(archive.begin(), archive.end()));
     if (clickNode) {
       // Listing a directory with a negative count fails on its own; that
@@ -658,6 +674,7 @@ class BatchExtractionTest : public QObject {
     Extract(controls_.Button4, PathOf(*out_));
     QVERIFY(FilesBelow(PathOf(*out_)).isEmpty());
     VerifyReportedFailure();
+    QCOMPARE(dialogs_.messages[0].details, details);
   }
 
   void anEmptyDirectoryIsDoneWithNothingWritten() {

@@ -807,6 +807,23 @@ class MainWindowTest : public QObject {
     QCOMPARE(controls_.Label1->text(), QString("1 files in this folder"));
   }
 
+  // An extended listing of a record cut behind its name still shows that
+  // entry's row, with its name only, before the report says why the rest is
+  // missing.
+  void recordCutBehindItsNameKeepsItsRow() {
+    ArchiveWriter archive;
+    archive.Add({"DIR", {TestEntry::Plain("FIRST", {}), TestEntry::Plain("SECOND", {})}});
+    Bytes bytes = archive.Build();
+    bytes.resize(bytes.size() - 3);
+    Load(Write("cut.dat", bytes));
+    ClickNode(0);
+    QCOMPARE(Messages(), QStringList({"Read beyond end of file."}));
+    const QStringList rows = Rows();
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(rows[0].startsWith("FIRST|Plain|"));
+    QCOMPARE(rows[1], QString("SECOND"));
+  }
+
   // Enter presses the focused button, as Space does.
   void enterPressesTheFocusedButton_data() {
     QTest::addColumn<int>("key");

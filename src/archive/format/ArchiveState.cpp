@@ -78,16 +78,38 @@ void ArchiveState::ScanIndex(ProgressHook& progress, DirectoryDisplay& directori
 }
 
 std::int32_t ArchiveState::OpenDirectory(std::int64_t i) {
-  const std::int64_t position = index_.BlockPosition(i);
-  ArchiveStream& archive = Archive();
-  archive.Seek(position);
-  const std::int32_t entryCount = ReadBE32(archive);
-  if (entryCount < 0) throw RangeFailure();
-  // The three words behind the count are read, not skipped, so that a head
-  // cut short fails here rather than at the first record.
-  std::uint8_t tail[kHeaderTailBytes];
-  archive.ReadExact(tail, sizeof tail);
-  return entryCount;
+  try {
+    const std::int64_t position = index_.BlockPosition(i);
+    ArchiveStream& archive = Archive();
+    archive.Seek(position);
+    const std::int32_t entryCount = ReadBE32(archive);
+    if (entryCount < 0) throw RangeFailure();
+    // The three words behind the count are read, not skipped, so that a head
+    // cut short fails here rather than at the first record.
+    std::uint8_t tail[kHeaderTailBytes];
+    archive.ReadExact(tail, sizeof tail);
+    return entryCount;
+  } catch (Failure& failure) {
+    failure.Locate(PlaceOf(i));
+    throw;
+  }
+}
+
+FailurePlace ArchiveState::PlaceOf(std::int64_t i) const {
+  FailurePlace place;
+  place.directory = i;
+  if (i >= 0 && static_cast<std::size_t>(i) < index_.NameCount()) {
+    place.directoryName = index_.Name(i);
+  }
+  return place;
+}
+
+void ArchiveState::LocateEntry(Failure& failure, std::int64_t directory, std::int32_t k,
+                               const std::string* fileName) const {
+  FailurePlace place = PlaceOf(directory);
+  place.entry = k;
+  if (fileName) place.entryName = *fileName;
+  failure.Locate(std::move(place));
 }
 
 void ArchiveState::ReadWalkedRecord(RecordFields fields, WalkedEntry& entry) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "archive/ByteSource.h"
+#include "archive/Failures.h"
 #include "archive/Hooks.h"
 #include "archive/format/ArchiveFormat.h"
 #include "archive/format/ArchiveStream.h"
@@ -70,7 +71,8 @@ class ArchiveState {
   // EntryCount. The whole 16-byte block head is read, so a head cut by the
   // end of the archive fails even when the directory is empty. A negative
   // EntryCount is refused with RangeFailure (the load passes over it, but no
-  // directory can hold fewer than no entries).
+  // directory can hold fewer than no entries). Its failures carry directory
+  // i as their place.
   std::int32_t OpenDirectory(std::int64_t i);
 
   // Opens directory i and hands each of its records to visit, in archive
@@ -78,6 +80,12 @@ class ArchiveState {
   // and the position counts the entries, set before each record is read.
   // A record that cannot be read ends the walk with its failure: the records
   // behind it cannot be found.
+  //
+  // Every Failure that passes through the walk carries its place (see
+  // Failure::Locate): the directory, and the entry being read or visited
+  // with its FileName once the record was read (in a NameOnly walk, once its
+  // name was). A failure that struck in a walk nested inside the visitor
+  // keeps the place that walk gave it.
   //
   // visit is any callable taking const WalkedEntry&; an EntryVisitor will do.
   // The walk is a template so that a listing of many small records pays no
@@ -87,11 +95,18 @@ class ArchiveState {
                             RecordFields fields = RecordFields::All);
   std::int32_t ForEachEntry(std::int64_t directory, const EntryVisitor& visit);
 
+  // Directory i as a failure's place, with its name when the index has one.
+  FailurePlace PlaceOf(std::int64_t i) const;
+
  private:
   void ScanIndex(ProgressHook& progress, DirectoryDisplay& directories);
   // Reads the record at the current position into entry, with its place and
   // where the next record begins.
   void ReadWalkedRecord(RecordFields fields, WalkedEntry& entry);
+  // Gives failure the place of entry k (0 for none) of directory, named when
+  // fileName is given.
+  void LocateEntry(Failure& failure, std::int64_t directory, std::int32_t k,
+                   const std::string* fileName) const;
 
   std::optional<ArchiveStream> archive_;
   std::int32_t directoryCount_ = 0;
@@ -103,15 +118,24 @@ std::int32_t ArchiveState::ForEachEntry(std::int64_t directory, ProgressHook& pr
                                         Visitor&& visit, RecordFields fields) {
   const std::int32_t count = OpenDirectory(directory);
   ArchiveStream& archive = *archive_;
-  progress.SetMax(count);
-  progress.SetPosition(0);
   WalkedEntry entry;
-  for (std::int32_t k = 1; k <= count; ++k) {
-    progress.SetPosition(k);
-    entry.number = k;
-    ReadWalkedRecord(fields, entry);
-    visit(static_cast<const WalkedEntry&>(entry));
-    archive.Seek(entry.next);
+  // Whether the entry's record, as far as this walk reads it, was read.
+  bool read = false;
+  try {
+    progress.SetMax(count);
+    progress.SetPosition(0);
+    for (std::int32_t k = 1; k <= count; ++k) {
+      read = false;
+      entry.number = k;
+      progress.SetPosition(k);
+      ReadWalkedRecord(fields, entry);
+      read = true;
+      visit(static_cast<const WalkedEntry&>(entry));
+      archive.Seek(entry.next);
+    }
+  } catch (Failure& failure) {
+    LocateEntry(failure, directory, entry.number, read ? &entry.record.FileName : nullptr);
+    throw;
   }
   return count;
 }

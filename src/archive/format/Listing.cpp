@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-#include "archive/Failures.h"
-
 namespace brindle {
 
 std::int32_t ListDirectory(ArchiveState& archive, std::int64_t i, const ListingOptions& options,
@@ -17,13 +15,9 @@ std::int32_t ListDirectory(ArchiveState& archive, std::int64_t i, const ListingO
       [&](const WalkedEntry& entry) {
         row.fileName = entry.record.FileName;
         if (options.extended) {
+          // A tail cut short fails with the entry's name as its place.
           EntryRecord tail;
-          try {
-            ReadRecordTail(archive.Archive(), tail);
-          } catch (const Failure&) {
-            entries.RecordFailed(entry.number, entry.record.FileName);
-            throw;
-          }
+          ReadRecordTail(archive.Archive(), tail);
           EntryDetails& details = row.details ? *row.details : row.details.emplace();
           details.type = TypeText(tail.Type);
           details.offset = OffsetText(tail.Offset);

@@ -1,13 +1,14 @@
-#include "cli/RebuildPlan.h"
+#include "archive/write/RebuildPlan.h"
 
 #include <algorithm>
 #include <map>
 
-#include "archive/output/DirectoryExtraction.h"
+#include "archive/format/DirectoryNames.h"
 #include "archive/output/OutputLayout.h"
+#include "archive/platform/FileNames.h"
 #include "archive/platform/SourceFolder.h"
 
-namespace brindle::cli {
+namespace brindle {
 namespace {
 
 std::string Joined(const std::vector<std::string>& parts, char separator) {
@@ -28,25 +29,16 @@ SkippedWords ReadWords(ArchiveStream& archive, std::int64_t position) {
 
 }  // namespace
 
-Removals ResolveRemovals(const DirectoryIndex& index, const std::vector<std::string>& removals) {
-  Removals resolved;
-  for (const std::string& removal : removals) {
-    auto slash = removal.rfind('/');
-    if (slash == std::string::npos) {
-      throw CommandFailure("--remove takes DIR/NAME, not \"" + removal + "\"");
-    }
-    resolved.insert({ResolveDirectory(index, removal.substr(0, slash)), removal.substr(slash + 1)});
-  }
-  return resolved;
-}
+RemovalFailure::RemovalFailure(std::int64_t directory, const std::string& name)
+    : Failure("no entry named \"" + name + "\" in directory " + std::to_string(directory)) {}
 
 // The directories and entries of ARCHIVE, each entry marked with where its
 // data will come from. A folder gets its file from extract --all only for
 // the entry that extract writes last under that name, so only that entry
 // is compared with it; the others, and entries with names extract refuses,
 // are copied.
-Plan PlanFromArchive(ArchiveState& state, const Removals& removals, Whereabouts& where) {
-  Plan plan;
+RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals) {
+  RebuildPlan plan;
   ArchiveStream& archive = state.Archive();
   const DirectoryIndex& index = state.Index();
   plan.words = ReadWords(archive, 4);
@@ -54,19 +46,23 @@ Plan PlanFromArchive(ArchiveState& state, const Removals& removals, Whereabouts&
   std::set<std::pair<std::int64_t, std::string>> found;
   NoProgress progress;
   for (std::int32_t i = 0; i < state.DirectoryCount(); ++i) {
-    const std::string shown = ShownName(index, i);
-    where.EnterDirectory(i, shown);
     PlannedDirectory directory;
     directory.name = index.Name(i);
-    directory.words = ReadWords(archive, index.BlockPosition(i) + 4);
-    try {
-      directory.folder = SubfolderParts(shown);
-    } catch (const RefusedNameFailure&) {
-      // extract --all refuses it: it has no folder, and its entries are copied.
-    }
     std::vector<EntryRecord> records;
-    state.ForEachEntry(i, progress,
-                       [&](const WalkedEntry& entry) { records.push_back(entry.record); });
+    try {
+      directory.words = ReadWords(archive, index.BlockPosition(i) + 4);
+      try {
+        directory.folder = SubfolderParts(LowerCaseName(directory.name));
+      } catch (const RefusedNameFailure&) {
+        // extract --all refuses it: it has no folder, and its entries are
+        // copied.
+      }
+      state.ForEachEntry(i, progress,
+                         [&](const WalkedEntry& entry) { records.push_back(entry.record); });
+    } catch (Failure& failure) {
+      failure.Locate(state.PlaceOf(i));
+      throw;
+    }
     const std::string folderKey = directory.folder ? Joined(*directory.folder, '/') : "";
     for (EntryRecord& record : records) {
       const bool removed = removals.count({i, record.FileName}) > 0;
@@ -80,21 +76,17 @@ Plan PlanFromArchive(ArchiveState& state, const Removals& removals, Whereabouts&
       if (removed) {
         directory.removed.push_back(std::move(record));
       } else {
-        directory.entries.push_back({std::move(record), Source::Archive});
+        directory.entries.push_back({std::move(record), EntrySource::Archive});
       }
     }
     plan.directories.push_back(std::move(directory));
   }
-  where.LeaveDirectory();
   for (const auto& removal : removals) {
-    if (!found.count(removal)) {
-      throw CommandFailure("--remove: no entry named \"" + removal.second + "\" in directory " +
-                           std::to_string(removal.first));
-    }
+    if (!found.count(removal)) throw RemovalFailure(removal.first, removal.second);
   }
   for (const auto& [key, owner] : owners) {
     if (owner.first != SIZE_MAX) {
-      plan.directories[owner.first].entries[owner.second].source = Source::Folder;
+      plan.directories[owner.first].entries[owner.second].source = EntrySource::Folder;
     }
   }
   return plan;
@@ -107,7 +99,7 @@ namespace {
 // the archive. skip holds files never to take (the archive, the output).
 class FolderScan {
  public:
-  FolderScan(Plan& plan, std::int32_t newType, std::vector<FileIdentity> skip)
+  FolderScan(RebuildPlan& plan, std::int32_t newType, std::vector<FileIdentity> skip)
       : plan_(plan), newType_(newType), skip_(std::move(skip)) {
     for (std::size_t d = 0; d < plan.directories.size(); ++d) {
       const PlannedDirectory& directory = plan.directories[d];
@@ -152,9 +144,9 @@ class FolderScan {
   void AddFiles(const HeldFolder& folder, const std::vector<std::string>& parts,
                 const std::vector<std::string>& files) {
     if (parts.empty()) {
-      throw CommandFailure("\"" + folder.Path() + "/" + files.front() +
-                           "\" lies directly in the folder, in no directory; put it in a "
-                           "subfolder");
+      throw Failure("\"" + folder.Path() + "/" + files.front() +
+                    "\" lies directly in the folder, in no directory; put it in a "
+                    "subfolder");
     }
     const std::string key = Joined(parts, '/');
     auto holder = holders_.find(key);
@@ -175,7 +167,7 @@ class FolderScan {
       EntryRecord record;
       record.FileName = name;
       record.Type = newType_;
-      directory->entries.push_back({std::move(record), Source::NewFile});
+      directory->entries.push_back({std::move(record), EntrySource::NewFile});
     }
   }
 
@@ -183,12 +175,12 @@ class FolderScan {
   // again; on Linux only '\' and ':' can bring that about.
   static void RequireSafe(const HeldFolder& folder, const std::string& name, const char* what) {
     if (!IsSafeFileName(name)) {
-      throw CommandFailure("the " + std::string(what) + " \"" + folder.Path() + "/" + name +
-                           "\" has a name an archive cannot hold safely (it holds '\\' or ':')");
+      throw Failure("the " + std::string(what) + " \"" + folder.Path() + "/" + name +
+                    "\" has a name an archive cannot hold safely (it holds '\\' or ':')");
     }
   }
 
-  Plan& plan_;
+  RebuildPlan& plan_;
   std::int32_t newType_;
   std::vector<FileIdentity> skip_;
   std::map<std::string, std::size_t> holders_;
@@ -198,12 +190,12 @@ class FolderScan {
 
 }  // namespace
 
-void AddFolderFiles(Plan& plan, const HeldFolder& root, std::int32_t newType,
+void AddFolderFiles(RebuildPlan& plan, const HeldFolder& root, std::int32_t newType,
                     std::vector<FileIdentity> skip) {
   FolderScan(plan, newType, std::move(skip)).Scan(root);
 }
 
-ArchivePlan ToArchivePlan(const Plan& plan) {
+ArchivePlan ToArchivePlan(const RebuildPlan& plan) {
   ArchivePlan archivePlan;
   archivePlan.words = plan.words;
   for (const PlannedDirectory& directory : plan.directories) {
@@ -215,4 +207,4 @@ ArchivePlan ToArchivePlan(const Plan& plan) {
   return archivePlan;
 }
 
-}  // namespace brindle::cli
+}  // namespace brindle

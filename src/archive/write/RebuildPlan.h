@@ -12,15 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "archive/Failures.h"
 #include "archive/format/ArchiveState.h"
 #include "archive/platform/HeldFolder.h"
 #include "archive/write/ArchiveWriting.h"
-#include "cli/ArchiveSession.h"
 
-namespace brindle::cli {
+namespace brindle {
 
 // Where an entry of the new archive takes its data from.
-enum class Source {
+enum class EntrySource {
   Archive,  // its stored bytes, copied
   Folder,   // its file, if there: copied when the file is what the entry
             // extracts to, replaced otherwise
@@ -29,7 +29,7 @@ enum class Source {
 
 struct PlannedEntry {
   EntryRecord record;  // the entry as ARCHIVE has it; a new one: name and type
-  Source source = Source::Archive;
+  EntrySource source = EntrySource::Archive;
 };
 
 struct PlannedDirectory {
@@ -40,32 +40,37 @@ struct PlannedDirectory {
   std::vector<EntryRecord> removed;
 };
 
-struct Plan {
+struct RebuildPlan {
   SkippedWords words{};
   std::vector<PlannedDirectory> directories;
 };
 
-// The entries --remove names: directory number and entry name.
+// The entries to leave out of the new archive: directory number and entry
+// name (every entry of that name in the directory).
 using Removals = std::set<std::pair<std::int64_t, std::string>>;
 
-// Resolves each DIR/NAME (DIR a number or a name); fails for one without '/'.
-Removals ResolveRemovals(const DirectoryIndex& index, const std::vector<std::string>& removals);
+// A removal that names no entry of ARCHIVE: nothing is written.
+class RemovalFailure : public Failure {
+ public:
+  RemovalFailure(std::int64_t directory, const std::string& name);
+};
 
 // The directories and entries of ARCHIVE, each entry marked with where its
 // data will come from. A folder gets its file from extract --all only for
 // the entry that extract writes last under that name, so only that entry
 // is compared with it; the others, and entries with names extract refuses,
-// are copied. Fails when a removal names no entry.
-Plan PlanFromArchive(ArchiveState& state, const Removals& removals, Whereabouts& where);
+// are copied. Fails with RemovalFailure when a removal names no entry; a
+// failure to read a directory carries the directory as its place.
+RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals);
 
 // Adds the files below root that are no entry: to the directory whose
 // folder holds them, at its end, or to a new directory per folder, at the
 // end of the archive, in byte order of the names. skip holds files never to
 // take (the archive, an existing output). A name extract would refuse fails.
-void AddFolderFiles(Plan& plan, const HeldFolder& root, std::int32_t newType,
+void AddFolderFiles(RebuildPlan& plan, const HeldFolder& root, std::int32_t newType,
                     std::vector<FileIdentity> skip);
 
 // The archive writer's plan: names, words and records.
-ArchivePlan ToArchivePlan(const Plan& plan);
+ArchivePlan ToArchivePlan(const RebuildPlan& plan);
 
-}  // namespace brindle::cli
+}  // namespace brindle

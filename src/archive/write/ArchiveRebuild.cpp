@@ -1,0 +1,322 @@
+#include "archive/write/ArchiveRebuild.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "archive/entry/EntryExtraction.h"
+#include "archive/entry/StoredData.h"
+#include "archive/format/DirectoryNames.h"
+#include "archive/platform/HeldFolder.h"
+#include "archive/platform/SourceFolder.h"
+
+namespace brindle {
+namespace {
+
+// Stops a comparison at the first difference.
+struct Differs {};
+
+// Compares what an entry extracts to with a file, piece by piece, as the
+// extraction produces it.
+class ComparingSink : public ByteSink {
+ public:
+  explicit ComparingSink(FolderFile& file) : file_(file), bytes_(TransferBufferSize) {}
+  void Write(const std::uint8_t* bytes, std::size_t count) override {
+    while (count > 0) {
+      std::size_t piece = std::min(count, bytes_.size());
+      if (file_.ReadFull(bytes_.data(), piece) != piece) throw Differs{};
+      if (std::memcmp(bytes_.data(), bytes, piece) != 0) throw Differs{};
+      bytes += piece;
+      count -= piece;
+    }
+  }
+
+ private:
+  FolderFile& file_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+// True when file holds exactly what record extracts to. An entry that
+// cannot be extracted (damaged data) differs from any file.
+bool FileMatchesEntry(ArchiveStream& archive, const EntryRecord& record, FolderFile& file,
+                      TransferBuffer& buffer) {
+  if (record.Type == EntryTypePlain && record.Size >= 0 && file.Size() != record.Size) {
+    return false;
+  }
+  ComparingSink sink(file);
+  try {
+    if (record.Type == EntryTypePlain || record.Type == EntryTypeLzss) archive.Seek(record.Offset);
+    ExtractEntryTo(archive, sink, record.Size, record.Type, buffer);
+  } catch (const Differs&) {
+    return false;
+  } catch (const Failure&) {
+    return false;
+  }
+  std::uint8_t more;
+  return file.Read(&more, 1) == 0;
+}
+
+// An ArchiveSink over the temporary file of the output.
+class ReplacingFileSink : public ArchiveSink {
+ public:
+  explicit ReplacingFileSink(ReplacingFile& file) : file_(file) {}
+  void Write(const std::uint8_t* bytes, std::size_t count) override { file_.Write(bytes, count); }
+  void WriteAt(std::int64_t position, const std::uint8_t* bytes, std::size_t count) override {
+    file_.WriteAt(position, bytes, count);
+  }
+
+ private:
+  ReplacingFile& file_;
+};
+
+// Gives a failure of step the place at.
+template <typename Step>
+void AtPlace(const FailurePlace& at, Step&& step) {
+  try {
+    step();
+  } catch (Failure& failure) {
+    failure.Locate(at);
+    throw;
+  }
+}
+
+class ArchiveBuild {
+ public:
+  ArchiveBuild(const RebuildRequest& request, RebuildPlan plan, ArchiveWriter& writer,
+               RebuildReport& report)
+      : request_(request),
+        plan_(std::move(plan)),
+        archive_(request.archive ? &request.archive->Archive() : nullptr),
+        writer_(writer),
+        report_(report) {}
+
+  // Writes every entry's data; returns the summary without the bytes.
+  RebuildSummary Write(const HeldFolder& root) {
+    for (std::size_t d = 0; d < plan_.directories.size(); ++d) {
+      PlannedDirectory& directory = plan_.directories[d];
+      FailurePlace place;
+      place.directory = static_cast<std::int64_t>(d);
+      place.directoryName = directory.name;
+      AtPlace(place, [&] {
+        WriteDirectory(d, directory, root, place);
+        // The last entries queued are written within the last directory.
+        if (d + 1 == plan_.directories.size()) queue_.Flush();
+      });
+    }
+    queue_.Flush();
+    summary_.directories = static_cast<std::int64_t>(plan_.directories.size());
+    return summary_;
+  }
+
+ private:
+  void WriteDirectory(std::size_t d, PlannedDirectory& directory, const HeldFolder& root,
+                      const FailurePlace& directoryPlace) {
+    std::optional<HeldFolder> folder;
+    if (directory.folder) folder = FindSubfolders(root, *directory.folder);
+    // The entries before are told first.
+    if (!directory.removed.empty()) queue_.Flush();
+    for (const EntryRecord& removed : directory.removed) {
+      report_.Removed(directory.name, removed);
+      ++summary_.removed;
+    }
+    for (std::size_t e = 0; e < directory.entries.size(); ++e) {
+      FailurePlace place = directoryPlace;
+      place.entry = static_cast<std::int32_t>(e + 1);
+      place.entryName = directory.entries[e].record.FileName;
+      AtPlace(place, [&] {
+        WriteEntry(directory.entries[e], writer_.Entry(d, e), folder, directory.name, place);
+      });
+      ++summary_.entries;
+    }
+  }
+
+  void WriteEntry(const PlannedEntry& entry, EntryRecord& out,
+                  const std::optional<HeldFolder>& folder, const std::string& directoryName,
+                  const FailurePlace& place) {
+    const EntryRecord& record = entry.record;
+    if (entry.source != EntrySource::Archive && folder) {
+      std::optional<FolderFile> file = FolderFile::Open(*folder, record.FileName);
+      if (!file && entry.source == EntrySource::NewFile) {
+        throw IoFailure("The file went missing while the archive was written");
+      }
+      if (file && (entry.source == EntrySource::NewFile ||
+                   !FileMatchesEntry(*archive_, record, *file, buffer_))) {
+        if (entry.source != EntrySource::NewFile) {
+          // Compared with the entry: read again from its start.
+          file = FolderFile::Open(*folder, record.FileName);
+          if (!file) throw IoFailure("The file went missing while the archive was written");
+        }
+        Encode(record, entry.source == EntrySource::NewFile, *file, out, directoryName, place);
+        return;
+      }
+    }
+    std::int64_t stored = Copy(record, out);
+    report_.Copied(directoryName, out, stored);
+    ++summary_.copied;
+  }
+
+  // Queues the file's data as the entry out; the entry is written, and
+  // told, when the entries before it are.
+  void Encode(const EntryRecord& record, bool added, FolderFile& file, EntryRecord& out,
+              const std::string& directoryName, const FailurePlace& place) {
+    EncodingOptions encoding = request_.encoding;
+    if (!added) {
+      if (record.Type != EntryTypePlain && record.Type != EntryTypeLzss) {
+        throw UnwritableTypeFailure(record.Type);
+      }
+      // A replaced entry keeps the shape of its chunks.
+      try {
+        if (std::size_t first = FirstChunkDecodedSize(*archive_, record, buffer_)) {
+          encoding.chunkSize = first;
+        }
+      } catch (const Failure&) {
+        // Damaged data shows no shape to keep: the chosen chunk size serves.
+      }
+    }
+    EntryHooks hooks;
+    hooks.begin = [this, &out] { out.Offset = writer_.DataPosition(); };
+    // A failure in writing (the output past 2 GiB, the disk full) names this
+    // entry, whichever entry is being read by then.
+    hooks.write = [this, place](std::span<const std::uint8_t> bytes) {
+      AtPlace(place, [&] { writer_.Append(bytes); });
+    };
+    hooks.end = [this, &out, added, &directoryName](const EncodedEntry& encoded) {
+      out.Size = encoded.size;
+      out.PackedSize = encoded.storedSize;
+      if (added) {
+        report_.Added(directoryName, out, encoded.storedSize);
+        ++summary_.added;
+      } else {
+        report_.Replaced(directoryName, out, encoded.storedSize);
+        ++summary_.replaced;
+      }
+    };
+    queue_.Add(
+        [&](std::uint8_t* destination, std::size_t count) { return file.Read(destination, count); },
+        out.Type, encoding, std::move(hooks));
+  }
+
+  // Copies the entry's stored bytes. Entries that share their stored bytes
+  // in ARCHIVE share them in the new archive too: one copy, both Offsets on
+  // it.
+  std::int64_t Copy(const EntryRecord& record, EntryRecord& out) {
+    // The entries queued before are written first.
+    queue_.Flush();
+    const StoredExtent extent = StoredExtentOf(*archive_, record, buffer_);
+    auto shared = copies_.find({extent.offset, extent.bytes});
+    if (extent.bytes > 0 && shared != copies_.end()) {
+      out.Offset = shared->second;
+      return 0;
+    }
+    out.Offset = writer_.DataPosition();
+    std::int64_t copied = CopyStoredBytes(
+        *archive_, extent,
+        [&](const std::uint8_t* bytes, std::size_t count) {
+          writer_.Append({bytes, count});
+        },
+        buffer_);
+    if (extent.bytes > 0) copies_[{extent.offset, extent.bytes}] = out.Offset;
+    return copied;
+  }
+
+  const RebuildRequest& request_;
+  RebuildPlan plan_;
+  ArchiveStream* archive_;
+  ArchiveWriter& writer_;
+  RebuildReport& report_;
+  TransferBuffer buffer_;
+  EntryEncodingQueue queue_;
+  RebuildSummary summary_;
+  std::map<std::pair<std::int64_t, std::int64_t>, std::int32_t> copies_;
+};
+
+// The folder the output goes into and its name there.
+struct OutputPlace {
+  HeldFolder folder;
+  std::string name;
+};
+
+OutputPlace OpenOutputPlace(const std::string& output) {
+  const std::filesystem::path path(output);
+  const std::string name = path.filename().string();
+  if (name.empty() || name == "." || name == "..") {
+    throw Failure("the output \"" + output + "\" must name a file");
+  }
+  std::string parent = path.parent_path().string();
+  if (parent.empty()) parent = ".";
+  try {
+    return {HeldFolder::Open(parent), name};
+  } catch (const IoFailure& failure) {
+    throw Failure("cannot write into the folder \"" + parent + "\": " + failure.what());
+  }
+}
+
+Failure OutputIsTheArchive(const std::string& output) {
+  return Failure("the output \"" + output + "\" is the archive itself");
+}
+
+}  // namespace
+
+UnwritableTypeFailure::UnwritableTypeFailure(std::int32_t type)
+    : Failure("the entry has type " + std::to_string(type) +
+              ", which Brindle cannot write, and its file is not empty; empty the file to keep "
+              "the entry") {}
+
+void Rebuild(const RebuildRequest& request, RebuildReport& report) {
+  RebuildPlan plan;
+  std::vector<FileIdentity> skip;
+  std::optional<FileIdentity> archiveIdentity;
+  if (request.archive) {
+    // The file that was read, whatever its path names by now.
+    if (const std::optional<SourceFile> file = request.archive->Archive().File()) {
+      archiveIdentity = file->identity;
+    }
+    if (archiveIdentity) skip.push_back(*archiveIdentity);
+    plan = PlanFromArchive(*request.archive, request.removals);
+  }
+
+  OutputPlace output = OpenOutputPlace(request.output);
+  FileIdentity existing;
+  const bool exists = output.folder.IdentityOfEntry(output.name, existing);
+  if (exists) {
+    if (!skip.empty() && existing == skip.front()) throw OutputIsTheArchive(request.output);
+    if (!request.replaceExisting) throw OutputExistsFailure(request.output);
+    skip.push_back(existing);
+  }
+
+  HeldFolder root = [&] {
+    try {
+      return HeldFolder::Open(request.folder);
+    } catch (const IoFailure& failure) {
+      throw Failure("cannot read the folder \"" + request.folder + "\": " + failure.what());
+    }
+  }();
+  AddFolderFiles(plan, root, request.newType, skip);
+
+  // Every name and count is checked before the file is made.
+  ArchivePlan archivePlan = ToArchivePlan(plan);
+  CheckPlan(archivePlan);
+
+  ReplacingFile file(output.folder, output.name);
+  ReplacingFileSink sink(file);
+  ArchiveWriter writer(sink, std::move(archivePlan));
+  ArchiveBuild build(request, std::move(plan), writer, report);
+  RebuildSummary summary = build.Write(root);
+  writer.Finish();
+  // The archive may have been moved to the output's name while it was
+  // read: it is never replaced.
+  if (!archiveIdentity) {
+    file.Commit();
+  } else if (!file.CommitAsSparing(output.name, *archiveIdentity)) {
+    throw OutputIsTheArchive(request.output);
+  }
+  summary.output = request.output;
+  summary.bytes = writer.Size();
+  report.Finished(summary);
+}
+
+}  // namespace brindle

@@ -1,0 +1,86 @@
+#pragma once
+
+// Writing a new archive from a rebuild plan (see RebuildPlan.h): each entry
+// copied from ARCHIVE, replaced by its file, or added from a new file, as
+// the plan decides, into a temporary file beside the output that takes the
+// output's name only once it is whole. What it does is told through a
+// RebuildReport, entry by entry and in the order of the new archive.
+//
+// A pack is a rebuild without an archive: every folder that holds files
+// becomes a new directory.
+
+#include <cstdint>
+#include <string>
+
+#include "archive/Failures.h"
+#include "archive/format/ArchiveFormat.h"
+#include "archive/format/ArchiveState.h"
+#include "archive/write/EntryEncoding.h"
+#include "archive/write/RebuildPlan.h"
+
+namespace brindle {
+
+// What a rebuild wrote, once the new archive is in place.
+struct RebuildSummary {
+  std::string output;  // the new archive's path, as asked
+  std::int64_t directories = 0;
+  std::int64_t entries = 0;
+  std::int64_t replaced = 0;
+  std::int64_t added = 0;
+  std::int64_t removed = 0;
+  std::int64_t copied = 0;
+  std::int64_t bytes = 0;  // the new archive's size
+};
+
+// Told what a rebuild does. directoryName is the directory's name as the
+// new archive stores it; entry is the entry as written (a removed one: as
+// ARCHIVE had it); stored is the count of data bytes written for it (0 for
+// a copy that shares the data written for an entry before it).
+class RebuildReport {
+ public:
+  virtual ~RebuildReport() = default;
+  virtual void Removed(const std::string& directoryName, const EntryRecord& entry) = 0;
+  virtual void Copied(const std::string& directoryName, const EntryRecord& entry,
+                      std::int64_t stored) = 0;
+  virtual void Replaced(const std::string& directoryName, const EntryRecord& entry,
+                        std::int64_t stored) = 0;
+  virtual void Added(const std::string& directoryName, const EntryRecord& entry,
+                     std::int64_t stored) = 0;
+  // The new archive is in place.
+  virtual void Finished(const RebuildSummary& summary) = 0;
+};
+
+struct RebuildRequest {
+  // The archive rebuilt, loaded; none for a pack.
+  ArchiveState* archive = nullptr;
+  Removals removals;
+  std::string folder;  // laid out as extract --all writes it
+  std::string output;  // the new archive's path
+  EncodingOptions encoding;
+  std::int32_t newType = EntryTypeLzss;  // the Type of added entries
+  bool replaceExisting = false;          // an existing output may be replaced
+};
+
+// The output already exists and the request does not replace it.
+class OutputExistsFailure : public Failure {
+ public:
+  explicit OutputExistsFailure(const std::string& output)
+      : Failure("the output \"" + output + "\" exists") {}
+};
+
+// An entry whose file replaces it has a Type no entry can be written with.
+// Its text ends where the remedies begin: emptying the file keeps the
+// entry, or the entry can be removed.
+class UnwritableTypeFailure : public Failure {
+ public:
+  explicit UnwritableTypeFailure(std::int32_t type);
+};
+
+// Plans the new archive from request.archive (if any) and request.folder,
+// writes it and puts it in place under request.output. Nothing is ever
+// written over ARCHIVE. A failure while an entry is written carries that
+// entry of the new archive as its place (its directory, counting from 0,
+// and its number); one outside any entry carries the directory.
+void Rebuild(const RebuildRequest& request, RebuildReport& report);
+
+}  // namespace brindle

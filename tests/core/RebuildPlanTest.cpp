@@ -1,0 +1,248 @@
+// The rebuild as a library: the plan's decisions (which entry is copied,
+// compared with its file, removed or added) and the archive written from it,
+// read back byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive/entry/EntryExtraction.h"
+#include "archive/format/ArchiveState.h"
+#include "archive/platform/HeldFolder.h"
+#include "archive/write/ArchiveRebuild.h"
+#include "archive/write/RebuildPlan.h"
+#include "support/ArchiveWriter.h"
+#include "support/FailureText.h"
+
+namespace brindle {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ArchiveWriter;
+using testing::Bytes;
+using testing::BytesOf;
+using testing::FailurePlaceText;
+using testing::FailureText;
+using testing::TempDir;
+using testing::TestEntry;
+
+// Writes a file, with the folders above it.
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+  fs::create_directories(path.parent_path());
+  testing::WriteFile(path, bytes);
+}
+
+// Every report call, one line each, and the summary.
+struct RecordedReport : RebuildReport {
+  std::vector<std::string> lines;
+  void Removed(const std::string& directory, const EntryRecord& entry) override {
+    lines.push_back("removed " + directory + " " + entry.FileName);
+  }
+  void Copied(const std::string& directory, const EntryRecord& entry,
+              std::int64_t stored) override {
+    Line("copied", directory, entry, stored);
+  }
+  void Replaced(const std::string& directory, const EntryRecord& entry,
+                std::int64_t stored) override {
+    Line("replaced", directory, entry, stored);
+  }
+  void Added(const std::string& directory, const EntryRecord& entry, std::int64_t stored) override {
+    Line("added", directory, entry, stored);
+  }
+  void Finished(const RebuildSummary& s) override {
+    lines.push_back("finished " + std::to_string(s.directories) + " " + std::to_string(s.entries) +
+                    " r" + std::to_string(s.replaced) + " a" + std::to_string(s.added) + " x" +
+                    std::to_string(s.removed) + " c" + std::to_string(s.copied) + " " +
+                    std::to_string(s.bytes));
+  }
+  void Line(const char* action, const std::string& directory, const EntryRecord& entry,
+            std::int64_t stored) {
+    lines.push_back(std::string(action) + " " + directory + " " + entry.FileName + " " +
+                    std::to_string(entry.Size) + " " + std::to_string(stored));
+  }
+};
+
+struct CollectingSink : ByteSink {
+  Bytes bytes;
+  void Write(const std::uint8_t* data, std::size_t count) override {
+    bytes.insert(bytes.end(), data, data + count);
+  }
+};
+
+// An archive as a reader sees it: per directory, its name and each entry as
+// "NAME type bytes-it-extracts-to".
+struct ReadBack {
+  std::vector<std::string> names;
+  std::vector<std::vector<std::pair<std::string, Bytes>>> entries;
+  std::vector<std::vector<std::int32_t>> types;
+};
+
+ReadBack Read(const fs::path& path) {
+  ArchiveState state;
+  NoProgress progress;
+  NoDirectoryDisplay display;
+  state.LoadIndex(path.string(), progress, display);
+  ReadBack read;
+  TransferBuffer buffer;
+  for (std::int32_t i = 0; i < state.DirectoryCount(); ++i) {
+    read.names.push_back(state.Index().Name(i));
+    auto& entries = read.entries.emplace_back();
+    auto& types = read.types.emplace_back();
+    state.ForEachEntry(i, [&](const WalkedEntry& entry) {
+      CollectingSink sink;
+      state.Archive().Seek(entry.record.Offset);
+      ExtractEntryTo(state.Archive(), sink, entry.record.Size, entry.record.Type, buffer);
+      entries.emplace_back(entry.record.FileName, sink.bytes);
+      types.push_back(entry.record.Type);
+    });
+  }
+  return read;
+}
+
+class Rebuilding : public ::testing::Test {
+ protected:
+  Rebuilding() {
+    // Two entries named A: extract --all leaves the second one's file, so
+    // only that one is compared with it. "bad:name" and the directory ".."
+    // have no file at all.
+    writer.Add({"Misc",
+                {TestEntry::Plain("A", BytesOf("first a")), TestEntry::Plain("B", BytesOf("bee")),
+                 TestEntry::Plain("A", BytesOf("second a")),
+                 TestEntry::Plain("bad:name", BytesOf("kept"))}});
+    writer.Add({"..", {TestEntry::Plain("C", BytesOf("sea"))}});
+    odd = TestEntry::Plain("Odd", BytesOf("odd"));
+    odd.type = 16;
+    writer.Add({"Data\\Text", {TestEntry::Plain("T.txt", BytesOf("text")), odd}});
+    WriteFile(archive(), writer.Build());
+    // The folder as extract --all lays it out.
+    WriteFile(folder() / "misc" / "A", BytesOf("second a"));
+    WriteFile(folder() / "misc" / "B", BytesOf("bee"));
+    WriteFile(folder() / "data" / "text" / "T.txt", BytesOf("text"));
+  }
+
+  fs::path archive() const { return work / "OLD.DAT"; }
+  fs::path folder() const { return work / "files"; }
+
+  void Load(ArchiveState& state) const {
+    NoProgress progress;
+    NoDirectoryDisplay display;
+    state.LoadIndex(archive().string(), progress, display);
+  }
+
+  // Rebuilds the archive into NEW.DAT; the report's lines.
+  std::vector<std::string> RebuildInto(const Removals& removals = {}) {
+    ArchiveState state;
+    Load(state);
+    RebuildRequest request;
+    request.archive = &state;
+    request.removals = removals;
+    request.folder = folder().string();
+    request.output = (work / "NEW.DAT").string();
+    request.newType = EntryTypePlain;
+    RecordedReport report;
+    Rebuild(request, report);
+    return report.lines;
+  }
+
+  TempDir work;
+  ArchiveWriter writer;
+  TestEntry odd;
+};
+
+TEST_F(Rebuilding, PlansWhereEachEntryTakesItsDataFrom) {
+  ArchiveState state;
+  Load(state);
+  RebuildPlan plan = PlanFromArchive(state, {{0, "B"}});
+  ASSERT_EQ(plan.directories.size(), 3u);
+  const PlannedDirectory& misc = plan.directories[0];
+  ASSERT_EQ(misc.entries.size(), 3u);
+  EXPECT_EQ(misc.entries[0].source, EntrySource::Archive);  // the first A: no file of its own
+  EXPECT_EQ(misc.entries[1].source, EntrySource::Folder);   // the A extract wrote last
+  EXPECT_EQ(misc.entries[1].record.FileName, "A");
+  EXPECT_EQ(misc.entries[2].source, EntrySource::Archive);  // bad:name
+  ASSERT_EQ(misc.removed.size(), 1u);
+  EXPECT_EQ(misc.removed[0].FileName, "B");
+  EXPECT_FALSE(plan.directories[1].folder.has_value());  // ".": no folder, copied
+  EXPECT_EQ(plan.directories[1].entries[0].source, EntrySource::Archive);
+  EXPECT_EQ(plan.directories[2].folder, (std::vector<std::string>{"data", "text"}));
+
+  // New files join the directory of their folder, at its end; a folder of
+  // no directory becomes a new directory at the archive's end, and the
+  // archive itself is never taken.
+  WriteFile(folder() / "misc" / "New", BytesOf("new"));
+  WriteFile(folder() / "other" / "sub" / "F", BytesOf("f"));
+  WriteFile(folder() / "other" / "sub" / "OLD.DAT", BytesOf("skipped"));
+  FileIdentity skipped;
+  ASSERT_TRUE(
+      HeldFolder::Open((folder() / "other" / "sub").string()).IdentityOfEntry("OLD.DAT", skipped));
+  AddFolderFiles(plan, HeldFolder::Open(folder().string()), EntryTypeLzss, {skipped});
+  ASSERT_EQ(misc.entries.size(), 4u);
+  EXPECT_EQ(misc.entries[3].record.FileName, "New");
+  EXPECT_EQ(misc.entries[3].source, EntrySource::NewFile);
+  EXPECT_EQ(misc.entries[3].record.Type, EntryTypeLzss);
+  ASSERT_EQ(plan.directories.size(), 4u);
+  EXPECT_EQ(plan.directories[3].name, "other\\sub");
+  ASSERT_EQ(plan.directories[3].entries.size(), 1u);
+  EXPECT_EQ(plan.directories[3].entries[0].record.FileName, "F");
+
+  // The plan refuses what it cannot keep.
+  EXPECT_EQ(FailureText([&] {
+              PlanFromArchive(state, {{0, "NOPE"}});
+            }),
+            "no entry named \"NOPE\" in directory 0");
+  WriteFile(folder() / "Loose", BytesOf("loose"));
+  EXPECT_NE(FailureText([&] {
+              AddFolderFiles(plan, HeldFolder::Open(folder().string()), EntryTypeLzss, {});
+            }).find("lies directly in the folder"),
+            std::string::npos);
+}
+
+TEST_F(Rebuilding, WritesCopiesReplacementsAndAdditions) {
+  // Unchanged, the new archive is the old one, byte for byte.
+  EXPECT_EQ(
+      RebuildInto(),
+      (std::vector<std::string>{
+          "copied Misc A 7 7", "copied Misc B 3 3", "copied Misc A 8 8", "copied Misc bad:name 4 4",
+          "copied .. C 3 3", "copied Data\\Text T.txt 4 4", "copied Data\\Text Odd 3 3",
+          "finished 3 7 r0 a0 x0 c7 " + std::to_string(writer.Build().size())}));
+  EXPECT_EQ(testing::ReadFile(work / "NEW.DAT"), writer.Build());
+
+  fs::remove(work / "NEW.DAT");
+  WriteFile(folder() / "misc" / "A", BytesOf("changed"));
+  WriteFile(folder() / "misc" / "Z", BytesOf("zed"));
+  const std::vector<std::string> lines = RebuildInto({{0, "B"}});
+  EXPECT_EQ(lines[0], "removed Misc B");
+  EXPECT_EQ(lines[2], "replaced Misc A 7 7");
+  EXPECT_EQ(lines[4], "added Misc Z 3 3");
+  EXPECT_EQ(lines.back().substr(0, 19), "finished 3 7 r1 a1 ");
+
+  const ReadBack after = Read(work / "NEW.DAT");
+  EXPECT_EQ(after.names, (std::vector<std::string>{"Misc", "..", "Data\\Text"}));
+  ASSERT_EQ(after.entries[0].size(), 4u);
+  EXPECT_EQ(after.entries[0][0], std::make_pair(std::string("A"), BytesOf("first a")));
+  EXPECT_EQ(after.entries[0][1], std::make_pair(std::string("A"), BytesOf("changed")));
+  EXPECT_EQ(after.entries[0][2], std::make_pair(std::string("bad:name"), BytesOf("kept")));
+  EXPECT_EQ(after.entries[0][3], std::make_pair(std::string("Z"), BytesOf("zed")));
+  EXPECT_EQ(after.types[0][1], EntryTypePlain);
+  EXPECT_EQ(after.entries[2][1].first, "Odd");
+}
+
+TEST_F(Rebuilding, RefusesWhatItCannotWriteAndNamesThePlace) {
+  // A file for an entry of a Type no entry is written with.
+  WriteFile(folder() / "data" / "text" / "Odd", BytesOf("changed"));
+  EXPECT_EQ(FailurePlaceText([&] { RebuildInto(); }), "2 Data\\Text/2 Odd");
+  EXPECT_NE(FailureText([&] { RebuildInto(); }).find("has type 16"), std::string::npos);
+  EXPECT_FALSE(fs::exists(work / "NEW.DAT"));
+
+  // An existing output is kept unless the request replaces it.
+  fs::remove(folder() / "data" / "text" / "Odd");
+  WriteFile(work / "NEW.DAT", BytesOf("kept"));
+  EXPECT_EQ(FailureText([&] { RebuildInto(); }),
+            "the output \"" + (work / "NEW.DAT").string() + "\" exists");
+  EXPECT_EQ(testing::ReadFile(work / "NEW.DAT"), BytesOf("kept"));
+}
+
+}  // namespace
+}  // namespace brindle
