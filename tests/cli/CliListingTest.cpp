@@ -251,6 +251,34 @@ TEST(ListFailures, SayWhereTheArchiveFailed) {
   EXPECT_EQ(run.err, "brindle-cli: " + cut +
                          ": directory 0 \"dir\", entry 2 \"SECOND\": Read beyond end of file\n");
 
+  // A first word that no archive has: every command says the file is none.
+  struct CountCase {
+    const char* name;
+    std::int32_t count;
+    std::string text;
+  };
+  const CountCase counts[] = {
+      {"negative, doubling to a range", -1991225785,
+       "Not a DAT archive: it declares -1991225785 directories"},
+      {"most negative", -2147483647 - 1, "Not a DAT archive: it declares -2147483648 directories"},
+      {"doubling past a range", 2147483647,
+       "Not a DAT archive: it declares 2147483647 directories (at most 10000)"},
+      {"doubling to a negative range", -5, "Not a DAT archive: it declares -5 directories"},
+  };
+  for (const CountCase& c : counts) {
+    SCOPED_TRACE(c.name);
+    ArchiveWriter notArchive;
+    notArchive.DirectoryCount(c.count);
+    WriteFile(folder / "NOT.DAT", notArchive.Build());
+    const std::string path = (folder / "NOT.DAT").string();
+    for (const char* command : {"dirs", "list", "verify"}) {
+      run = RunCli({command, path});
+      EXPECT_EQ(run.status, 1) << command;
+      EXPECT_EQ(run.out, "") << command;
+      EXPECT_EQ(run.err, "brindle-cli: " + path + ": " + c.text + "\n") << command;
+    }
+  }
+
   run = RunCli({"dirs", (folder / "MISSING.DAT").string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "brindle-cli: " + (folder / "MISSING.DAT").string() + ": File not found\n");

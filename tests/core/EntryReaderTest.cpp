@@ -220,6 +220,45 @@ TEST_F(EntryReaderTest, IndexesBeyondTheBudgetAreDroppedOldestFirst) {
   EXPECT_EQ(reader.IndexesBuilt(), 5u);
 }
 
+// An entry of more chunks than the index budget holds: only every few
+// chunks are kept, the index stays within the budget, and every read still
+// gives the extracted bytes, also where a read crosses from one group of
+// chunks into the next, and with the decoded chunks evicted all the time.
+TEST_F(EntryReaderTest, AnEntryOfMoreChunksThanTheBudgetHoldsReadsRight) {
+  const Bytes text = testing::WordText(30000, 8);
+  Bytes chunks;
+  std::size_t used = 0;
+  for (std::size_t i = 0; used < text.size(); ++i) {
+    const std::size_t piece = std::min<std::size_t>(1 + i % 5, text.size() - used);
+    const Bytes part(text.begin() + static_cast<std::ptrdiff_t>(used),
+                     text.begin() + static_cast<std::ptrdiff_t>(used + piece));
+    used += piece;
+    // Stored, LZSS and empty chunks by turns.
+    const Bytes chunk = i % 3 == 1 ? LzssChunk(testing::LzssEncode(part)) : StoredChunk(part);
+    chunks.insert(chunks.end(), chunk.begin(), chunk.end());
+    if (i % 7 == 0) chunks.insert(chunks.end(), {0x80, 0x00});  // an empty stored chunk
+  }
+  ArchiveOnDisk archive({TestEntry::Chunked("MANY.TXT", chunks,
+                                            static_cast<std::int32_t>(text.size()))});
+  const std::size_t budget = 16 * sizeof(ChunkIndex::Chunk) + sizeof(ChunkIndex);
+  EntryReader reader(*archive.file, nullptr, {.cachedChunks = 2, .indexBytes = budget});
+  const EntryPlace& place = archive.places[0];
+  reader.Open(place);
+  EXPECT_LE(reader.KeptIndexBytes(), budget);
+  EXPECT_EQ(archive.expected[0], text);
+  for (std::size_t piece : {1u, 7u, 500u, 40000u}) {
+    SCOPED_TRACE(piece);
+    EXPECT_EQ(ReadAll(reader, place, piece), text);
+  }
+  // Backwards, a byte at a time, across every group boundary.
+  std::uint8_t byte = 0;
+  for (std::size_t at = text.size(); at-- > text.size() - 3000;) {
+    ASSERT_EQ(reader.Read(place, static_cast<std::int64_t>(at), &byte, 1), 1u);
+    ASSERT_EQ(byte, text[at]) << at;
+  }
+  EXPECT_EQ(reader.IndexesBuilt(), 1u);
+}
+
 TEST_F(EntryReaderTest, DamagedEntriesReadAsTheirSizeAndAreReportedOnce) {
   Bytes text = testing::WordText(40000, 8);
   Bytes chunks = LzssChunks(text, 16384);

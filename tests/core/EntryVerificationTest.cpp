@@ -350,7 +350,8 @@ TEST(SharedDataVerdicts, GiveWhatEachEntryAloneGives) {
   }
   for (std::int32_t size : {1, 2, 3, 500})
     records.push_back({"C", EntryTypeLzss, corruptAt, size, 0});
-  for (std::int32_t size : {10, 100, 50, 101, 300, 20}) {
+  // 104 comes after 300 has met the end at 107: it is sound all the same.
+  for (std::int32_t size : {10, 100, 50, 101, 300, 104, 20}) {
     records.push_back({"P", EntryTypePlain, plainAt, size, 0});
   }
   for (std::int32_t size : {2, 9, 5, 20}) records.push_back({"X", EntryTypeLzss, cutAt, size, 0});

@@ -4,6 +4,7 @@
 
 #include "archive/Failures.h"
 #include "archive/entry/ChunkWalk.h"
+#include "archive/format/ChunkFormat.h"
 #include "archive/lzss/LzssLength.h"
 
 namespace brindle {
@@ -13,9 +14,20 @@ std::int64_t ChunkIndex::DecodedLength(std::size_t i) const {
   return end - chunks[i].decodedStart;
 }
 
+namespace {
+
+// The bytes a chunk yields, as an extraction would decode it.
+std::size_t YieldOf(const WalkedChunk& chunk) {
+  return chunk.header.stored ? chunk.payload.size()
+                             : LzssDecodedLength(chunk.payload, kMaxChunkDecoded);
+}
+
+}  // namespace
+
 ChunkIndex ChunkIndex::Build(ArchiveStream& archive, std::int64_t offset, std::int32_t size,
-                             std::uint8_t* room) {
+                             std::uint8_t* room, std::size_t maxChunks) {
   ChunkIndex index;
+  index.maxChunks = maxChunks;
   index.walkedTo = offset;
   if (size <= 0) return index;
   if (offset < 0) {
@@ -32,12 +44,9 @@ void ChunkIndex::WalkOn(ArchiveStream& archive, std::int64_t size, std::uint8_t*
   try {
     const ChunkWalkEnd end =
         WalkChunks(archive, size - produced, room, [&](const WalkedChunk& chunk) {
-          const std::size_t yielded = chunk.header.stored
-                                          ? chunk.payload.size()
-                                          : LzssDecodedLength(chunk.payload, kMaxChunkDecoded);
+          const std::size_t yielded = YieldOf(chunk);
           if (yielded > 0) {
-            chunks.push_back(
-                {chunk.payloadAt, static_cast<std::uint32_t>(produced), chunk.header.Word()});
+            Keep({chunk.payloadAt, static_cast<std::uint32_t>(produced), chunk.header.Word()});
             lastCut = chunk.Cut();
           }
           produced += static_cast<std::int64_t>(yielded);
@@ -48,6 +57,48 @@ void ChunkIndex::WalkOn(ArchiveStream& archive, std::int64_t size, std::uint8_t*
   } catch (const CorruptChunkFailure&) {
     stop = EntryDamage::CorruptChunk;
   }
+}
+
+void ChunkIndex::Keep(const Chunk& chunk) {
+  const std::uint64_t number = yielding_++;
+  if (number % stride != 0) return;
+  if (maxChunks != 0 && chunks.size() == maxChunks) {
+    // Every other chunk goes: the kept ones are then the multiples of twice
+    // the stride, in place.
+    std::size_t kept = 0;
+    for (std::size_t j = 0; j < chunks.size(); j += 2) chunks[kept++] = chunks[j];
+    chunks.resize(kept);
+    stride *= 2;
+    if (number % stride != 0) return;
+  }
+  // Grown by hand under a cap, so that the room never passes it either.
+  if (maxChunks != 0 && chunks.size() == chunks.capacity()) {
+    chunks.reserve(std::min(maxChunks, std::max<std::size_t>(16, 2 * chunks.capacity())));
+  }
+  chunks.push_back(chunk);
+}
+
+std::vector<ChunkIndex::Chunk> ChunkGroup(ArchiveStream& archive, const ChunkIndex& index,
+                                          std::size_t i, std::uint8_t* room) {
+  const ChunkIndex::Chunk& first = index.chunks[i];
+  if (index.stride == 1) return {first};
+  const std::int64_t groupBytes = index.DecodedLength(i);
+  std::vector<ChunkIndex::Chunk> group;
+  std::int64_t start = first.decodedStart;
+  archive.Seek(first.payload - static_cast<std::int64_t>(kChunkHeaderBytes));
+  try {
+    WalkChunks(archive, groupBytes, room, [&](const WalkedChunk& chunk) {
+      const std::size_t yielded = YieldOf(chunk);
+      if (yielded > 0) {
+        group.push_back({chunk.payloadAt, static_cast<std::uint32_t>(start), chunk.header.Word()});
+      }
+      start += static_cast<std::int64_t>(yielded);
+      return yielded;
+    });
+  } catch (const CorruptChunkFailure&) {
+    // The index's walk stopped at the same chunk: the group ends before it.
+  }
+  return group;
 }
 
 EntryVerdict ChunkIndex::ReadVerdict(std::int32_t size) const {

@@ -82,38 +82,52 @@ std::size_t EntryReader::ReadChunked(const EntryPlace& entry, std::int64_t posit
   const EntryVerdict damage = index.ReadVerdict(entry.size);
   if (!damage.Sound()) ReportOnce(entry.id, damage, entry.size);
 
-  const auto& chunks = index.chunks;
-  // The chunk that holds position: the last one starting at or before it.
+  const auto& kept = index.chunks;
+  // The kept chunk that holds position, or starts its group: the last one
+  // starting at or before it.
   auto after = std::upper_bound(
-      chunks.begin(), chunks.end(), position,
+      kept.begin(), kept.end(), position,
       [](std::int64_t at, const ChunkIndex::Chunk& chunk) { return at < chunk.decodedStart; });
-  std::size_t i = static_cast<std::size_t>(after - chunks.begin());
-  if (i > 0) --i;
+  std::size_t g = static_cast<std::size_t>(after - kept.begin());
+  if (g > 0) --g;
 
   const std::int64_t end = position + static_cast<std::int64_t>(length);
   std::int64_t at = position;
   std::uint8_t* out = destination;
-  while (at < end && i < chunks.size() && at < index.produced) {
-    const ChunkIndex::Chunk& chunk = chunks[i];
-    std::int64_t within = at - chunk.decodedStart;
-    std::int64_t chunkEnd = chunk.decodedStart + index.DecodedLength(i);
-    auto take = static_cast<std::size_t>(std::min(end, chunkEnd) - at);
-    std::size_t copied;
-    if (chunk.header & kStoredChunkBit) {
-      copied = file_.ReadAt(chunk.payload + within, out, take);
-    } else {
-      const CachedChunk& decoded = DecodedChunk(entry.id, i, chunk);
-      copied = decoded.length > static_cast<std::size_t>(within)
-                   ? std::min(take, decoded.length - static_cast<std::size_t>(within))
-                   : 0;
-      std::memcpy(out, decoded.bytes.get() + within, copied);
+  while (at < end && g < kept.size() && at < index.produced) {
+    const std::span<const ChunkIndex::Chunk> group = GroupOf(entry.id, index, g);
+    const std::int64_t groupEnd = kept[g].decodedStart + index.DecodedLength(g);
+    for (std::size_t j = 0; j < group.size() && at < end; ++j) {
+      const ChunkIndex::Chunk& chunk = group[j];
+      const std::int64_t chunkEnd = j + 1 < group.size() ? group[j + 1].decodedStart : groupEnd;
+      if (at >= chunkEnd) continue;
+      const std::int64_t within = at - chunk.decodedStart;
+      const auto take = static_cast<std::size_t>(std::min(end, chunkEnd) - at);
+      std::size_t copied;
+      if (chunk.header & kStoredChunkBit) {
+        copied = file_.ReadAt(chunk.payload + within, out, take);
+      } else {
+        const CachedChunk& decoded = DecodedChunk(entry.id, g * index.stride + j, chunk);
+        copied = decoded.length > static_cast<std::size_t>(within)
+                     ? std::min(take, decoded.length - static_cast<std::size_t>(within))
+                     : 0;
+        std::memcpy(out, decoded.bytes.get() + within, copied);
+      }
+      // Fewer bytes than the index promised: the archive has changed, which
+      // the check behind the read reports. Nothing uninitialised goes out.
+      std::memset(out + copied, 0, take - copied);
+      at += static_cast<std::int64_t>(take);
+      out += take;
     }
-    // Fewer bytes than the index promised: the archive has changed, which
-    // the check behind the read reports. Nothing uninitialised goes out.
-    std::memset(out + copied, 0, take - copied);
-    at += static_cast<std::int64_t>(take);
-    out += take;
-    ++i;
+    // A group found shorter than the index says (a changed archive) must
+    // not hold the loop: its bytes read as zeros.
+    if (at < groupEnd && at < end) {
+      const auto missing = static_cast<std::size_t>(std::min(end, groupEnd) - at);
+      std::memset(out, 0, missing);
+      at += static_cast<std::int64_t>(missing);
+      out += missing;
+    }
+    ++g;
   }
   // Past the last byte the chunks yield: a cut entry reads on as zeros.
   std::memset(out, 0, static_cast<std::size_t>(end - at));
@@ -126,8 +140,11 @@ const ChunkIndex& EntryReader::IndexOf(const EntryPlace& entry) {
     indexRecency_.splice(indexRecency_.begin(), indexRecency_, found->second.recent);
     return *found->second.index;
   }
+  // No one entry's index may take more than the whole budget, whatever its
+  // number of chunks: beyond that, only every few chunks are kept.
+  const std::size_t maxChunks = std::max<std::size_t>(limits_.indexBytes / sizeof(ChunkIndex::Chunk), 1);
   auto index = std::make_unique<ChunkIndex>(
-      ChunkIndex::Build(stream_, entry.offset, entry.size, payloadRoom_.get()));
+      ChunkIndex::Build(stream_, entry.offset, entry.size, payloadRoom_.get(), maxChunks));
   ++indexesBuilt_;
   indexBytes_ += index->MemoryBytes();
   indexRecency_.push_front(entry.id);
@@ -142,6 +159,17 @@ const ChunkIndex& EntryReader::IndexOf(const EntryPlace& entry) {
     indexRecency_.pop_back();
   }
   return *kept.index;
+}
+
+std::span<const ChunkIndex::Chunk> EntryReader::GroupOf(std::uint64_t id, const ChunkIndex& index,
+                                                        std::size_t g) {
+  if (index.stride == 1) return {&index.chunks[g], 1};
+  if (groupId_ != id || groupNumber_ != g || group_.empty()) {
+    group_ = ChunkGroup(stream_, index, g, payloadRoom_.get());
+    groupId_ = id;
+    groupNumber_ = g;
+  }
+  return group_;
 }
 
 const EntryReader::CachedChunk& EntryReader::DecodedChunk(std::uint64_t id, std::size_t i,

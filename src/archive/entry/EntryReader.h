@@ -30,6 +30,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -81,6 +82,11 @@ class EntryReader {
   // indexes built, so far.
   std::uint64_t ChunksDecoded() const { return chunksDecoded_; }
   std::uint64_t IndexesBuilt() const { return indexesBuilt_; }
+  // The chunks kept by the indexes held now, and their memory.
+  std::size_t KeptIndexBytes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return indexBytes_;
+  }
 
  private:
   struct CachedChunk {
@@ -114,6 +120,10 @@ class EntryReader {
                           std::size_t length);
   // The rest need the lock held.
   const ChunkIndex& IndexOf(const EntryPlace& entry);
+  // The chunks of group g of an index (one chunk where every chunk is
+  // kept); the group last walked is kept.
+  std::span<const ChunkIndex::Chunk> GroupOf(std::uint64_t id, const ChunkIndex& index,
+                                             std::size_t g);
   const CachedChunk& DecodedChunk(std::uint64_t id, std::size_t i, const ChunkIndex::Chunk& chunk);
   void ReportOnce(std::uint64_t id, const EntryVerdict& damage, std::int32_t size);
 
@@ -128,6 +138,9 @@ class EntryReader {
   std::unordered_map<std::uint64_t, KeptIndex> indexes_;
   std::list<std::uint64_t> indexRecency_;  // most recent first
   std::size_t indexBytes_ = 0;
+  std::vector<ChunkIndex::Chunk> group_;
+  std::uint64_t groupId_ = 0;
+  std::size_t groupNumber_ = 0;
   std::list<CachedChunk> cache_;  // most recent first
   std::unordered_map<ChunkKey, std::list<CachedChunk>::iterator, ChunkKeyHash> cacheSlots_;
   std::mutex reportMutex_;

@@ -92,7 +92,10 @@ EntryVerdict SharedDataVerdicts::VerifyPlain(ArchiveStream& archive, const Entry
   if (verdict.damage == EntryDamage::None) {
     run.soundUpTo = size;
   } else if (verdict.damage == EntryDamage::CutShort) {
+    // Every byte before the end is there: a shorter entry at this Offset
+    // is sound, whichever entry met the end first.
     run.endAt = verdict.produced;
+    run.soundUpTo = std::max(run.soundUpTo, verdict.produced);
   }
   return verdict;
 }
