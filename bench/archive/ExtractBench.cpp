@@ -115,7 +115,7 @@ const BenchArchive& LzssArchive() {
 void BM_ExtractEntry(benchmark::State& state, const BenchArchive& (*which)()) {
   const BenchArchive& source = which();
   std::string output = (BenchFolder() / "extracted.bin").string();
-  brindle::ArchiveStream archive = brindle::ArchiveStream::OpenFile(source.path.string());
+  brindle::ArchiveStream archive(brindle::FileSource::Open(source.path.string()));
   brindle::TransferBuffer buffer;
   for (auto _ : state) {
     archive.Seek(source.offset);
