@@ -46,7 +46,7 @@ std::string FolderFileText(const fs::path& folder) {
 }
 
 TEST(RegularFiles, EachOpenerTakesOnlyARegularFileAndNeverWaits) {
-  const char* pipeText =
+  [[maybe_unused]] const char* pipeText =
       "Not a regular file (a pipe, device or socket cannot be read as an archive)";
   const std::vector<OpenCase> cases = {
       {"a regular file",
