@@ -4,9 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <memory>
 #include <random>
-#include <type_traits>
 
 #include "archive/Failures.h"
 #include "archive/platform/Folders.h"
@@ -16,12 +14,6 @@
 
 namespace brindle {
 namespace {
-
-// A search is closed by FindClose, not CloseHandle.
-struct SearchCloser {
-  void operator()(HANDLE search) const { ::FindClose(search); }
-};
-using Search = std::unique_ptr<std::remove_pointer_t<HANDLE>, SearchCloser>;
 
 // Calls take(name, attributes) for every entry of the folder at path but
 // "." and "..".
@@ -35,7 +27,7 @@ void ForEachName(const std::string& path, Take take) {
     if (::GetLastError() == ERROR_FILE_NOT_FOUND) return;
     windows::ThrowLastError();
   }
-  const Search search(first);
+  const windows::Search search(first);
   do {
     std::wstring wide(item.cFileName);
     std::string name = BytesFromWide(std::u16string(wide.begin(), wide.end()));

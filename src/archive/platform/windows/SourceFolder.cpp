@@ -23,13 +23,14 @@ std::size_t FolderFile::Read(std::uint8_t* destination, std::size_t count) {
 
 FolderContents ReadFolderEntries(const HeldFolder& folder) {
   WIN32_FIND_DATAW item{};
-  HANDLE search = ::FindFirstFileExW(windows::WidePath(folder.PathOf("*")).c_str(), FindExInfoBasic,
-                                     &item, FindExSearchNameMatch, nullptr, 0);
+  HANDLE first = ::FindFirstFileExW(windows::WidePath(folder.PathOf("*")).c_str(), FindExInfoBasic,
+                                    &item, FindExSearchNameMatch, nullptr, 0);
   FolderContents contents;
-  if (search == INVALID_HANDLE_VALUE) {
+  if (first == INVALID_HANDLE_VALUE) {
     if (::GetLastError() == ERROR_FILE_NOT_FOUND) return contents;
     windows::ThrowLastError();
   }
+  const windows::Search search(first);
   do {
     std::wstring wide(item.cFileName);
     std::string name = BytesFromWide(std::u16string(wide.begin(), wide.end()));
@@ -40,9 +41,8 @@ FolderContents ReadFolderEntries(const HeldFolder& folder) {
     } else {
       contents.files.push_back(std::move(name));
     }
-  } while (::FindNextFileW(search, &item));
+  } while (::FindNextFileW(search.get(), &item));
   DWORD error = ::GetLastError();
-  ::FindClose(search);
   if (error != ERROR_NO_MORE_FILES) throw IoFailure::FromWindowsError(error);
   return contents;
 }

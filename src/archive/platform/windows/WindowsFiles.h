@@ -9,7 +9,9 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "archive/ByteSource.h"
 #include "archive/platform/NativeFile.h"
@@ -36,6 +38,13 @@ inline UniqueDescriptor Own(HANDLE handle) {
   if (handle == nullptr) return UniqueDescriptor();
   return UniqueDescriptor(AsNative(handle));
 }
+
+// A folder search (FindFirstFileExW), closed by FindClose rather than
+// CloseHandle, so it has an owner of its own.
+struct SearchCloser {
+  void operator()(HANDLE search) const { ::FindClose(search); }
+};
+using Search = std::unique_ptr<std::remove_pointer_t<HANDLE>, SearchCloser>;
 
 // WriteFile and ReadFile take at most a DWORD of bytes at once; the file
 // layer asks for at most this many in one call.
