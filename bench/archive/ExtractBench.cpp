@@ -116,7 +116,7 @@ void BM_ExtractEntry(benchmark::State& state, const BenchArchive& (*which)()) {
   const BenchArchive& source = which();
   std::string output = (BenchFolder() / "extracted.bin").string();
   const brindle::HeldFolder folder = brindle::HeldFolder::Open(BenchFolder().string());
-  brindle::ArchiveStream archive = brindle::ArchiveStream::OpenFile(source.path.string());
+  brindle::ArchiveStream archive(brindle::FileSource::Open(source.path.string()));
   brindle::TransferBuffer buffer;
   for (auto _ : state) {
     archive.Seek(source.offset);

@@ -76,7 +76,7 @@ void BM_LoadIndex(benchmark::State& state) {
     brindle::NoProgress progress;
     brindle::NoDirectoryDisplay directories;
     archive.LoadIndex(path.string(), progress, directories);
-    benchmark::DoNotOptimize(archive.Index().RecordedBlocks());
+    benchmark::DoNotOptimize(archive.Index().NameCount());
   }
   state.SetBytesProcessed(size * state.iterations());
 }

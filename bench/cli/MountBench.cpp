@@ -123,7 +123,7 @@ brindle::EntryRecord BigEntry(brindle::ArchiveStream& archive) {
 }
 
 int IndexTime(const std::string& archivePath) {
-  brindle::ArchiveStream archive = brindle::ArchiveStream::OpenFile(archivePath);
+  brindle::ArchiveStream archive(brindle::FileSource::Open(archivePath));
   brindle::EntryRecord record = BigEntry(archive);
   brindle::TransferBuffer scratch;
   auto start = std::chrono::steady_clock::now();
@@ -134,7 +134,7 @@ int IndexTime(const std::string& archivePath) {
 }
 
 int FromStart(const std::string& archivePath, long count, unsigned seed) {
-  brindle::ArchiveStream archive = brindle::ArchiveStream::OpenFile(archivePath);
+  brindle::ArchiveStream archive(brindle::FileSource::Open(archivePath));
   brindle::EntryRecord record = BigEntry(archive);
   std::vector<std::int64_t> positions = Positions(record.Size, count, seed);
   brindle::TransferBuffer buffer;

@@ -40,24 +40,19 @@ class ByteSource {
   virtual std::optional<SourceFile> File() const { return std::nullopt; }
 };
 
-// A file opened for reading. The descriptor is closed by Close() or, at the
-// latest, by the destructor.
+// A file opened for reading. The file layer (platform/) makes it and owns
+// the open file; it is closed by Close() or, at the latest, by the
+// destructor.
 class FileSource : public ByteSource {
  public:
+  // Opens path for reading. Only a regular file is an archive: a folder, a
+  // pipe, a device or a socket is refused.
   static std::unique_ptr<FileSource> Open(const std::string& path);
-  ~FileSource() override;
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
 
-  std::size_t Read(std::uint8_t* destination, std::size_t count) override;
-  void Seek(std::int64_t position) override;
-  void Close() override;
-  std::optional<SourceFile> File() const override;
-
- private:
-  // A file descriptor, or on Windows a HANDLE; -1 once closed.
-  explicit FileSource(std::intptr_t descriptor) : descriptor_(descriptor) {}
-  std::intptr_t descriptor_;
+ protected:
+  FileSource() = default;
 };
 
 // Bytes in memory. maxPerRead limits what one Read hands back, so that a

@@ -9,14 +9,12 @@
 
 #include <QStringDecoder>
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
-#include <cerrno>
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "archive/Failures.h"
+#include "archive/platform/Folders.h"
 #include "ui/DriveList.h"
 
 namespace brindle::ui {
@@ -74,18 +72,15 @@ namespace {
 // shown names regardless of case. A link to a folder counts as a folder.
 QList<QByteArray> FoldersInside(const QByteArray& folder) {
   QList<QByteArray> names;
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
-  if (!dir) return names;
-  while (const dirent* item = ::readdir(dir.get())) {
-    const QByteArray name(item->d_name);
-    if (name.startsWith('.')) continue;
-    bool isFolder = item->d_type == DT_DIR;
-    if (item->d_type == DT_UNKNOWN || item->d_type == DT_LNK) {
-      struct stat status;
-      isFolder =
-          ::stat(ChildFolder(folder, name).constData(), &status) == 0 && S_ISDIR(status.st_mode);
-    }
-    if (isFolder) names.append(name);
+  std::vector<std::string> found;
+  try {
+    found = brindle::SubfolderNames(folder.toStdString());
+  } catch (const brindle::IoFailure&) {
+    // A folder that cannot be read shows no folders inside.
+    return names;
+  }
+  for (const std::string& name : found) {
+    if (name.front() != '.') names.append(QByteArray::fromStdString(name));
   }
   std::sort(names.begin(), names.end(), [](const QByteArray& a, const QByteArray& b) {
     const int order = FolderNameText(a).compare(FolderNameText(b), Qt::CaseInsensitive);
@@ -115,7 +110,7 @@ void DirectoryListBox::OpenPath(const QString& mountPoint, const QByteArray& fol
   QByteArray target = folder;
   if (target + '/' == rootPath) target = rootPath;
 
-  if (::chdir(target.constData()) != 0) throw brindle::IoFailure::FromErrno(errno);
+  brindle::EnterFolder(target.toStdString());
   root_ = root;
   path_ = target;
   Fill();

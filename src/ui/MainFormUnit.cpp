@@ -14,17 +14,14 @@
 #include <QTreeWidgetItem>
 #include <QUrl>
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "archive/format/Listing.h"
 #include "archive/output/DirectoryExtraction.h"
+#include "archive/platform/Folders.h"
 #include "ui/CaptionFit.h"
 #include "ui/Controls.h"
 #include "ui/DialogSeam.h"
@@ -53,13 +50,9 @@ QUrl LocalFileUrl(const QByteArray& path) {
 // The names of the files in folder, by their bytes, sorted.
 QList<QByteArray> FileNamesIn(const QByteArray& folder) {
   QList<QByteArray> names;
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
-  if (!dir) throw brindle::IoFailure::FromErrno(errno);
-  while (const dirent* item = ::readdir(dir.get())) {
-    const QByteArray name(item->d_name);
-    if (name != "." && name != "..") names.append(name);
+  for (const std::string& name : brindle::NamesInFolder(folder.toStdString())) {
+    names.append(QByteArray::fromStdString(name));
   }
-  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -505,7 +498,7 @@ void TForm1::ListView1DragOut() {
     // A folder of its own, so that the drag carries exactly what this batch
     // wrote, whatever earlier drags and double clicks left beside it.
     const QByteArray folder = PrivateFolderPath() + "/drag-" + QByteArray::number(++dragsOut_);
-    if (::mkdir(folder.constData(), 0700) != 0) throw brindle::IoFailure::FromErrno(errno);
+    brindle::MakeFolder(folder.toStdString(), brindle::FolderAccess::OwnerOnly).ThrowIfFailed();
     StartBatch(SelectedRows, listedDirectory_, std::move(rows), folder.toStdString(),
                [this, folder](const std::string&) {
                  QList<QUrl> files;

@@ -3,21 +3,16 @@
 #include <QDir>
 #include <QFile>
 
-#include <stdlib.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
-#include "archive/Failures.h"
+#include "archive/platform/Folders.h"
 
 namespace brindle::ui {
 
 PrivateFolder::PrivateFolder() {
-  // mkdtemp makes the folder with mode 0700 under a name nobody else holds.
-  QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/brindle-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw brindle::IoFailure::FromErrno(errno);
-  path_ = pattern;
+  path_ = QByteArray::fromStdString(
+      brindle::MakePrivateFolder(QFile::encodeName(QDir::tempPath()).toStdString(), "brindle-"));
 }
 
 PrivateFolder::~PrivateFolder() {

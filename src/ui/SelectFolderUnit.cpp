@@ -5,10 +5,10 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include <sys/stat.h>
 #include <algorithm>
 
 #include "archive/Failures.h"
+#include "archive/platform/Folders.h"
 #include "ui/Controls.h"
 #include "ui/DialogSeam.h"
 #include "ui/DirectoryListBox.h"
@@ -33,7 +33,9 @@ bool CreateOneFolder(const QByteArray& parent, const QString& name) {
       name.contains(QChar(0))) {
     return false;
   }
-  return ::mkdir(ChildFolder(parent, QFile::encodeName(name)).constData(), 0777) == 0;
+  return brindle::MakeFolder(ChildFolder(parent, QFile::encodeName(name)).toStdString(),
+                             brindle::FolderAccess::Everyone)
+      .Made();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "archive/entry/StoredData.h"
 #include "archive/format/ArchiveState.h"
+#include "archive/write/ArchiveWriting.h"
 #include "cli/CliFiles.h"
 #include "cli/CliRunner.h"
 #include "support/ArchiveWriter.h"

@@ -224,7 +224,7 @@ TEST(ArchiveStream, ReadsLittleAfterEachJump) {
 TEST(FileSource, OpensAndReadsARealFile) {
   testing::TempDir dir;
   testing::WriteFile(dir / "a.dat", {0, 0, 0, 42, 3, 'a', 'b', 'c'});
-  auto stream = ArchiveStream::OpenFile((dir / "a.dat").string());
+  ArchiveStream stream(FileSource::Open((dir / "a.dat").string()));
   EXPECT_EQ(ReadBE32(stream), 42);
   EXPECT_EQ(ReadName(stream), "abc");
   stream.Close();

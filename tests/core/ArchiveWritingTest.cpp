@@ -13,7 +13,9 @@
 #include "archive/write/ArchiveWriting.h"
 #include "archive/write/EntryEncoding.h"
 #include "support/ArchiveWriter.h"
+#include "support/EncodeEntry.h"
 #include "support/LzssEncoder.h"
+#include "support/MemoryArchiveSink.h"
 #include "support/SampleData.h"
 
 namespace brindle::testing {

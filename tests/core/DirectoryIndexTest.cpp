@@ -12,6 +12,7 @@
 #include "core/Recorders.h"
 #include "support/ArchiveWriter.h"
 #include "support/FailureText.h"
+#include "support/IndexProbe.h"
 
 namespace brindle {
 namespace {
@@ -379,7 +380,7 @@ TEST(LoadIndex, CutAtEveryPointFailsAtTheStepThatMeetsTheEnd) {
     EXPECT_EQ(directories.names.size(), namesRead);
     // A position is recorded as its block begins to be read.
     std::size_t recorded = namesRead < 3 ? 0 : std::min<std::size_t>(blocksDone + 1, 3);
-    EXPECT_EQ(state.Index().RecordedBlocks(), recorded);
+    EXPECT_EQ(testing::RecordedBlocks(state.Index()), recorded);
     if (recorded < 3) {
       RecordedEntries rows;
       EXPECT_EQ(FailureText([&] { ListDirectory(state, 2, {.extended = false}, progress, rows); }),

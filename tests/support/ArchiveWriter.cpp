@@ -7,6 +7,20 @@
 
 namespace brindle::testing {
 
+void PutBE32(Bytes& out, std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  out.push_back(static_cast<std::uint8_t>(bits >> 24));
+  out.push_back(static_cast<std::uint8_t>(bits >> 16));
+  out.push_back(static_cast<std::uint8_t>(bits >> 8));
+  out.push_back(static_cast<std::uint8_t>(bits));
+}
+
+void PutName(Bytes& out, const std::string& name) {
+  if (name.size() > 255) throw std::invalid_argument("A name of an archive has at most 255 bytes");
+  out.push_back(static_cast<std::uint8_t>(name.size()));
+  out.insert(out.end(), name.begin(), name.end());
+}
+
 void PutBE16(Bytes& out, std::uint16_t value) {
   out.push_back(static_cast<std::uint8_t>(value >> 8));
   out.push_back(static_cast<std::uint8_t>(value));
@@ -107,9 +121,11 @@ Bytes ArchiveWriter::Build() const {
     PutBE32(out, 0x55555555);
     PutBE32(out, 0x66666666);
     for (const auto& e : d.entries) {
-      PutEntryRecord(out,
-                     {e.name, e.type, e.offset.value_or(static_cast<std::int32_t>(dataAt)),
-                      e.size.value_or(static_cast<std::int32_t>(e.stored.size())), e.packedSize});
+      PutName(out, e.name);
+      PutBE32(out, e.type);
+      PutBE32(out, e.offset.value_or(static_cast<std::int32_t>(dataAt)));
+      PutBE32(out, e.size.value_or(static_cast<std::int32_t>(e.stored.size())));
+      PutBE32(out, e.packedSize);
       PutBytes(data, e.stored);
       dataAt += e.stored.size();
     }

@@ -11,16 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "archive/write/ArchiveWriting.h"
-
 namespace brindle::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The fields as the core's writer serializes them.
-using brindle::PutBE32;
-using brindle::PutName;
+// The fields of an archive, written here with their own few lines rather
+// than by the core's writer, so that a fault in the core's cannot hide
+// itself in the archives that test it: big-endian numbers, and a name as
+// its length in one byte and its bytes (a name over 255 bytes fails, with
+// std::invalid_argument, as no archive can hold it).
+void PutBE32(Bytes& out, std::int32_t value);
 void PutBE16(Bytes& out, std::uint16_t value);
+void PutName(Bytes& out, const std::string& name);
 void PutBytes(Bytes& out, const Bytes& bytes);
 Bytes BytesOf(const std::string& text);
 Bytes Concat(std::initializer_list<Bytes> parts);

@@ -8,10 +8,6 @@ namespace brindle {
 ArchiveStream::ArchiveStream(std::unique_ptr<ByteSource> source)
     : source_(std::move(source)), buffer_(new std::uint8_t[kBufferSize]) {}
 
-ArchiveStream ArchiveStream::OpenFile(const std::string& path) {
-  return ArchiveStream(FileSource::Open(path));
-}
-
 void ArchiveStream::PositionSource(std::int64_t position) {
   if (sourcePosition_ != position) {
     source_->Seek(position);

@@ -37,7 +37,6 @@ class ArchiveStream {
   static constexpr std::size_t kFirstReadAhead = 4 * 1024;
 
   explicit ArchiveStream(std::unique_ptr<ByteSource> source);
-  static ArchiveStream OpenFile(const std::string& path);
 
   ArchiveStream(ArchiveStream&&) noexcept = default;
   ArchiveStream& operator=(ArchiveStream&&) noexcept = default;

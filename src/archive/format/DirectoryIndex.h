@@ -19,7 +19,6 @@ class DirectoryIndex {
   void AddBlockPosition(std::int64_t position) { blockPositions_.push_back(position); }
 
   std::size_t NameCount() const { return names_.size(); }
-  std::size_t RecordedBlocks() const { return blockPositions_.size(); }
   // Directory i's name as read, or IndexFailure when the index has none.
   const std::string& Name(std::int64_t i) const;
   // The block position of directory i, or IndexFailure when none was recorded.

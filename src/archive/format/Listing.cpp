@@ -54,8 +54,4 @@ std::string SizeText(std::int32_t size) {
   return std::string(text, result.ptr);
 }
 
-EntryDetails DetailsOf(const EntryRecord& record) {
-  return {TypeText(record.Type), OffsetText(record.Offset), SizeText(record.Size)};
-}
-
 }  // namespace brindle

@@ -30,6 +30,5 @@ std::int32_t ListDirectory(ArchiveState& archive, std::int64_t i, const ListingO
 std::string TypeText(std::int32_t type);      // "Plain" for 32, "LZSS" otherwise
 std::string OffsetText(std::int32_t offset);  // upper-case hex, at least 4 digits
 std::string SizeText(std::int32_t size);      // decimal
-EntryDetails DetailsOf(const EntryRecord& record);
 
 }  // namespace brindle

@@ -1,9 +1,9 @@
-// The part of ArchiveFile that needs no system call; the rest is in
-// ArchiveFile.cpp (POSIX) or ArchiveFileWin.cpp (Windows).
-
-#include <cerrno>
+// The part of ArchiveFile that is the same on every system; the rest is in
+// posix/ArchiveFile.cpp or windows/ArchiveFile.cpp.
 
 #include "archive/platform/ArchiveFile.h"
+
+#include <cerrno>
 
 namespace brindle {
 namespace {
@@ -28,6 +28,22 @@ class ArchiveFileSource : public ByteSource {
 };
 
 }  // namespace
+
+std::unique_ptr<ArchiveFile> ArchiveFile::Open(const std::string& path) {
+  OpenedFile opened = OpenRegularFile(path, ReadingOrder::AnyPlace);
+  if (opened.kind != FileKind::Regular) throw IoFailure("Not a regular file");
+  return std::unique_ptr<ArchiveFile>(
+      new ArchiveFile(std::move(opened.file), AbsolutePath(path), opened.look));
+}
+
+bool ArchiveFile::Unchanged() const {
+  try {
+    if (LookAt(file_.Get()) != look_) return false;
+  } catch (const IoFailure&) {
+    return false;
+  }
+  return PathUnchanged();
+}
 
 std::unique_ptr<ByteSource> ArchiveFile::NewSource() const {
   return std::make_unique<ArchiveFileSource>(*this);

@@ -13,6 +13,8 @@
 
 #include "archive/ByteSource.h"
 #include "archive/Failures.h"
+#include "archive/platform/NativeFile.h"
+#include "archive/platform/RegularFile.h"
 
 namespace brindle {
 
@@ -28,7 +30,6 @@ class ArchiveFile {
   // Opens path for reading. Anything but a regular file (a folder, a pipe, a
   // device) is refused with "Not a regular file".
   static std::unique_ptr<ArchiveFile> Open(const std::string& path);
-  ~ArchiveFile();
   ArchiveFile(const ArchiveFile&) = delete;
   ArchiveFile& operator=(const ArchiveFile&) = delete;
 
@@ -37,9 +38,9 @@ class ArchiveFile {
   std::size_t ReadAt(std::int64_t position, std::uint8_t* destination, std::size_t count) const;
 
   // The size and the modification time that the open found.
-  std::int64_t Size() const { return size_; }
-  std::int64_t ModifiedSeconds() const { return modifiedSeconds_; }
-  std::int64_t ModifiedNanoseconds() const { return modifiedNanoseconds_; }
+  std::int64_t Size() const { return look_.size; }
+  std::int64_t ModifiedSeconds() const { return look_.modifiedSeconds; }
+  std::int64_t ModifiedNanoseconds() const { return look_.modifiedNanoseconds; }
 
   // True while both the open descriptor and the path (made absolute at the
   // open) still show the file that was opened: the same device and inode,
@@ -51,15 +52,17 @@ class ArchiveFile {
   std::unique_ptr<ByteSource> NewSource() const;
 
  private:
-  ArchiveFile() = default;
+  ArchiveFile(UniqueDescriptor file, std::string absolutePath, const FileLook& look)
+      : file_(std::move(file)), absolutePath_(std::move(absolutePath)), look_(look) {}
 
-  std::intptr_t descriptor_ = -1;  // a file descriptor, or on Windows a HANDLE
+  // The absolute form of path, for Unchanged().
+  static std::string AbsolutePath(const std::string& path);
+  // True when what the path names now is still the file that was opened.
+  bool PathUnchanged() const;
+
+  UniqueDescriptor file_;
   std::string absolutePath_;
-  std::uint64_t device_ = 0;
-  std::uint64_t inode_ = 0;
-  std::int64_t size_ = 0;
-  std::int64_t modifiedSeconds_ = 0;
-  std::int64_t modifiedNanoseconds_ = 0;
+  FileLook look_;
 };
 
 }  // namespace brindle

@@ -1,5 +1,5 @@
 // The parts of the safe output layer that need no system call; the rest is
-// in HeldFolder.cpp (POSIX) or OutputFolderWin.cpp (Windows).
+// in posix/HeldFolder.cpp or windows/HeldFolder.cpp.
 
 #include <atomic>
 #include <cstdio>
@@ -29,20 +29,6 @@ std::string ChildPath(const std::string& folder, const std::string& name) {
 }
 
 }  // namespace internal
-
-UniqueDescriptor& UniqueDescriptor::operator=(UniqueDescriptor&& other) noexcept {
-  if (this != &other) {
-    Reset();
-    descriptor_ = other.Release();
-  }
-  return *this;
-}
-
-NativeFile UniqueDescriptor::Release() {
-  NativeFile descriptor = descriptor_;
-  descriptor_ = NoNativeFile;
-  return descriptor;
-}
 
 std::string HeldFolder::PathOf(const std::string& name) const {
   return internal::ChildPath(path_, name);

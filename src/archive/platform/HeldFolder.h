@@ -14,7 +14,7 @@
 // untouched until the new one is complete; and a failed file leaves nothing
 // behind.
 //
-// On Windows (OutputFolderWin.cpp) the folder is held by a handle that lets
+// On Windows (windows/HeldFolder.cpp) the folder is held by a handle that lets
 // no one rename or remove it while it is open, files below it are reached by
 // path, and links and junctions (reparse points) are refused in the same
 // places where a link is refused here.
@@ -26,40 +26,9 @@
 
 #include "archive/ByteSink.h"
 #include "archive/ByteSource.h"
+#include "archive/platform/NativeFile.h"
 
 namespace brindle {
-
-// An open file or folder of the system: a file descriptor, or on Windows a
-// HANDLE (held as an integer, INVALID_HANDLE_VALUE being -1 there too).
-#ifdef _WIN32
-using NativeFile = std::intptr_t;
-#else
-using NativeFile = int;
-#endif
-inline constexpr NativeFile NoNativeFile = -1;
-
-// The identity of the file open on descriptor.
-FileIdentity IdentityOf(NativeFile descriptor);
-
-// An open descriptor, closed by the destructor.
-class UniqueDescriptor {
- public:
-  UniqueDescriptor() = default;
-  explicit UniqueDescriptor(NativeFile descriptor) : descriptor_(descriptor) {}
-  ~UniqueDescriptor() { Reset(); }
-  UniqueDescriptor(UniqueDescriptor&& other) noexcept : descriptor_(other.Release()) {}
-  UniqueDescriptor& operator=(UniqueDescriptor&& other) noexcept;
-  UniqueDescriptor(const UniqueDescriptor&) = delete;
-  UniqueDescriptor& operator=(const UniqueDescriptor&) = delete;
-
-  NativeFile Get() const { return descriptor_; }
-  bool Valid() const { return descriptor_ != NoNativeFile; }
-  NativeFile Release();
-  void Reset();
-
- private:
-  NativeFile descriptor_ = NoNativeFile;
-};
 
 // A folder held open for writing into.
 class HeldFolder {

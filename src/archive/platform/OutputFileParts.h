@@ -1,7 +1,7 @@
 #pragma once
 
 // What the safe output layer does the same way on every system; the system
-// calls themselves live in HeldFolder.cpp (POSIX) and OutputFolderWin.cpp.
+// calls themselves live in posix/HeldFolder.cpp and windows/HeldFolder.cpp.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,10 @@ namespace brindle::internal {
 // that a second writer in the same folder (another run, another thread)
 // does not pick at the same time. processId is this process's id.
 std::string TemporaryFileName(unsigned long processId);
+
+// How many temporary names a new file tries before it gives up: each name
+// that is taken already (by another writer) is passed over for the next.
+inline constexpr int kTemporaryNameAttempts = 100;
 
 // The path of name inside the folder at folder: '/' between the two unless
 // folder ends with one already.

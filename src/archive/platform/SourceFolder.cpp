@@ -1,11 +1,30 @@
 // What reading a source folder does the same way on every system; the
-// system calls are in SourceFolderPosix.cpp and SourceFolderWin.cpp.
+// system calls are in posix/SourceFolder.cpp and windows/SourceFolder.cpp.
 
 #include "archive/platform/SourceFolder.h"
 
 #include <algorithm>
 
+#include "archive/Failures.h"
+#include "archive/platform/RegularFile.h"
+
 namespace brindle {
+
+std::optional<FolderFile> FolderFile::Open(const HeldFolder& folder, const std::string& name) {
+  OpenedFile opened = OpenRegularFileIn(folder, name);
+  switch (opened.kind) {
+    case FileKind::Regular:
+      return FolderFile(std::move(opened.file), opened.look.size, opened.look.identity);
+    case FileKind::Missing:
+      return std::nullopt;
+    case FileKind::Link:
+      throw IoFailure("Not a regular file (a link)");
+    case FileKind::Folder:
+    case FileKind::Other:
+      break;
+  }
+  throw IoFailure("Not a regular file");
+}
 
 std::size_t FolderFile::ReadFull(std::uint8_t* destination, std::size_t count) {
   std::size_t filled = 0;

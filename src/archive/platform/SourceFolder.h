@@ -47,7 +47,7 @@ struct FolderContents {
 };
 FolderContents ListFolder(const HeldFolder& folder);
 
-// The system's side of ListFolder (SourceFolderPosix.cpp, SourceFolderWin.cpp):
+// The system's side of ListFolder (posix/ and windows/SourceFolder.cpp):
 // the folder's regular files and real folders, in no particular order.
 FolderContents ReadFolderEntries(const HeldFolder& folder);
 

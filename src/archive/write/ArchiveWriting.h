@@ -70,14 +70,6 @@ class ArchiveSink : public ByteSink {
   virtual void WriteAt(std::int64_t position, const std::uint8_t* bytes, std::size_t count) = 0;
 };
 
-// An archive in memory.
-class MemoryArchiveSink final : public ArchiveSink {
- public:
-  void Write(const std::uint8_t* bytes, std::size_t count) override;
-  void WriteAt(std::int64_t position, const std::uint8_t* bytes, std::size_t count) override;
-  std::vector<std::uint8_t> bytes;
-};
-
 // Writes one archive: construct it with the plan (checked, and its tree's
 // place reserved), append each entry's data, setting the entry's Offset to
 // DataPosition() before its first byte, then Finish().

@@ -164,14 +164,4 @@ std::unique_ptr<EntryEncodingQueue::Buffers> EntryEncodingQueue::TakeBuffers() {
   return buffers;
 }
 
-EncodedEntry EncodeEntryData(const DataReader& read, std::int32_t type,
-                             const EncodingOptions& options, const DataWriter& write) {
-  EncodedEntry encoded;
-  EntryEncodingQueue queue;
-  queue.Add(read, type, options,
-            {nullptr, write, [&](const EncodedEntry& entry) { encoded = entry; }});
-  queue.Flush();
-  return encoded;
-}
-
 }  // namespace brindle

@@ -38,12 +38,6 @@ struct EncodedEntry {
   std::int32_t storedSize = 0;  // the bytes written: its PackedSize
 };
 
-// Encodes the data that read yields as an entry of type (EntryTypePlain or
-// EntryTypeLzss) and hands the stored bytes to write. Data of more than
-// 2 GiB - 1 bytes, which no Size can state, fails (Failure).
-EncodedEntry EncodeEntryData(const DataReader& read, std::int32_t type,
-                             const EncodingOptions& options, const DataWriter& write);
-
 // Where the stored bytes of a queued entry go. The hooks are called on the
 // thread that adds entries, during a later Add or Flush, in the order the
 // entries were added.
@@ -56,7 +50,8 @@ struct EntryHooks {
   std::function<void(const EncodedEntry&)> end;
 };
 
-// Encodes entries one after another (as EncodeEntryData does), reading and
+// Encodes entries one after another, each as an entry of type
+// (EntryTypePlain or EntryTypeLzss), reading and
 // writing on the calling thread while worker threads compress, so that the
 // three overlap within an entry and from one entry to the next. At most
 // about 8 MiB of data is under way at once. After a failure (thrown by Add
@@ -71,7 +66,8 @@ class EntryEncodingQueue {
 
   // Reads all the data that read yields, now, as an entry of type, and
   // queues it; writes the entries queued before it whose turn has come, and
-  // waits for some when too much is under way.
+  // waits for some when too much is under way. Data of more than 2 GiB - 1
+  // bytes, which no Size can state, fails (Failure).
   void Add(const DataReader& read, std::int32_t type, const EncodingOptions& options,
            EntryHooks hooks);
   // Writes every queued entry.

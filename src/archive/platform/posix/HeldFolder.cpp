@@ -26,17 +26,6 @@ int RetryOnInterrupt(Call call) {
 
 }  // namespace
 
-FileIdentity IdentityOf(NativeFile descriptor) {
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) throw IoFailure::FromErrno(errno);
-  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-}
-
-void UniqueDescriptor::Reset() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-  descriptor_ = -1;
-}
-
 HeldFolder HeldFolder::Open(const std::string& path) {
   int descriptor =
       RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
@@ -140,7 +129,7 @@ namespace {
 // passed over for the next one) and throws on any other failure.
 template <typename Claim>
 std::string ClaimTemporaryName(Claim claim) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  for (int attempt = 0; attempt < internal::kTemporaryNameAttempts; ++attempt) {
     std::string name = internal::TemporaryFileName(static_cast<unsigned long>(::getpid()));
     if (claim(name)) return name;
   }
@@ -220,10 +209,7 @@ void ReplacingFile::WriteAt(std::int64_t position, const std::uint8_t* bytes, st
 }
 
 void ReplacingFile::CloseReporting() {
-  int descriptor = descriptor_.Release();
-  // On Linux the descriptor is released even when close reports EINTR; a
-  // delayed write error (NFS, a full quota) is reported here.
-  if (::close(descriptor) != 0 && errno != EINTR) throw IoFailure::FromErrno(errno);
+  descriptor_.Close();
 }
 
 void ReplacingFile::CommitAs(const std::string& name) {

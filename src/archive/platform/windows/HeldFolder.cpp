@@ -13,14 +13,6 @@
 namespace brindle {
 namespace {
 
-HANDLE AsHandle(NativeFile file) {
-  return reinterpret_cast<HANDLE>(file);
-}
-
-NativeFile AsNative(HANDLE handle) {
-  return reinterpret_cast<NativeFile>(handle);
-}
-
 // Opens the folder at path, following links only when follow is set; fails
 // when path is no folder.
 HANDLE OpenFolder(const std::string& path, bool follow) {
@@ -33,22 +25,13 @@ HANDLE OpenFolder(const std::string& path, bool follow) {
 
 }  // namespace
 
-FileIdentity IdentityOf(NativeFile descriptor) {
-  return windows::InfoOf(AsHandle(descriptor)).identity;
-}
-
-void UniqueDescriptor::Reset() {
-  if (descriptor_ != NoNativeFile) ::CloseHandle(AsHandle(descriptor_));
-  descriptor_ = NoNativeFile;
-}
-
 HeldFolder HeldFolder::Open(const std::string& path) {
-  windows::Handle folder(OpenFolder(path, true));
+  UniqueDescriptor folder = windows::Own(OpenFolder(path, true));
   if (!folder.Valid()) windows::ThrowLastError();
-  if ((windows::InfoOf(folder.Get()).attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+  if ((windows::InfoOf(folder).attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     throw IoFailure("Not a folder");
   }
-  return HeldFolder(UniqueDescriptor(AsNative(folder.Release())), path);
+  return HeldFolder(std::move(folder), path);
 }
 
 HeldFolder HeldFolder::Subfolder(const std::string& name, bool create) const {
@@ -57,33 +40,33 @@ HeldFolder HeldFolder::Subfolder(const std::string& name, bool create) const {
       ::GetLastError() != ERROR_ALREADY_EXISTS) {
     windows::ThrowLastError();
   }
-  windows::Handle folder(OpenFolder(path, false));
+  UniqueDescriptor folder = windows::Own(OpenFolder(path, false));
   if (!folder.Valid()) windows::ThrowLastError();
-  DWORD attributes = windows::InfoOf(folder.Get()).attributes;
+  DWORD attributes = windows::InfoOf(folder).attributes;
   if (windows::IsReparsePoint(attributes) || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     throw IoFailure("Not a folder (a link or a file stands in its place)");
   }
-  return HeldFolder(UniqueDescriptor(AsNative(folder.Release())), path);
+  return HeldFolder(std::move(folder), path);
 }
 
 HeldFolder HeldFolder::Duplicate() const {
   HANDLE process = ::GetCurrentProcess();
   HANDLE copy = nullptr;
-  if (!::DuplicateHandle(process, AsHandle(Descriptor()), process, &copy, 0, FALSE,
+  if (!::DuplicateHandle(process, windows::AsHandle(Descriptor()), process, &copy, 0, FALSE,
                          DUPLICATE_SAME_ACCESS)) {
     windows::ThrowLastError();
   }
-  return HeldFolder(UniqueDescriptor(AsNative(copy)), path_);
+  return HeldFolder(windows::Own(copy), path_);
 }
 
 bool HeldFolder::IdentityOfEntry(const std::string& name, FileIdentity& identity) const {
-  windows::Handle entry(windows::OpenForLooking(PathOf(name)));
+  UniqueDescriptor entry = windows::Own(windows::OpenForLooking(PathOf(name)));
   if (!entry.Valid()) {
     DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
     throw IoFailure::FromWindowsError(error);
   }
-  identity = windows::InfoOf(entry.Get()).identity;
+  identity = windows::InfoOf(entry).identity;
   return true;
 }
 
@@ -97,8 +80,8 @@ std::uint64_t HeldFolder::FreeBytes() const {
 
 bool HeldFolder::Removed() const {
   FILE_STANDARD_INFO information{};
-  return ::GetFileInformationByHandleEx(AsHandle(Descriptor()), FileStandardInfo, &information,
-                                        sizeof information) &&
+  return ::GetFileInformationByHandleEx(windows::AsHandle(Descriptor()), FileStandardInfo,
+                                        &information, sizeof information) &&
          information.DeletePending;
 }
 
@@ -106,13 +89,13 @@ ReplacingFile::ReplacingFile(const HeldFolder& folder, std::string name)
     : folder_(folder), name_(std::move(name)) {
   // CREATE_NEW never opens what is there already, link or not; a name taken
   // by someone else is simply passed over for the next one.
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  for (int attempt = 0; attempt < internal::kTemporaryNameAttempts; ++attempt) {
     temporaryName_ = internal::TemporaryFileName(::GetCurrentProcessId());
     HANDLE handle = ::CreateFileW(windows::WidePath(folder_.PathOf(temporaryName_)).c_str(),
                                   GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
-      descriptor_ = UniqueDescriptor(AsNative(handle));
+      descriptor_ = windows::Own(handle);
       return;
     }
     DWORD error = ::GetLastError();
@@ -132,9 +115,8 @@ ReplacingFile::~ReplacingFile() {
 
 namespace {
 
-// WriteFile takes at most a DWORD of bytes at once.
 DWORD Chunk(std::size_t length) {
-  return static_cast<DWORD>(std::min<std::size_t>(length, 1u << 30));
+  return static_cast<DWORD>(std::min(length, windows::kMostBytesPerCall));
 }
 
 std::size_t WriteOnce(HANDLE file, const std::uint8_t* from, std::size_t length, OVERLAPPED* at) {
@@ -146,16 +128,16 @@ std::size_t WriteOnce(HANDLE file, const std::uint8_t* from, std::size_t length,
 }  // namespace
 
 void ReplacingFile::Write(const std::uint8_t* bytes, std::size_t count) {
-  internal::WriteWhole(bytes, count,
-                       [&](const std::uint8_t* from, std::size_t length, std::size_t) {
-                         return WriteOnce(AsHandle(descriptor_.Get()), from, length, nullptr);
-                       });
+  internal::WriteWhole(
+      bytes, count, [&](const std::uint8_t* from, std::size_t length, std::size_t) {
+        return WriteOnce(windows::AsHandle(descriptor_.Get()), from, length, nullptr);
+      });
 }
 
 void ReplacingFile::WriteAt(std::int64_t position, const std::uint8_t* bytes, std::size_t count) {
   // A write at a given offset moves the file pointer of a handle opened for
   // synchronous use, so the place where Write goes on is put back after it.
-  HANDLE file = AsHandle(descriptor_.Get());
+  HANDLE file = windows::AsHandle(descriptor_.Get());
   LARGE_INTEGER here{};
   if (!::SetFilePointerEx(file, LARGE_INTEGER{}, &here, FILE_CURRENT)) windows::ThrowLastError();
   internal::WriteWhole(bytes, count,
@@ -170,8 +152,7 @@ void ReplacingFile::WriteAt(std::int64_t position, const std::uint8_t* bytes, st
 }
 
 void ReplacingFile::CloseReporting() {
-  HANDLE file = AsHandle(descriptor_.Release());
-  if (!::CloseHandle(file)) windows::ThrowLastError();
+  descriptor_.Close();
 }
 
 void AllowUnnamedOutputFiles(bool) {

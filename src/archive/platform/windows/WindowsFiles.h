@@ -1,7 +1,6 @@
 #pragma once
 
-// Small helpers of the Windows file layer (FileSourceWin.cpp,
-// OutputFolderWin.cpp) and of the command line's source folders, built on
+// Small helpers of the Windows file layer (platform/windows/), built on
 // Windows only. Paths are the program's bytes; they reach Windows as UTF-16
 // through WideFromBytes (one character per byte).
 
@@ -9,9 +8,13 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "archive/ByteSource.h"
+#include "archive/platform/NativeFile.h"
 
 namespace brindle::windows {
 
@@ -21,26 +24,31 @@ std::wstring WidePath(const std::string& path);
 // The failure for GetLastError(), with the same text as on Linux.
 [[noreturn]] void ThrowLastError();
 
-// A HANDLE that closes itself.
-class Handle {
- public:
-  explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
-  ~Handle() {
-    if (Valid()) ::CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE Get() const { return handle_; }
-  bool Valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-  HANDLE Release() {
-    HANDLE handle = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    return handle;
-  }
+// A HANDLE as the file layer holds it (NativeFile), and back.
+inline HANDLE AsHandle(NativeFile file) {
+  return reinterpret_cast<HANDLE>(file);
+}
+inline NativeFile AsNative(HANDLE handle) {
+  return reinterpret_cast<NativeFile>(handle);
+}
 
- private:
-  HANDLE handle_;
+// The owner of handle, as a call that opens something returned it: empty
+// when the call failed (INVALID_HANDLE_VALUE, or a null handle).
+inline UniqueDescriptor Own(HANDLE handle) {
+  if (handle == nullptr) return UniqueDescriptor();
+  return UniqueDescriptor(AsNative(handle));
+}
+
+// A folder search (FindFirstFileExW), closed by FindClose rather than
+// CloseHandle, so it has an owner of its own.
+struct SearchCloser {
+  void operator()(HANDLE search) const { ::FindClose(search); }
 };
+using Search = std::unique_ptr<std::remove_pointer_t<HANDLE>, SearchCloser>;
+
+// WriteFile and ReadFile take at most a DWORD of bytes at once; the file
+// layer asks for at most this many in one call.
+inline constexpr std::size_t kMostBytesPerCall = std::size_t{1} << 30;
 
 // What an open handle says of its file: attributes, identity (the volume's
 // serial number and the file index) and size.
@@ -50,6 +58,9 @@ struct HandleInfo {
   std::uint64_t size = 0;
 };
 HandleInfo InfoOf(HANDLE handle);
+inline HandleInfo InfoOf(const UniqueDescriptor& file) {
+  return InfoOf(AsHandle(file.Get()));
+}
 
 // Opens path itself, never what a link or junction there points to, for
 // looking at it (attributes, identity) only; invalid when nothing is there,
