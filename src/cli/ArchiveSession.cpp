@@ -87,8 +87,8 @@ namespace {
 // gauge's own words. A script is better told that the file is no archive:
 // the first word of a picture or a text file often reads as such a count.
 Failure NotAnArchive(std::int32_t directoryCount) {
-  std::string text = "Not a DAT archive: it declares " + std::to_string(directoryCount) +
-                     " directories";
+  std::string text =
+      "Not a DAT archive: it declares " + std::to_string(directoryCount) + " directories";
   if (directoryCount > MaxDirectories) text += " (at most " + std::to_string(MaxDirectories) + ")";
   return Failure(text, FailureKind::Format);
 }

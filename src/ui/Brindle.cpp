@@ -13,7 +13,9 @@
 #include <string_view>
 
 #include "BrindleVersion.h"
+#include "ui/EndOnSignals.h"
 #include "ui/MainFormUnit.h"
+#include "ui/PrivateFolder.h"
 #include "ui/Startup.h"
 
 int main(int argc, char* argv[]) {
@@ -30,6 +32,10 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   brindle::ui::SetUpApplication();
+  // What earlier runs could not remove (killed, crashed) goes now; a
+  // request to end from outside ends this one the ordinary way.
+  brindle::ui::RemoveAbandonedPrivateFolders();
+  brindle::ui::EndOnSignals(application, [] { QApplication::exit(0); });
   brindle::ui::ApplicationWindows windows = brindle::ui::CreateWindows();
   windows.Form1->show();
   if (!arguments.isEmpty()) {

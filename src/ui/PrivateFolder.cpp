@@ -3,21 +3,19 @@
 #include <QDir>
 #include <QFile>
 
-#include <filesystem>
-#include <system_error>
-
-#include "archive/platform/Folders.h"
-
 namespace brindle::ui {
 
-PrivateFolder::PrivateFolder() {
-  path_ = QByteArray::fromStdString(
-      brindle::MakePrivateFolder(QFile::encodeName(QDir::tempPath()).toStdString(), "brindle-"));
+QByteArray PrivateFoldersParent() {
+  return QFile::encodeName(QDir::tempPath());
 }
 
-PrivateFolder::~PrivateFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(std::filesystem::path(path_.toStdString()), ignored);
+PrivateFolder::PrivateFolder()
+    : folder_(PrivateFoldersParent().toStdString(), kPrivateFolderPrefix),
+      path_(QByteArray::fromStdString(folder_.Path())) {}
+
+void RemoveAbandonedPrivateFolders() {
+  brindle::RemoveAbandonedPrivateFolders(PrivateFoldersParent().toStdString(),
+                                         kPrivateFolderPrefix);
 }
 
 }  // namespace brindle::ui

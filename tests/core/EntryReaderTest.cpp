@@ -238,8 +238,8 @@ TEST_F(EntryReaderTest, AnEntryOfMoreChunksThanTheBudgetHoldsReadsRight) {
     chunks.insert(chunks.end(), chunk.begin(), chunk.end());
     if (i % 7 == 0) chunks.insert(chunks.end(), {0x80, 0x00});  // an empty stored chunk
   }
-  ArchiveOnDisk archive({TestEntry::Chunked("MANY.TXT", chunks,
-                                            static_cast<std::int32_t>(text.size()))});
+  ArchiveOnDisk archive(
+      {TestEntry::Chunked("MANY.TXT", chunks, static_cast<std::int32_t>(text.size()))});
   const std::size_t budget = 16 * sizeof(ChunkIndex::Chunk) + sizeof(ChunkIndex);
   EntryReader reader(*archive.file, nullptr, {.cachedChunks = 2, .indexBytes = budget});
   const EntryPlace& place = archive.places[0];

@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <csignal>
 
+#include "ui/EndOnSignals.h"
 #include "ui/Gauge.h"
 #include "ui/MainFormUnit.h"
 #include "ui/ProgressUnit.h"
@@ -31,6 +33,22 @@ class StartupTest : public QObject {
 
  private slots:
   void initTestCase() { SetUpApplication(); }
+
+  // A request to end from outside (a logout's SIGTERM, a closed terminal's
+  // SIGHUP) reaches the event loop, where the program ends the ordinary way.
+  void requestsToEndReachTheEventLoop() {
+#ifdef _WIN32
+    QSKIP("Windows sends windows WM_CLOSE instead of signals");
+#else
+    QObject owner;
+    int ends = 0;
+    EndOnSignals(owner, [&ends] { ++ends; });
+    ::raise(SIGTERM);
+    QTRY_COMPARE(ends, 1);
+    ::raise(SIGHUP);
+    QTRY_COMPARE(ends, 2);
+#endif
+  }
 
   void applicationTitleAndFont() {
     QCOMPARE(QCoreApplication::applicationName(), QString("Dunmarrow 1 Brindle!"));

@@ -60,7 +60,7 @@ void ChunkIndex::WalkOn(ArchiveStream& archive, std::int64_t size, std::uint8_t*
 }
 
 void ChunkIndex::Keep(const Chunk& chunk) {
-  const std::uint64_t number = yielding_++;
+  const std::uint64_t number = yielding++;
   if (number % stride != 0) return;
   if (maxChunks != 0 && chunks.size() == maxChunks) {
     // Every other chunk goes: the kept ones are then the multiples of twice

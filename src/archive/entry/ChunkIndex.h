@@ -67,10 +67,10 @@ struct ChunkIndex {
   // as extracting it alone would (OutputVerdict), for an index walked at
   // least as far as size asks, with every chunk kept.
   EntryVerdict ExtractionVerdict(std::int32_t size) const;
+  std::uint64_t yielding = 0;  // chunks walked that yield bytes, kept or not
 
  private:
   void Keep(const Chunk& chunk);
-  std::uint64_t yielding_ = 0;  // chunks walked that yield bytes, kept or not
 };
 
 // The chunks of group i of a capped index: chunk i of index.chunks and those

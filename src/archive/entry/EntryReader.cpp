@@ -142,7 +142,9 @@ const ChunkIndex& EntryReader::IndexOf(const EntryPlace& entry) {
   }
   // No one entry's index may take more than the whole budget, whatever its
   // number of chunks: beyond that, only every few chunks are kept.
-  const std::size_t maxChunks = std::max<std::size_t>(limits_.indexBytes / sizeof(ChunkIndex::Chunk), 1);
+  const std::size_t room =
+      limits_.indexBytes > sizeof(ChunkIndex) ? limits_.indexBytes - sizeof(ChunkIndex) : 0;
+  const std::size_t maxChunks = std::max<std::size_t>(room / sizeof(ChunkIndex::Chunk), 1);
   auto index = std::make_unique<ChunkIndex>(
       ChunkIndex::Build(stream_, entry.offset, entry.size, payloadRoom_.get(), maxChunks));
   ++indexesBuilt_;

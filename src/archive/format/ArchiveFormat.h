@@ -22,6 +22,9 @@ namespace brindle {
 inline constexpr std::int32_t EntryTypePlain = 32;  // raw bytes
 inline constexpr std::int32_t EntryTypeLzss = 64;   // chunked, LZSS or stored chunks
 
+// The count that begins the header (DirectoryCount) and each block
+// (EntryCount).
+inline constexpr std::int64_t kCountBytes = 4;
 // The words behind DirectoryCount and behind each EntryCount.
 inline constexpr std::int64_t kHeaderTailBytes = 12;
 // Type, Offset, Size and PackedSize behind an entry's name.

@@ -41,7 +41,7 @@ RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals) {
   RebuildPlan plan;
   ArchiveStream& archive = state.Archive();
   const DirectoryIndex& index = state.Index();
-  plan.words = ReadWords(archive, 4);
+  plan.words = ReadWords(archive, kCountBytes);
   std::map<std::string, std::pair<std::size_t, std::size_t>> owners;  // folder \0 name
   std::set<std::pair<std::int64_t, std::string>> found;
   NoProgress progress;
@@ -50,7 +50,7 @@ RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals) {
     directory.name = index.Name(i);
     std::vector<EntryRecord> records;
     try {
-      directory.words = ReadWords(archive, index.BlockPosition(i) + 4);
+      directory.words = ReadWords(archive, index.BlockPosition(i) + kCountBytes);
       try {
         directory.folder = SubfolderParts(LowerCaseName(directory.name));
       } catch (const RefusedNameFailure&) {

@@ -28,15 +28,19 @@ FolderContents ReadFolderEntries(const HeldFolder& folder) {
   if (!listing) throw IoFailure::FromErrno(errno);
   copy.Release();
   FolderContents contents;
-  errno = 0;
-  while (const dirent* item = ::readdir(listing.get())) {
+  while (true) {
+    // readdir tells its end from its failure by errno alone: cleared before
+    // every call, since a skipped name below may have set it.
+    errno = 0;
+    const dirent* item = ::readdir(listing.get());
+    if (item == nullptr) break;
     std::string name = item->d_name;
     if (name == "." || name == "..") continue;
     struct stat status {};
+    // A name gone since the listing saw it is skipped.
     if (::fstatat(folder.Descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISREG(status.st_mode)) contents.files.push_back(std::move(name));
     if (S_ISDIR(status.st_mode)) contents.folders.push_back(std::move(name));
-    errno = 0;
   }
   if (errno != 0) throw IoFailure::FromErrno(errno);
   return contents;
