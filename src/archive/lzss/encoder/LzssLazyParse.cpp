@@ -21,6 +21,9 @@ std::size_t ChunkEncoder::ParseLazy(std::uint8_t* out) {
 
 template <std::size_t kKey>
 std::size_t ChunkEncoder::ParseLazyWith(std::uint8_t* out) {
+  constexpr int kLongDepth = kKey == 5 ? kDefaultLevel.textLongDepth : kDefaultLevel.otherLongDepth;
+  constexpr int kShortDepth =
+      kKey == 5 ? kDefaultLevel.textShortDepth : kDefaultLevel.otherShortDepth;
   HashChainMatchFinder& chains = *chains_;
   const std::uint8_t* bytes = buffer_.Bytes();
   const std::size_t end = buffer_.End();
@@ -34,8 +37,7 @@ std::size_t ChunkEncoder::ParseLazyWith(std::uint8_t* out) {
   std::uint32_t repeat = 0;
   // Inlined: it runs at nearly every position.
   auto find = [&](std::size_t at, std::size_t longerThan) __attribute__((always_inline)) {
-    Match match = chains.template Find<kKey>(at, kDefaultLevel.longDepth, kDefaultLevel.shortDepth,
-                                             kMaxMatch, longerThan);
+    Match match = chains.template Find<kKey>(at, kLongDepth, kShortDepth, kMaxMatch, longerThan);
     if (repeat != 0) {
       const auto limit = static_cast<std::uint32_t>(std::min(kMaxMatch, end - at));
       const std::uint32_t length = std::min(MatchLength21(bytes + at - repeat, bytes + at), limit);

@@ -34,9 +34,14 @@ struct GreedyLevel {
 // Default: a lazy parse over HashChainMatchFinder.
 struct LazyLevel {
   // Candidates followed on the long chain, and on the short one when the
-  // long one offers no match as long as its key.
-  int longDepth;
-  int shortDepth;
+  // long one offers no match as long as its key, in text and in other data.
+  // Text's chains are followed further: its matches are spread over many
+  // candidates of one key (the same word in ever other contexts), and its
+  // classic encoding is slow enough to leave the time.
+  int textLongDepth;
+  int textShortDepth;
+  int otherLongDepth;
+  int otherShortDepth;
   // A match shorter than this is put off by a byte while the next position
   // offers a longer one.
   std::size_t lazyBelow;
@@ -51,8 +56,12 @@ inline constexpr GreedyLevel kFastLevel{.textWays = 3,
                                         .accelerateAfter = 32,
                                         .lazyBelow = 5};
 
-inline constexpr LazyLevel kDefaultLevel{
-    .longDepth = 32, .shortDepth = 8, .lazyBelow = 7, .accelerateAfter = 64};
+inline constexpr LazyLevel kDefaultLevel{.textLongDepth = 64,
+                                         .textShortDepth = 16,
+                                         .otherLongDepth = 32,
+                                         .otherShortDepth = 8,
+                                         .lazyBelow = 7,
+                                         .accelerateAfter = 64};
 
 // Best has no parameters: it is the exact minimum.
 
