@@ -90,15 +90,6 @@ std::vector<DataCase> DataCases() {
   };
 }
 
-// A piece of every kind of the benchmark corpus, longer than the window.
-std::vector<DataCase> KindCases() {
-  std::vector<DataCase> cases;
-  for (testing::DataKind kind : testing::kAllDataKinds) {
-    cases.push_back({testing::DataKindName(kind).data(), testing::GenerateData(kind, 24000, 9)});
-  }
-  return cases;
-}
-
 // Each thread keeps its encoder's tables from chunk to chunk: nothing of an
 // earlier chunk may show in a later one's stream, or the bytes would depend
 // on how chunks fall to threads. The earlier chunk is the same data (its
@@ -179,12 +170,26 @@ INSTANTIATE_TEST_SUITE_P(Levels, LzssCompressRoundTrip,
                                   std::get<1>(info.param).name;
                          });
 
-INSTANTIATE_TEST_SUITE_P(Kinds, LzssCompressRoundTrip,
+// A piece of every kind of the benchmark corpus, longer than the window,
+// made when the test runs rather than when the tests are listed.
+using KindParam = std::tuple<CompressionLevel, testing::DataKind>;
+
+class LzssCompressKindRoundTrip : public ::testing::TestWithParam<KindParam> {};
+
+TEST_P(LzssCompressKindRoundTrip, DecodesToTheInput) {
+  const auto& [level, kind] = GetParam();
+  const Bytes data = testing::GenerateData(kind, 24000, 9);
+  Bytes stream = LzssCompress(data, level);
+  EXPECT_TRUE(DecodeChunk(stream, data.size()) == data);
+  EXPECT_LE(stream.size(), data.size() + (data.size() + 7) / 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LzssCompressKindRoundTrip,
                          ::testing::Combine(::testing::ValuesIn(kLevels),
-                                            ::testing::ValuesIn(KindCases())),
+                                            ::testing::ValuesIn(testing::kAllDataKinds)),
                          [](const auto& info) {
                            return LevelName(std::get<0>(info.param)) + "_" +
-                                  std::get<1>(info.param).name;
+                                  std::string(testing::DataKindName(std::get<1>(info.param)));
                          });
 
 // ---------------------------------------------------------------------------
