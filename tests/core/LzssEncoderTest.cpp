@@ -217,11 +217,10 @@ const GapBound kGapBounds[] = {
     // Few distinct bytes in short runs: at nearly every position several
     // short matches compete, and the minimum's choice among them is one
     // that neither a greedy nor a lazy parse can see.
-    {testing::DataKind::TileMap, 22.5, 9.5},
+    {testing::DataKind::TileMap, 22.5, 6.0},
     // Flat areas and dithering: Fast at the edge of its promise (within it
-    // over the benchmark's 16 MiB, a little above on these two pictures),
-    // Default above it.
-    {testing::DataKind::Image, 11.0, 3.0},
+    // over the benchmark's 16 MiB, a little above on these two pictures).
+    {testing::DataKind::Image, 11.0, kDefaultPromise},
     {testing::DataKind::Sound16, kFastPromise, kDefaultPromise},
     {testing::DataKind::Sound8, kFastPromise, kDefaultPromise},
     {testing::DataKind::MachineCode, kFastPromise, kDefaultPromise},

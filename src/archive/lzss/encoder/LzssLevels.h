@@ -35,9 +35,9 @@ struct GreedyLevel {
 struct LazyLevel {
   // Candidates followed on the long chain, and on the short one when the
   // long one offers no match as long as its key, in text and in other data.
-  // Text's chains are followed further: its matches are spread over many
-  // candidates of one key (the same word in ever other contexts), and its
-  // classic encoding is slow enough to leave the time.
+  // Binary data's chains are followed furthest: where they are long (few
+  // distinct bytes: pictures, maps) the longest match lies deep in them, and
+  // where its bytes vary (records, code, sound) they are short anyway.
   int textLongDepth;
   int textShortDepth;
   int otherLongDepth;
@@ -58,8 +58,8 @@ inline constexpr GreedyLevel kFastLevel{.textWays = 3,
 
 inline constexpr LazyLevel kDefaultLevel{.textLongDepth = 64,
                                          .textShortDepth = 16,
-                                         .otherLongDepth = 32,
-                                         .otherShortDepth = 8,
+                                         .otherLongDepth = 128,
+                                         .otherShortDepth = 32,
                                          .lazyBelow = 7,
                                          .accelerateAfter = 64};
 
