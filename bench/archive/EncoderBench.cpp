@@ -1,6 +1,9 @@
-// The LZSS encoder's levels on 16 MiB of text-like and of binary-like data in
-// 16 KiB chunks, beside the classic 1989 design (ClassicLzssEncoder). Each
-// run reports its speed (input bytes per second) and these counters:
+// The LZSS encoder's levels on 16 MiB of every kind of data in the benchmark
+// corpus (support/DataKinds.h: prose, source code, tables, tile maps,
+// pictures, sound, machine code, records, random bytes, and the two kinds the
+// encoder was first tuned on), as 16 pieces of 1 MiB in 16 KiB chunks, beside
+// the classic 1989 design (ClassicLzssEncoder). Each run reports its speed
+// (input bytes per second) and these counters:
 //   ratio        compressed bytes, chunk headers included, over input bytes
 //   above_min_%  how much larger the output is than Best's, the exact minimum
 //   x_classic    speed as a multiple of the classic encoder's on the same data
@@ -16,29 +19,40 @@
 #include <ctime>
 #include <map>
 #include <stdexcept>
+#include <string>
 
 #include "ClassicLzssEncoder.h"
 #include "archive/format/ChunkFormat.h"
 #include "archive/lzss/encoder/LzssCompression.h"
 #include "archive/write/ChunkEncoding.h"
 #include "support/ArchiveWriter.h"
+#include "support/DataKinds.h"
 #include "support/LzssEncoder.h"
-#include "support/SampleData.h"
 
 namespace {
 
 using brindle::CompressionLevel;
 using brindle::testing::Bytes;
+using brindle::testing::DataKind;
 
-constexpr std::size_t kDataSize = 16 << 20;
+constexpr std::size_t kPieceSize = 1 << 20;
+constexpr std::size_t kPieces = 16;
 constexpr std::size_t kChunkSize = 16 << 10;
 
-enum class DataKind { Text, Binary };
-
+// The same pieces as the pack benchmark's files (seeds 1000 on), made when
+// first needed.
 const Bytes& Data(DataKind kind) {
-  static const Bytes text = brindle::testing::ProseLike(kDataSize, 1);
-  static const Bytes binary = brindle::testing::BinaryLike(kDataSize, 7);
-  return kind == DataKind::Text ? text : binary;
+  static std::map<DataKind, Bytes> data;
+  auto found = data.find(kind);
+  if (found != data.end()) return found->second;
+  Bytes all;
+  all.reserve(kPieces * kPieceSize);
+  for (std::size_t i = 0; i < kPieces; ++i) {
+    Bytes piece =
+        brindle::testing::GenerateData(kind, kPieceSize, static_cast<std::uint32_t>(1000 + i));
+    all.insert(all.end(), piece.begin(), piece.end());
+  }
+  return data.emplace(kind, std::move(all)).first->second;
 }
 
 struct Reference {
@@ -153,26 +167,38 @@ void BM_ClassicEncoder(benchmark::State& state, DataKind kind) {
   SetCounters(state, kind, outputSize);
 }
 
-#define BRINDLE_ENCODER_BENCH(kind, level)                                              \
-  BENCHMARK_CAPTURE(BM_Encode, kind##_##level, DataKind::kind, CompressionLevel::level) \
-      ->Arg(1)                                                                          \
-      ->Arg(2)                                                                          \
-      ->Unit(benchmark::kMillisecond)                                                   \
-      ->MeasureProcessCPUTime()                                                         \
-      ->UseRealTime()                                                                   \
-      ->MinTime(1.0)
+const char* LevelName(CompressionLevel level) {
+  switch (level) {
+    case CompressionLevel::Fast:
+      return "Fast";
+    case CompressionLevel::Default:
+      return "Default";
+    case CompressionLevel::Best:
+      return "Best";
+  }
+  return "";
+}
 
-BRINDLE_ENCODER_BENCH(Text, Fast);
-BRINDLE_ENCODER_BENCH(Text, Default);
-BRINDLE_ENCODER_BENCH(Text, Best);
-BENCHMARK_CAPTURE(BM_ClassicEncoder, Text, DataKind::Text)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BRINDLE_ENCODER_BENCH(Binary, Fast);
-BRINDLE_ENCODER_BENCH(Binary, Default);
-BRINDLE_ENCODER_BENCH(Binary, Best);
-BENCHMARK_CAPTURE(BM_ClassicEncoder, Binary, DataKind::Binary)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// BM_Encode/KIND_LEVEL/JOBS and BM_ClassicEncoder/KIND, kind by kind.
+const bool kRegistered = [] {
+  for (DataKind kind : brindle::testing::kAllDataKinds) {
+    const std::string name(brindle::testing::DataKindName(kind));
+    for (CompressionLevel level :
+         {CompressionLevel::Fast, CompressionLevel::Default, CompressionLevel::Best}) {
+      benchmark::RegisterBenchmark(("BM_Encode/" + name + "_" + LevelName(level)).c_str(),
+                                   BM_Encode, kind, level)
+          ->Arg(1)
+          ->Arg(2)
+          ->Unit(benchmark::kMillisecond)
+          ->MeasureProcessCPUTime()
+          ->UseRealTime()
+          ->MinTime(0.5);
+    }
+    benchmark::RegisterBenchmark(("BM_ClassicEncoder/" + name).c_str(), BM_ClassicEncoder, kind)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  return true;
+}();
 
 }  // namespace

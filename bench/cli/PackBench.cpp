@@ -1,8 +1,11 @@
 // Helper of run-pack-bench.sh:
 //
-//   pack-bench make FOLDER          writes FOLDER/text and FOLDER/binary, each
-//                                   16 MiB in 16 files below one subfolder
-//                                   (prose-like and game-like binary data)
+//   pack-bench make FOLDER          writes FOLDER/KIND for every kind of the
+//                                   benchmark corpus (support/DataKinds.h),
+//                                   each 16 MiB in 16 files of 1 MiB below one
+//                                   subfolder, the same pieces archive_bench
+//                                   encodes (machine code: this program's own)
+//   pack-bench kinds                prints the kinds' names, one a line
 //   pack-bench baseline FOLDER OUT  the baseline for pack: every file below
 //                                   FOLDER cut into 16 KiB chunks, each
 //                                   encoded by the classic 1989 encoder and
@@ -16,7 +19,7 @@
 
 #include "ClassicLzssEncoder.h"
 #include "support/ArchiveWriter.h"
-#include "support/SampleData.h"
+#include "support/DataKinds.h"
 
 namespace {
 
@@ -28,14 +31,13 @@ constexpr int kFiles = 16;
 constexpr std::size_t kChunk = 16384;
 
 void Make(const fs::path& folder) {
-  for (const char* kind : {"text", "binary"}) {
-    fs::path data = folder / kind / "data";
+  for (brindle::testing::DataKind kind : brindle::testing::kAllDataKinds) {
+    fs::path data = folder / std::string(brindle::testing::DataKindName(kind)) / "data";
     fs::create_directories(data);
     for (int i = 0; i < kFiles; ++i) {
       auto seed = static_cast<std::uint32_t>(1000 + i);
-      Bytes bytes = std::string(kind) == "text" ? brindle::testing::ProseLike(kFileBytes, seed)
-                                                : brindle::testing::BinaryLike(kFileBytes, seed);
-      brindle::testing::WriteFile(data / ("file" + std::to_string(i) + ".bin"), bytes);
+      brindle::testing::WriteFile(data / ("file" + std::to_string(i) + ".bin"),
+                                  brindle::testing::GenerateData(kind, kFileBytes, seed));
     }
   }
 }
@@ -69,7 +71,14 @@ int main(int argc, char** argv) {
     Make(argv[2]);
     return 0;
   }
+  if (mode == "kinds" && argc == 2) {
+    for (brindle::testing::DataKind kind : brindle::testing::kAllDataKinds) {
+      std::cout << brindle::testing::DataKindName(kind) << "\n";
+    }
+    return 0;
+  }
   if (mode == "baseline" && argc == 4) return Baseline(argv[2], argv[3]);
-  std::cerr << "usage: pack-bench make FOLDER | pack-bench baseline FOLDER OUT\n";
+  std::cerr
+      << "usage: pack-bench make FOLDER | pack-bench kinds | pack-bench baseline FOLDER OUT\n";
   return 2;
 }

@@ -1,7 +1,8 @@
 // The LZSS encoder: every level's streams decode to their input with the
-// chunk decoder and with the textbook decoder; Best is the exact minimum, as
-// an exhaustive search finds it; the framing of whole entries keeps the
-// format's limits and does not depend on the number of threads.
+// chunk decoder and with the textbook decoder, on every kind of data; each
+// level keeps its distance from the minimum on every kind; Best is the exact
+// minimum, as an exhaustive search finds it; the framing of whole entries
+// keeps the format's limits and does not depend on the number of threads.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "archive/lzss/encoder/LzssMatchFinders.h"
 #include "archive/write/ChunkEncoding.h"
 #include "support/ArchiveWriter.h"
+#include "support/DataKinds.h"
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"
 
@@ -165,6 +167,88 @@ INSTANTIATE_TEST_SUITE_P(Levels, LzssCompressRoundTrip,
                            return LevelName(std::get<0>(info.param)) + "_" +
                                   std::get<1>(info.param).name;
                          });
+
+// A piece of every kind of the benchmark corpus, longer than the window,
+// made when the test runs rather than when the tests are listed.
+using KindParam = std::tuple<CompressionLevel, testing::DataKind>;
+
+class LzssCompressKindRoundTrip : public ::testing::TestWithParam<KindParam> {};
+
+TEST_P(LzssCompressKindRoundTrip, DecodesToTheInput) {
+  const auto& [level, kind] = GetParam();
+  const Bytes data = testing::GenerateData(kind, 24000, 9);
+  Bytes stream = LzssCompress(data, level);
+  EXPECT_TRUE(DecodeChunk(stream, data.size()) == data);
+  EXPECT_LE(stream.size(), data.size() + (data.size() + 7) / 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LzssCompressKindRoundTrip,
+                         ::testing::Combine(::testing::ValuesIn(kLevels),
+                                            ::testing::ValuesIn(testing::kAllDataKinds)),
+                         [](const auto& info) {
+                           return LevelName(std::get<0>(info.param)) + "_" +
+                                  std::string(testing::DataKindName(std::get<1>(info.param)));
+                         });
+
+// ---------------------------------------------------------------------------
+// Each level's distance from the minimum, kind by kind.
+
+// How much larger than Best's output each level's may be on a sample of each
+// kind: Default within 2%, Fast within 10%, the levels' promise. Where a
+// level cannot keep it at its speed, the bound is what it reaches, so that a
+// change that loses more is caught all the same. Ratios do not depend on
+// timing: these are exact results, the same on every run. Random bytes have
+// a test of their own (StoreRandomBytesRaw).
+struct GapBound {
+  testing::DataKind kind;
+  double fastGap;     // percent above Best
+  double defaultGap;  // percent above Best
+};
+
+constexpr double kFastPromise = 10.0;
+constexpr double kDefaultPromise = 2.0;
+
+const GapBound kGapBounds[] = {
+    {testing::DataKind::Prose, kFastPromise, kDefaultPromise},
+    {testing::DataKind::Source, kFastPromise, kDefaultPromise},
+    {testing::DataKind::Table, kFastPromise, kDefaultPromise},
+    // Few distinct bytes in short runs: at nearly every position several
+    // short matches compete, and the minimum's choice among them is one
+    // that neither a greedy nor a lazy parse can see.
+    {testing::DataKind::TileMap, 22.5, 6.0},
+    // Flat areas and dithering: Fast at the edge of its promise (within it
+    // over the benchmark's 16 MiB, a little above on these two pictures).
+    {testing::DataKind::Image, 11.0, kDefaultPromise},
+    {testing::DataKind::Sound16, kFastPromise, kDefaultPromise},
+    {testing::DataKind::Sound8, kFastPromise, kDefaultPromise},
+    {testing::DataKind::MachineCode, kFastPromise, kDefaultPromise},
+    {testing::DataKind::Records, kFastPromise, kDefaultPromise},
+    {testing::DataKind::MadeUpProse, kFastPromise, kDefaultPromise},
+    {testing::DataKind::GameBinary, kFastPromise, kDefaultPromise},
+};
+
+TEST(LzssLevels, KeepTheirDistanceFromTheMinimumOnEveryKind) {
+  constexpr std::size_t kChunk = 16384;
+  for (const GapBound& bound : kGapBounds) {
+    const Bytes data = testing::GenerateData(bound.kind, 8 * kChunk, 5);
+    const auto best =
+        static_cast<double>(EncodeChunks(data, kChunk, CompressionLevel::Best).size());
+    auto gap = [&](CompressionLevel level) {
+      return 100.0 * (static_cast<double>(EncodeChunks(data, kChunk, level).size()) / best - 1.0);
+    };
+    const std::string_view name = testing::DataKindName(bound.kind);
+    EXPECT_LE(gap(CompressionLevel::Fast), bound.fastGap) << name;
+    EXPECT_LE(gap(CompressionLevel::Default), bound.defaultGap) << name;
+  }
+}
+
+TEST(LzssLevels, StoreRandomBytesRaw) {
+  // Four chunks, each stored behind its two-byte header, at every level.
+  const Bytes data = testing::GenerateData(testing::DataKind::Random, 4 * 16384, 5);
+  for (CompressionLevel level : kLevels) {
+    EXPECT_EQ(EncodeChunks(data, 16384, level).size(), data.size() + 4 * 2) << LevelName(level);
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Best against an exhaustive search.

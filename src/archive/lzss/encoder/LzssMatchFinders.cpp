@@ -209,13 +209,16 @@ void Empty(std::vector<Word>& table) {
 }  // namespace
 
 HashTableMatchFinder::HashTableMatchFinder()
-    : long_(std::size_t{1} << kLongBits), three_(std::size_t{1} << kThreeBits) {}
+    : long_(std::size_t{1} << kLongBits),
+      three_(std::size_t{1} << kThreeBits),
+      eight_(std::size_t{1} << kLongBits) {}
 
 void HashTableMatchFinder::Reset(const SearchBuffer& buffer) {
   bytes_ = buffer.Bytes();
   const std::size_t end = buffer.End();
   Empty(long_);
   Empty(three_);
+  Empty(eight_);
   // The lead's spaces, newest last: position 0 is the one with the most
   // spaces behind it.
   for (std::size_t at = std::min(kLead, end); at-- > 0;) {
@@ -232,6 +235,7 @@ HashChainMatchFinder::HashChainMatchFinder() {
     chain->head.resize(std::size_t{1} << kHashBits);
     chain->previous.resize(kWindowSize);
   }
+  eight_.resize(std::size_t{1} << kHashBits);
 }
 
 void HashChainMatchFinder::Reset(const SearchBuffer& buffer) {
@@ -239,6 +243,7 @@ void HashChainMatchFinder::Reset(const SearchBuffer& buffer) {
   end_ = buffer.End();
   Empty(long_.head);
   Empty(short_.head);
+  Empty(eight_);
   for (std::size_t at = 0; at < std::min(kLead, end_); ++at) {
     if (buffer.LongKey() == 5) {
       Insert<5>(at);

@@ -35,6 +35,12 @@ constexpr std::size_t kLead = kMaxMatch;
 // Zero bytes behind the chunk, so that comparisons may read 8 bytes at a time,
 // up to 22 bytes from a position with 3 bytes left (MatchLength21).
 constexpr std::size_t kPadding = 24;
+// The hash finders also keep the newest position for each hash of the first
+// kEightKey bytes. In data of few distinct bytes (tile maps, flat areas of
+// pictures, indentation, silence), the newest positions of a short key all lie
+// in the stretch just behind, and the long match, a row or a line back,
+// beyond any depth worth searching; a key this long skips to it.
+constexpr std::size_t kEightKey = 8;
 
 struct Match {
   std::uint32_t length = 0;  // 0 when none of at least kMinMatch bytes was found
@@ -237,14 +243,15 @@ class BinaryTreeMatchFinder {
 };
 
 // The fastest finder: a table of the newest kWays positions for each hash of
-// the chunk's long key (SearchBuffer::LongKey bytes), and of the newest
-// position for each hash of three bytes, which offers the shorter matches the
-// long key cannot. No chains are followed.
+// the chunk's long key (SearchBuffer::LongKey bytes), of the newest position
+// for each hash of three bytes, which offers the shorter matches the long key
+// cannot, and of the newest for each hash of kEightKey bytes. No chains are
+// followed.
 //
 // Positions are kept as 16 bits of the buffer position, the four of a bucket
 // in one 64-bit word (newest in the low bits), so that an insertion is one
-// shift and both tables together (48 KiB) stay near the size of a
-// first-level cache. A distance is
+// shift and the tables together (56 KiB) stay near the size of a first-level
+// cache. A distance is
 // the difference modulo 65536: within a chunk of more than 65536 positions an
 // old entry may come back as a near one, but every candidate's bytes are
 // compared, so it can only offer a real match of this chunk. The tables are
@@ -260,25 +267,28 @@ class HashTableMatchFinder {
 
   // The longest match of at most limit bytes (at most kMaxMatch and the
   // bytes left, at least kMinMatch) among the candidates of at's hashes
-  // (the newest kNewest ways of its bucket and the three-byte candidate);
-  // inserts at. kKey is the buffer's LongKey, fixed so that the hashes are.
+  // (the newest kNewest ways of its bucket, the three-byte candidate and
+  // the eight-byte one); inserts at. kKey is the buffer's LongKey, fixed so that the hashes are.
   template <std::size_t kKey, std::size_t kNewest = kWays>
   [[gnu::always_inline]] Match FindAndInsert(std::size_t at, std::size_t limit) {
     static_assert(kNewest >= 1 && kNewest <= kWays);
-    constexpr std::size_t kCandidates = kNewest + 1;
+    constexpr std::size_t kCandidates = kNewest + 2;
     const std::uint8_t* here = bytes_ + at;
     const std::uint16_t current = static_cast<std::uint16_t>(at);
     std::uint64_t& bucket = long_[HashOfFirst(here, kKey, kLongBits)];
     std::uint16_t& three = three_[HashOfFirst(here, kMinMatch, kThreeBits)];
-    // The bucket's ways and the three-byte candidate, newest first.
+    std::uint16_t& eight = eight_[HashOfFirst(here, kEightKey, kLongBits)];
+    // The bucket's ways, the three-byte candidate and the eight-byte one.
     std::uint32_t distances[kCandidates];
     const std::uint64_t ways = bucket;
     for (std::size_t way = 0; way < kNewest; ++way) {
       distances[way] = static_cast<std::uint16_t>(current - (ways >> (16 * way)));
     }
     distances[kNewest] = static_cast<std::uint16_t>(current - three);
+    distances[kNewest + 1] = static_cast<std::uint16_t>(current - eight);
     bucket = ways << 16 | current;
     three = current;
+    eight = current;
     std::uint32_t bestLength = 0;
     std::uint32_t bestDistance = 0;
     if constexpr (kKey >= 5) {
@@ -337,6 +347,7 @@ class HashTableMatchFinder {
     std::uint64_t& bucket = long_[HashOfFirst(here, kKey, kLongBits)];
     bucket = bucket << 16 | current;
     three_[HashOfFirst(here, kMinMatch, kThreeBits)] = current;
+    eight_[HashOfFirst(here, kEightKey, kLongBits)] = current;
   }
 
  private:
@@ -346,13 +357,15 @@ class HashTableMatchFinder {
   static constexpr std::size_t kThreeBits = 13;
   std::vector<std::uint64_t> long_;
   std::vector<std::uint16_t> three_;
+  std::vector<std::uint16_t> eight_;  // by kLongBits of a hash of kEightKey bytes
   const std::uint8_t* bytes_ = nullptr;
 };
 
 // Hash chains over the last 4096 positions, on two levels: a long chain
 // links each position to the previous one with the same hash of its first
 // SearchBuffer::LongKey bytes, a short one to the previous one with the same
-// first three.
+// first three. Before either, the newest position with the same hash of
+// kEightKey bytes is tried.
 // Long matches are sought among the long chain's candidates, which mostly
 // share their key bytes already, so a few of them suffice where a chain of
 // three-byte prefixes would have to be followed far in text; the short chain
@@ -382,6 +395,7 @@ class HashChainMatchFinder {
     std::uint16_t& longHead = long_.head[HashOfFirst(bytes_ + at, kKey, kHashBits)];
     long_.previous[at & kWindowMask] = longHead;
     longHead = current;
+    if (left >= kEightKey) eight_[HashOfFirst(bytes_ + at, kEightKey, kHashBits)] = current;
   }
 
   // The longest match longer than longerThan bytes among the first
@@ -394,6 +408,22 @@ class HashChainMatchFinder {
     const std::size_t left = end_ - at;
     Match best{static_cast<std::uint32_t>(longerThan), 0};
     if (left >= kMinMatch && best.length < std::min(kMaxMatch, left)) {
+      if (left >= kEightKey) {
+        // The newest position that shares eight bytes: where the chains
+        // are crowded by a few repeated bytes, the long match may lie
+        // beyond their depth.
+        const std::uint16_t candidate = eight_[HashOfFirst(bytes_ + at, kEightKey, kHashBits)];
+        const std::uint32_t distance =
+            static_cast<std::uint16_t>(static_cast<std::uint16_t>(at) - candidate);
+        if (distance - 1 < kWindowSize) {
+          const std::uint32_t length =
+              std::min(MatchLength21(bytes_ + at - distance, bytes_ + at),
+                       static_cast<std::uint32_t>(std::min(kMaxMatch, left)));
+          if (length > std::max<std::uint32_t>(best.length, kMinMatch - 1)) {
+            best = {length, distance};
+          }
+        }
+      }
       if (left >= kKey) {
         Search(long_, HashOfFirst(bytes_ + at, kKey, kHashBits), at, longDepth, goodEnough, best);
       }
@@ -445,6 +475,7 @@ class HashChainMatchFinder {
   }
   Chain long_;
   Chain short_;
+  std::vector<std::uint16_t> eight_;  // heads only: the newest position
   const std::uint8_t* bytes_ = nullptr;
   std::size_t end_ = 0;
 };

@@ -1,0 +1,77 @@
+// Fast: a greedy parse. At every position the longest match among a few
+// candidates (kFastLevel) is taken at once; only a short one is weighed
+// against the next position's.
+
+#include <algorithm>
+
+#include "archive/lzss/encoder/LzssChunkEncoder.h"
+#include "archive/lzss/encoder/LzssLevels.h"
+#include "archive/lzss/encoder/LzssStreamWriter.h"
+
+namespace brindle::lzss {
+
+std::size_t ChunkEncoder::ParseGreedy(std::uint8_t* out) {
+  if (!table_) table_ = std::make_unique<HashTableMatchFinder>();
+  table_->Reset(buffer_);
+  if (buffer_.LongKey() == 5) {
+    return ParseGreedyWith<5>(out);
+  } else {
+    return ParseGreedyWith<4>(out);
+  }
+}
+
+template <std::size_t kKey>
+std::size_t ChunkEncoder::ParseGreedyWith(std::uint8_t* out) {
+  constexpr std::size_t kWays = kKey == 5 ? kFastLevel.textWays : kFastLevel.otherWays;
+  HashTableMatchFinder& table = *table_;
+  const std::uint8_t* bytes = buffer_.Bytes();
+  const std::size_t end = buffer_.End();
+  StreamWriter writer(out);
+  // Literals in a row.
+  std::size_t misses = 0;
+  std::size_t at = kLead;
+  auto find = [&](std::size_t from, std::size_t limit) __attribute__((always_inline)) {
+    return misses >= kFastLevel.skipAfter
+               ? table.template FindAndInsert<kKey, kFastLevel.skipWays>(from, limit)
+               : table.template FindAndInsert<kKey, kWays>(from, limit);
+  };
+  // One item, for matches of at most limit bytes. Inlined twice: with
+  // kMaxMatch as a constant while a whole match fits, so that the search
+  // need not weigh the chunk's end, and for the last bytes.
+  auto step = [&](std::size_t limit) __attribute__((always_inline)) {
+    Match match = find(at, limit);
+    if (match.length == 0) {
+      writer.Literal(bytes[at++]);
+      if (++misses >= kFastLevel.skipAfter) {
+        for (std::size_t pass = 1 + misses / kFastLevel.accelerateAfter; pass > 0 && at < end;
+             --pass) {
+          writer.Literal(bytes[at++]);
+        }
+      }
+      return;
+    }
+    misses = 0;
+    // The next position searched (and so inserted) already.
+    std::size_t searched = at + 1;
+    if (match.length < kFastLevel.lazyBelow && at + 1 + kMinMatch <= end) {
+      const Match next = find(at + 1, std::min(kMaxMatch, end - at - 1));
+      searched = at + 2;
+      if (next.length > match.length) {
+        writer.Literal(bytes[at++]);
+        match = next;
+      }
+    }
+    writer.Match(at - match.distance, match.length);
+    const std::size_t stop = at + match.length;
+    for (std::size_t p = std::max(searched, at + 1); p < stop; ++p) {
+      table.template Insert<kKey>(p);
+    }
+    at = stop;
+  };
+  while (at + kMaxMatch <= end) step(kMaxMatch);
+  while (at + kMinMatch <= end) step(end - at);
+  while (at < end) writer.Literal(bytes[at++]);
+  return writer.Finish();
+}
+
+}  // namespace brindle::lzss

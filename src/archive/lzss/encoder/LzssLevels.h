@@ -1,0 +1,68 @@
+#pragma once
+
+// The parameters of the levels, in one table: each level's parse has a file of
+// its own (LzssGreedyParse.cpp, LzssLazyParse.cpp, LzssOptimalParse.cpp) and
+// takes its figures from here. Every figure trades output size for time; the
+// benchmark (bench/archive/EncoderBench.cpp) measures both on every kind of
+// data the benchmark corpus has, and the tests hold each level's distance
+// from the minimum on a sample of each kind.
+
+#include <cstddef>
+
+namespace brindle::lzss {
+
+// Fast: a greedy parse over HashTableMatchFinder's few candidates.
+struct GreedyLevel {
+  // Ways of the long key's bucket searched, in text and in other data. Text
+  // offers one fewer: its fourth rarely wins.
+  std::size_t textWays;
+  std::size_t otherWays;
+  // After this many literals in a row, positions are searched only every
+  // other one, among skipWays ways: where nothing matched, little will.
+  std::size_t skipAfter;
+  std::size_t skipWays;
+  // And one more position is passed over for every accelerateAfter
+  // literals in a row, so that data without matches (packed or random)
+  // costs little more than a copy.
+  std::size_t accelerateAfter;
+  // A match shorter than this is weighed against the next position's, which
+  // is taken instead (after a literal) when it is longer: a short match
+  // often hides a longer one a byte on.
+  std::size_t lazyBelow;
+};
+
+// Default: a lazy parse over HashChainMatchFinder.
+struct LazyLevel {
+  // Candidates followed on the long chain, and on the short one when the
+  // long one offers no match as long as its key, in text and in other data.
+  // Binary data's chains are followed furthest: where they are long (few
+  // distinct bytes: pictures, maps) the longest match lies deep in them, and
+  // where its bytes vary (records, code, sound) they are short anyway.
+  int textLongDepth;
+  int textShortDepth;
+  int otherLongDepth;
+  int otherShortDepth;
+  // A match shorter than this is put off by a byte while the next position
+  // offers a longer one.
+  std::size_t lazyBelow;
+  // As GreedyLevel::accelerateAfter.
+  std::size_t accelerateAfter;
+};
+
+inline constexpr GreedyLevel kFastLevel{.textWays = 3,
+                                        .otherWays = 4,
+                                        .skipAfter = 3,
+                                        .skipWays = 1,
+                                        .accelerateAfter = 32,
+                                        .lazyBelow = 5};
+
+inline constexpr LazyLevel kDefaultLevel{.textLongDepth = 64,
+                                         .textShortDepth = 16,
+                                         .otherLongDepth = 128,
+                                         .otherShortDepth = 32,
+                                         .lazyBelow = 7,
+                                         .accelerateAfter = 64};
+
+// Best has no parameters: it is the exact minimum.
+
+}  // namespace brindle::lzss
