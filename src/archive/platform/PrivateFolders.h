@@ -42,4 +42,14 @@ inline constexpr const char* kPrivateFolderLock = ".brindle-lock";
 // fails here is reported (the folder is left for the next start).
 std::size_t RemoveAbandonedPrivateFolders(const std::string& parent, const std::string& prefix);
 
+namespace internal {
+
+// The system's side (posix/, windows/): whether folder is a private folder
+// of this user that no program holds, and the removal of a folder with
+// everything in it.
+bool AbandonedPrivateFolder(const std::string& folder);
+void RemovePrivateTree(const std::string& path);
+
+}  // namespace internal
+
 }  // namespace brindle

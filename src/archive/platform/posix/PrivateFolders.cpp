@@ -20,15 +20,15 @@ namespace {
 // A folder without its lock may be one whose program is between making the
 // folder and locking it: left alone while this young.
 constexpr std::time_t kLocklessGraceSeconds = 60;
-// The characters that MakePrivateFolder puts behind the prefix.
-constexpr std::size_t kUniqueCharacters = 6;
 
 UniqueDescriptor OpenLock(const std::string& folder, int flags) {
   return UniqueDescriptor(::open(internal::ChildPath(folder, kPrivateFolderLock).c_str(),
                                  flags | O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
 }
 
-void RemoveTree(const std::string& path) {
+}  // namespace
+
+void internal::RemovePrivateTree(const std::string& path) {
   // remove_all takes links inside the folder away as links, never what they
   // point at.
   std::error_code ignored;
@@ -36,7 +36,7 @@ void RemoveTree(const std::string& path) {
 }
 
 // True when folder is a private folder of this user that no program holds.
-bool Abandoned(const std::string& folder) {
+bool internal::AbandonedPrivateFolder(const std::string& folder) {
   struct stat status {};
   if (::lstat(folder.c_str(), &status) != 0) return false;
   if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) return false;
@@ -49,39 +49,18 @@ bool Abandoned(const std::string& folder) {
   return ::flock(lock.Get(), LOCK_EX | LOCK_NB) == 0;
 }
 
-}  // namespace
-
 OwnedPrivateFolder::OwnedPrivateFolder(const std::string& parent, const std::string& prefix)
     : path_(MakePrivateFolder(parent, prefix)) {
   lock_ = OpenLock(path_, O_CREAT | O_EXCL);
   if (!lock_.Valid() || ::flock(lock_.Get(), LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
-    RemoveTree(path_);
+    internal::RemovePrivateTree(path_);
     throw IoFailure::FromErrno(error);
   }
 }
 
 OwnedPrivateFolder::~OwnedPrivateFolder() {
-  RemoveTree(path_);
-}
-
-std::size_t RemoveAbandonedPrivateFolders(const std::string& parent, const std::string& prefix) {
-  std::size_t removed = 0;
-  try {
-    for (const std::string& name : NamesInFolder(parent)) {
-      if (name.size() != prefix.size() + kUniqueCharacters ||
-          name.compare(0, prefix.size(), prefix) != 0) {
-        continue;
-      }
-      const std::string folder = internal::ChildPath(parent, name);
-      if (!Abandoned(folder)) continue;
-      RemoveTree(folder);
-      ++removed;
-    }
-  } catch (const Failure&) {
-    // A temporary folder that cannot be read holds nothing to clear.
-  }
-  return removed;
+  internal::RemovePrivateTree(path_);
 }
 
 }  // namespace brindle

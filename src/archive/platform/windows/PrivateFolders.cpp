@@ -13,9 +13,6 @@
 namespace brindle {
 namespace {
 
-// The characters that MakePrivateFolder puts behind the prefix.
-constexpr std::size_t kUniqueCharacters = 6;
-
 // The lock is the lock file held open without sharing: while it is open, no
 // one else can open it.
 UniqueDescriptor OpenLock(const std::string& folder, DWORD disposition) {
@@ -25,12 +22,14 @@ UniqueDescriptor OpenLock(const std::string& folder, DWORD disposition) {
                     FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
-void RemoveTree(const std::string& path) {
+}  // namespace
+
+void internal::RemovePrivateTree(const std::string& path) {
   std::error_code ignored;
   std::filesystem::remove_all(std::filesystem::path(windows::WidePath(path)), ignored);
 }
 
-bool Abandoned(const std::string& folder) {
+bool internal::AbandonedPrivateFolder(const std::string& folder) {
   const DWORD attributes = ::GetFileAttributesW(windows::WidePath(folder).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
       windows::IsReparsePoint(attributes)) {
@@ -40,14 +39,12 @@ bool Abandoned(const std::string& folder) {
   return OpenLock(folder, OPEN_EXISTING).Valid();
 }
 
-}  // namespace
-
 OwnedPrivateFolder::OwnedPrivateFolder(const std::string& parent, const std::string& prefix)
     : path_(MakePrivateFolder(parent, prefix)) {
   lock_ = OpenLock(path_, CREATE_NEW);
   if (!lock_.Valid()) {
     const DWORD error = ::GetLastError();
-    RemoveTree(path_);
+    internal::RemovePrivateTree(path_);
     throw IoFailure::FromWindowsError(error);
   }
 }
@@ -55,25 +52,7 @@ OwnedPrivateFolder::OwnedPrivateFolder(const std::string& parent, const std::str
 OwnedPrivateFolder::~OwnedPrivateFolder() {
   // The lock file cannot go while it is open.
   lock_.Reset();
-  RemoveTree(path_);
-}
-
-std::size_t RemoveAbandonedPrivateFolders(const std::string& parent, const std::string& prefix) {
-  std::size_t removed = 0;
-  try {
-    for (const std::string& name : NamesInFolder(parent)) {
-      if (name.size() != prefix.size() + kUniqueCharacters ||
-          name.compare(0, prefix.size(), prefix) != 0) {
-        continue;
-      }
-      const std::string folder = internal::ChildPath(parent, name);
-      if (!Abandoned(folder)) continue;
-      RemoveTree(folder);
-      ++removed;
-    }
-  } catch (const Failure&) {
-  }
-  return removed;
+  internal::RemovePrivateTree(path_);
 }
 
 }  // namespace brindle
