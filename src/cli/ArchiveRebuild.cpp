@@ -51,14 +51,30 @@ CommandFailure Said(const Failure& failure, const std::string& text) {
 
 }  // namespace
 
-Removals ResolveRemovals(const DirectoryIndex& index, const std::vector<std::string>& removals) {
-  Removals resolved;
+ResolvedRemovals ResolveRemovals(const DirectoryIndex& index,
+                                 const std::vector<std::string>& removals) {
+  ResolvedRemovals resolved;
   for (const std::string& removal : removals) {
     auto slash = removal.rfind('/');
     if (slash == std::string::npos) {
       throw CommandFailure("--remove takes DIR/NAME, not \"" + removal + "\"");
     }
-    resolved.insert({ResolveDirectory(index, removal.substr(0, slash)), removal.substr(slash + 1)});
+    const std::int64_t directory = ResolveDirectory(index, removal.substr(0, slash));
+    std::string name = removal.substr(slash + 1);
+    if (name.size() >= 2 && name[0] == '#' && name[1] == '#') {
+      resolved.byName.insert({directory, name.substr(1)});
+    } else if (!name.empty() && name[0] == '#') {
+      const std::string digits = name.substr(1);
+      // Entry numbers are 32-bit counts: ten digits hold any of them.
+      if (digits.empty() || digits.size() > 10 ||
+          digits.find_first_not_of("0123456789") != std::string::npos) {
+        throw CommandFailure("--remove takes DIR/#N with N an entry's number (from 1), not \"" +
+                             removal + "\"; a name that begins with '#' is written with one more");
+      }
+      resolved.byNumber.insert({directory, std::stoll(digits)});
+    } else {
+      resolved.byName.insert({directory, std::move(name)});
+    }
   }
   return resolved;
 }
@@ -69,7 +85,9 @@ void Rebuild(const RebuildOptions& options) {
   if (!options.archive.empty()) {
     LoadArchive(state, options.archive);
     request.archive = &state;
-    request.removals = ResolveRemovals(state.Index(), options.removals);
+    ResolvedRemovals removals = ResolveRemovals(state.Index(), options.removals);
+    request.removals = std::move(removals.byName);
+    request.numberedRemovals = std::move(removals.byNumber);
   }
   request.folder = options.folder;
   request.output = options.output;

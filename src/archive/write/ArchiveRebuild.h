@@ -54,6 +54,7 @@ struct RebuildRequest {
   // The archive rebuilt, loaded; none for a pack.
   ArchiveState* archive = nullptr;
   Removals removals;
+  NumberedRemovals numberedRemovals;
   std::string folder;  // laid out as extract --all writes it
   std::string output;  // the new archive's path
   EncodingOptions encoding;
