@@ -2,34 +2,47 @@
 
 #include "archive/format/DirectoryNames.h"
 #include "archive/write/ArchiveRebuild.h"
+#include "cli/ProgressBar.h"
 
 namespace brindle::cli {
 namespace {
 
-// One line per entry, as the rebuild tells it, and the summary.
+// One line per entry, as the rebuild tells it, and the summary; on a
+// terminal, the progress bar below them, as extract draws it.
 class PrintedRebuild : public RebuildReport {
  public:
+  void Planned(std::int64_t entries) override { bar_.SetTotalEntries(entries); }
   void Removed(const std::string& directoryName, const EntryRecord& entry) override {
-    Print(ActionLine("removed", directoryName, entry, 0));
+    Told(ActionLine("removed", directoryName, entry, 0), 0);
   }
   void Copied(const std::string& directoryName, const EntryRecord& entry,
               std::int64_t stored) override {
-    Print(ActionLine("copied", directoryName, entry, stored));
+    Told(ActionLine("copied", directoryName, entry, stored), stored);
   }
   void Replaced(const std::string& directoryName, const EntryRecord& entry,
                 std::int64_t stored) override {
-    Print(ActionLine("replaced", directoryName, entry, stored));
+    Told(ActionLine("replaced", directoryName, entry, stored), stored);
   }
   void Added(const std::string& directoryName, const EntryRecord& entry,
              std::int64_t stored) override {
-    Print(ActionLine("added", directoryName, entry, stored));
+    Told(ActionLine("added", directoryName, entry, stored), stored);
   }
   void Finished(const RebuildSummary& summary) override {
+    bar_.Clear();
     Print(summary.output + ": " + std::to_string(summary.directories) + " directories, " +
           std::to_string(summary.entries) + " entries (" + std::to_string(summary.replaced) +
           " replaced, " + std::to_string(summary.added) + " added, " +
           std::to_string(summary.removed) + " removed, " + std::to_string(summary.copied) +
           " copied), " + std::to_string(summary.bytes) + " bytes\n");
+  }
+
+ private:
+  // The line goes above the bar, which then counts the entry and its bytes.
+  void Told(const std::string& line, std::int64_t stored) {
+    if (bar_.Shown()) bar_.Clear();
+    Print(line);
+    bar_.AddBytes(stored);
+    bar_.SetEntriesDone(++done_);
   }
 
  private:
@@ -40,6 +53,9 @@ class PrintedRebuild : public RebuildReport {
     return std::string(action) + '\t' + LowerCaseName(directoryName) + '\t' + entry.FileName +
            '\t' + std::to_string(entry.Size) + '\t' + std::to_string(stored) + '\n';
   }
+
+  ProgressBar bar_;
+  std::int64_t done_ = 0;
 };
 
 // The failure as the command line says it, with its place.

@@ -265,6 +265,22 @@ TEST_F(Repack, AnOutputThatCannotBeMadeIsNamed) {
       << run.err;
 }
 
+TEST_F(Repack, ProgressIsDrawnOnlyOnATerminal) {
+  if (CliOnWindows) GTEST_SKIP() << "Windows: under wine the program has no terminal of its own";
+  CliRun run = RunCliInTerminal({"repack", archive, folder().string(), "-o", output()});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("/8 entries"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\r\x1b[K" + output() + ": 2 directories"), std::string::npos) << run.out;
+  run = RunCliInTerminal({"pack", folder().string(), "-o", output("packed.dat")});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find(" entries, "), std::string::npos) << run.out;
+
+  run = RepackTo(output("pipe.dat"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadFile(output("pipe.dat")), ReadFile(output()));
+}
+
 TEST_F(Repack, AFailurePartWayLeavesNothingBehind) {
   // An entry of a type Brindle cannot write, whose file now holds bytes.
   WriteFile(folder() / "data/text/Odd.bin", BytesOf("changed"));

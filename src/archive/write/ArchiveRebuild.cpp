@@ -341,6 +341,11 @@ void Rebuild(const RebuildRequest& request, RebuildReport& report) {
   // Every name and count is checked before the file is made.
   ArchivePlan archivePlan = ToArchivePlan(plan);
   CheckPlan(archivePlan);
+  std::int64_t told = 0;
+  for (const PlannedDirectory& directory : plan.directories) {
+    told += static_cast<std::int64_t>(directory.entries.size() + directory.removed.size());
+  }
+  report.Planned(told);
 
   // The output's file is made, and put in place, beside the output: a
   // failure there is the output's, whatever archive is read.
