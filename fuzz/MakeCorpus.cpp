@@ -234,6 +234,14 @@ void MakeRepackCorpus(const fs::path& folder) {
   other.type = 7;
   other.packedSize = 1000;
   Write(folder, "other-type-packed-past-end", ArchiveWriter().Add({"other", {other}}).Build());
+  // Entries that read no data at a negative Offset: extraction fails on it.
+  TestEntry negative = TestEntry::Plain("n", {});
+  negative.type = 16;
+  negative.offset = -4;
+  TestEntry empty = TestEntry::Plain("e", {});
+  empty.offset = -1;
+  Write(folder, "negative-offset-without-data",
+        ArchiveWriter().Add({"negative", {negative, empty}}).Build());
   // Two entries of one name, the later one past the end; and two
   // directories that extract into one folder.
   TestEntry damaged = TestEntry::Plain("README.TXT", {});

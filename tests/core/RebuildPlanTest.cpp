@@ -278,5 +278,23 @@ TEST_F(Rebuilding, ADamagedEntryIsNeverReplacedByTheFileOfAnEarlierEntryOfItsNam
   }
 }
 
+TEST_F(Rebuilding, AnEntryThatNoDataBoundsKeepsANegativeOffset) {
+  // Extraction fails on a negative Offset whatever the Type and Size; a copy
+  // that moved it into the new archive would extract.
+  TestEntry other = TestEntry::Plain("Other", {});
+  other.type = 16;
+  other.offset = -4;
+  other.packedSize = 9;
+  TestEntry empty = TestEntry::Plain("Empty", {});
+  empty.offset = -1;
+  ArchiveWriter negative;
+  negative.Add({"Neg", {other, empty}});
+  WriteFile(archive(), negative.Build());
+  fs::remove_all(folder());
+  fs::create_directories(folder());
+  RebuildInto();
+  EXPECT_EQ(testing::ReadFile(work / "NEW.DAT"), negative.Build());
+}
+
 }  // namespace
 }  // namespace brindle

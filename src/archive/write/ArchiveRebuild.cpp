@@ -248,6 +248,13 @@ class ArchiveBuild {
     // The entries queued before are written first.
     queue_.Flush();
     const StoredExtent extent = StoredExtentOf(*archive_, record, buffer_);
+    if (extent.bytes == 0 && record.Offset < 0) {
+      // Extraction fails on a negative Offset whatever the Type and Size (it
+      // repositions first): the entry keeps it, since a position in the new
+      // archive would make it extract.
+      out.Offset = record.Offset;
+      return 0;
+    }
     auto shared = copies_.find({extent.offset, extent.bytes});
     if (extent.bytes > 0 && shared != copies_.end()) {
       out.Offset = shared->second;
