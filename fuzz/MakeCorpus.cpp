@@ -1,7 +1,8 @@
 // Writes the checked-in seed corpus of the fuzz targets:
 //   fuzz_make_corpus fuzz/corpus
 // creates fuzz/corpus/unlzss, fuzz/corpus/lzss_encoder, and the same archives
-// in fuzz/corpus/archive, fuzz/corpus/entry_reader and fuzz/corpus/verify
+// in fuzz/corpus/archive, fuzz/corpus/entry_reader and fuzz/corpus/verify,
+// and with a few more in fuzz/corpus/repack
 // (files of the same name are replaced). Sound archives have every kind of entry; damaged ones are
 // cut, patched or name things they must not.
 
@@ -218,6 +219,41 @@ void MakeArchiveCorpus(const fs::path& folder) {
   Write(folder, "negative-directory-count", negativeCount.Build());
 }
 
+// The archive corpus, and archives whose copies a repack once got wrong or
+// whose folder gives one file to several entries.
+void MakeRepackCorpus(const fs::path& folder) {
+  MakeArchiveCorpus(folder);
+  // A last chunk cut by the archive's end after bytes enough for Size,
+  // behind the data of a plain entry.
+  TestEntry cut = TestEntry::Chunked("a", Bytes{0x80, 0x0A, 'a', 'b', 'c', 'd', 'e'}, 3);
+  ArchiveWriter cutPayload;
+  cutPayload.Add({"cut", {TestEntry::Plain("b", BytesOf("WXYZ")), cut}});
+  Write(folder, "cut-last-payload", cutPayload.Build());
+  // An entry of another type whose PackedSize runs past the end.
+  TestEntry other = TestEntry::Plain("o", BytesOf("abc"));
+  other.type = 7;
+  other.packedSize = 1000;
+  Write(folder, "other-type-packed-past-end", ArchiveWriter().Add({"other", {other}}).Build());
+  // Entries that read no data at a negative Offset: extraction fails on it.
+  TestEntry negative = TestEntry::Plain("n", {});
+  negative.type = 16;
+  negative.offset = -4;
+  TestEntry empty = TestEntry::Plain("e", {});
+  empty.offset = -1;
+  Write(folder, "negative-offset-without-data",
+        ArchiveWriter().Add({"negative", {negative, empty}}).Build());
+  // Two entries of one name, the later one past the end; and two
+  // directories that extract into one folder.
+  TestEntry damaged = TestEntry::Plain("README.TXT", {});
+  damaged.offset = 1000000;
+  damaged.size = 313;
+  ArchiveWriter duplicates;
+  duplicates.Add({"Docs", {TestEntry::Plain("README.TXT", BytesOf("hello")), damaged}});
+  duplicates.Add({"Data", {TestEntry::Plain("X", BytesOf("upper"))}});
+  duplicates.Add({"DATA", {TestEntry::Plain("X", BytesOf("lower")), TestEntry::Plain("Y", {})}});
+  Write(folder, "one-file-for-several-entries", duplicates.Build());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,5 +266,6 @@ int main(int argc, char** argv) {
   // Every target that takes a whole archive starts from the same archives.
   for (const char* target : {"archive", "entry_reader", "verify"}) MakeArchiveCorpus(root / target);
   MakeLzssEncoderCorpus(root / "lzss_encoder");
+  MakeRepackCorpus(root / "repack");
   return 0;
 }

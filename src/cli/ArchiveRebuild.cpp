@@ -2,34 +2,47 @@
 
 #include "archive/format/DirectoryNames.h"
 #include "archive/write/ArchiveRebuild.h"
+#include "cli/ProgressBar.h"
 
 namespace brindle::cli {
 namespace {
 
-// One line per entry, as the rebuild tells it, and the summary.
+// One line per entry, as the rebuild tells it, and the summary; on a
+// terminal, the progress bar below them, as extract draws it.
 class PrintedRebuild : public RebuildReport {
  public:
+  void Planned(std::int64_t entries) override { bar_.SetTotalEntries(entries); }
   void Removed(const std::string& directoryName, const EntryRecord& entry) override {
-    Print(ActionLine("removed", directoryName, entry, 0));
+    Told(ActionLine("removed", directoryName, entry, 0), 0);
   }
   void Copied(const std::string& directoryName, const EntryRecord& entry,
               std::int64_t stored) override {
-    Print(ActionLine("copied", directoryName, entry, stored));
+    Told(ActionLine("copied", directoryName, entry, stored), stored);
   }
   void Replaced(const std::string& directoryName, const EntryRecord& entry,
                 std::int64_t stored) override {
-    Print(ActionLine("replaced", directoryName, entry, stored));
+    Told(ActionLine("replaced", directoryName, entry, stored), stored);
   }
   void Added(const std::string& directoryName, const EntryRecord& entry,
              std::int64_t stored) override {
-    Print(ActionLine("added", directoryName, entry, stored));
+    Told(ActionLine("added", directoryName, entry, stored), stored);
   }
   void Finished(const RebuildSummary& summary) override {
+    bar_.Clear();
     Print(summary.output + ": " + std::to_string(summary.directories) + " directories, " +
           std::to_string(summary.entries) + " entries (" + std::to_string(summary.replaced) +
           " replaced, " + std::to_string(summary.added) + " added, " +
           std::to_string(summary.removed) + " removed, " + std::to_string(summary.copied) +
           " copied), " + std::to_string(summary.bytes) + " bytes\n");
+  }
+
+ private:
+  // The line goes above the bar, which then counts the entry and its bytes.
+  void Told(const std::string& line, std::int64_t stored) {
+    if (bar_.Shown()) bar_.Clear();
+    Print(line);
+    bar_.AddBytes(stored);
+    bar_.SetEntriesDone(++done_);
   }
 
  private:
@@ -40,6 +53,9 @@ class PrintedRebuild : public RebuildReport {
     return std::string(action) + '\t' + LowerCaseName(directoryName) + '\t' + entry.FileName +
            '\t' + std::to_string(entry.Size) + '\t' + std::to_string(stored) + '\n';
   }
+
+  ProgressBar bar_;
+  std::int64_t done_ = 0;
 };
 
 // The failure as the command line says it, with its place.
@@ -51,14 +67,30 @@ CommandFailure Said(const Failure& failure, const std::string& text) {
 
 }  // namespace
 
-Removals ResolveRemovals(const DirectoryIndex& index, const std::vector<std::string>& removals) {
-  Removals resolved;
+ResolvedRemovals ResolveRemovals(const DirectoryIndex& index,
+                                 const std::vector<std::string>& removals) {
+  ResolvedRemovals resolved;
   for (const std::string& removal : removals) {
     auto slash = removal.rfind('/');
     if (slash == std::string::npos) {
       throw CommandFailure("--remove takes DIR/NAME, not \"" + removal + "\"");
     }
-    resolved.insert({ResolveDirectory(index, removal.substr(0, slash)), removal.substr(slash + 1)});
+    const std::int64_t directory = ResolveDirectory(index, removal.substr(0, slash));
+    std::string name = removal.substr(slash + 1);
+    if (name.size() >= 2 && name[0] == '#' && name[1] == '#') {
+      resolved.byName.insert({directory, name.substr(1)});
+    } else if (!name.empty() && name[0] == '#') {
+      const std::string digits = name.substr(1);
+      // Entry numbers are 32-bit counts: ten digits hold any of them.
+      if (digits.empty() || digits.size() > 10 ||
+          digits.find_first_not_of("0123456789") != std::string::npos) {
+        throw CommandFailure("--remove takes DIR/#N with N an entry's number (from 1), not \"" +
+                             removal + "\"; a name that begins with '#' is written with one more");
+      }
+      resolved.byNumber.insert({directory, std::stoll(digits)});
+    } else {
+      resolved.byName.insert({directory, std::move(name)});
+    }
   }
   return resolved;
 }
@@ -69,7 +101,9 @@ void Rebuild(const RebuildOptions& options) {
   if (!options.archive.empty()) {
     LoadArchive(state, options.archive);
     request.archive = &state;
-    request.removals = ResolveRemovals(state.Index(), options.removals);
+    ResolvedRemovals removals = ResolveRemovals(state.Index(), options.removals);
+    request.removals = std::move(removals.byName);
+    request.numberedRemovals = std::move(removals.byNumber);
   }
   request.folder = options.folder;
   request.output = options.output;

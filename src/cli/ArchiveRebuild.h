@@ -23,14 +23,26 @@ struct RebuildOptions {
   std::string archive;  // empty for pack
   std::string folder;
   std::string output;
-  std::vector<std::string> removals;  // DIR/NAME
+  std::vector<std::string> removals;  // DIR/NAME or DIR/#N
   EncodingOptions encoding;
   bool plain = false;  // new entries stored plain, not LZSS
   bool force = false;  // replace an existing output
 };
 
-// Resolves each DIR/NAME (DIR a number or a name); fails for one without '/'.
-Removals ResolveRemovals(const DirectoryIndex& index, const std::vector<std::string>& removals);
+// The entries --remove names, by name and by number.
+struct ResolvedRemovals {
+  Removals byName;
+  NumberedRemovals byNumber;
+};
+
+// Resolves each DIR/NAME (DIR a number or a name; split at the last '/').
+// A NAME that begins with '#' is an entry's number in its directory,
+// counting from 1 (DIR/#3), which names an entry whatever its name holds,
+// '/' too; a name that itself begins with '#' is written with one more
+// (DIR/##1 is the entry named "#1"). Fails for one without '/' and for a
+// '#' followed by no number.
+ResolvedRemovals ResolveRemovals(const DirectoryIndex& index,
+                                 const std::vector<std::string>& removals);
 
 // Plans and writes the new archive, printing one line per entry and a
 // summary; returns once NEW.DAT is in place.

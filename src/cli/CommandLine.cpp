@@ -202,7 +202,10 @@ Command AddRepack(CLI::App& program, RebuildOptions& options) {
       "stored bytes.");
   app->add_option("ARCHIVE", options.archive, "The DAT archive to start from")->required();
   app->add_option("FOLDER", options.folder, "The folder of files")->required();
-  app->add_option("--remove", options.removals, "Leave the entry DIR/NAME out (repeatable)");
+  app->add_option("--remove", options.removals,
+                  "Leave the entry DIR/NAME out (repeatable); DIR/#N names the entry by its "
+                  "number in the directory, from 1, whatever its name holds ('/' too); a NAME "
+                  "that begins with '#' is written with one more (DIR/##1 is the entry \"#1\")");
   AddWriteOptions(*app, options);
   return Reported(app, kRepackUsage, options, &RebuildOptions::archive, RunRepack);
 }

@@ -147,7 +147,8 @@ class Extraction {
       throw CommandFailure("the entries chosen declare " + std::to_string(declared) +
                            " bytes, more than " + std::to_string(kMostExpansion) +
                            " times the archive's " + std::to_string(archive->size) +
-                           " bytes: they must share their data; nothing was written (add "
+                           " bytes: they must share their data, or the archive is cut short; "
+                           "nothing was written (add "
                            "--allow-shared to write them all the same)");
     }
   }

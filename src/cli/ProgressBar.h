@@ -1,9 +1,9 @@
 #pragma once
 
-// The progress of extract and verify on standard error: a bar with the
-// count of entries and of bytes, redrawn in place. It is drawn only while
-// standard error is a terminal; in a pipe or a file it stays silent, so that
-// scripts see only what they asked for.
+// The progress of extract, verify, repack and pack on standard error: a bar
+// with the count of entries and of bytes, redrawn in place. It is drawn only
+// while standard error is a terminal; in a pipe or a file it stays silent,
+// so that scripts see only what they asked for.
 
 #include <chrono>
 #include <cstdint>

@@ -161,6 +161,10 @@ TEST(ExtractOutputs, SharedDataNeedsAllowShared) {
       run.err.find("the entries chosen declare 100000 bytes, more than 9 times the archive's"),
       std::string::npos)
       << run.err;
+  // Entries cut short by the end of the archive declare more than it holds too.
+  EXPECT_NE(run.err.find("they must share their data, or the archive is cut short"),
+            std::string::npos)
+      << run.err;
   EXPECT_TRUE(FilesUnder(out).empty());
 
   run = RunCli({"extract", archive, "0", "-o", out.string(), "--allow-shared"});

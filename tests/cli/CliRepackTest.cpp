@@ -204,6 +204,41 @@ TEST_F(Repack, AddsNewFilesAndFoldersAndLeavesRemovedEntriesOut) {
   EXPECT_FALSE(fs::exists(output("other.dat")));
 }
 
+TEST(RepackRemove, AnEntryIsNamedByItsNumberWhateverItsNameHolds) {
+  TempDir work;
+  ArchiveWriter writer;
+  writer.Add({"evil",
+              {TestEntry::Plain("a/b", BytesOf("slash")), TestEntry::Plain("#1", BytesOf("hash")),
+               TestEntry::Plain("c", BytesOf("c"))}});
+  const std::string archive = PutArchive(work, writer);
+  fs::create_directories(work / "files");  // no file: every entry is copied
+  struct Case {
+    const char* removal;
+    int status;
+    std::string said;  // in the output, or the failure
+  } cases[] = {
+      {"evil/#1", 0, "removed\tevil\ta/b\t5\t0\n"},
+      {"0/##1", 0, "removed\tevil\t#1\t4\t0\n"},
+      {"evil/#4", 1, "--remove: no entry number 4 in directory 0"},
+      {"evil/#0", 1, "--remove: no entry number 0 in directory 0"},
+      {"evil/#x", 1, "--remove takes DIR/#N with N an entry's number"},
+  };
+  for (const Case& c : cases) {
+    const fs::path out = work / "new.dat";
+    CliRun run = RunCli(
+        {"repack", archive, (work / "files").string(), "-o", out.string(), "--remove", c.removal});
+    EXPECT_EQ(run.status, c.status) << c.removal << ": " << run.err;
+    EXPECT_NE((c.status == 0 ? run.out : run.err).find(c.said), std::string::npos)
+        << c.removal << ": " << run.out << run.err;
+    if (c.status == 0) {
+      EXPECT_EQ(Read(out).entries[0].size(), 2u) << c.removal;
+    } else {
+      EXPECT_FALSE(fs::exists(out)) << c.removal;
+    }
+    fs::remove(out);
+  }
+}
+
 TEST_F(Repack, TheOutputIsNeverTheArchiveAndIsReplacedOnlyWithForce) {
   const Bytes original = ReadFile(archive);
   CliRun self = RepackTo(archive, {"--force"});
@@ -220,6 +255,31 @@ TEST_F(Repack, TheOutputIsNeverTheArchiveAndIsReplacedOnlyWithForce) {
   EXPECT_EQ(ReadFile(output()), BytesOf("mine"));
   ASSERT_EQ(RepackTo(output(), {"--force"}).status, 0);
   EXPECT_EQ(ReadFile(output()), original);
+}
+
+TEST_F(Repack, AnOutputThatCannotBeMadeIsNamed) {
+  // /proc takes no new file, whoever asks (root passes a folder's mode).
+  const std::string out = "/proc/NEW.DAT";
+  CliRun run = RepackTo(out);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cannot write the output \"" + out + "\": "), std::string::npos)
+      << run.err;
+}
+
+TEST_F(Repack, ProgressIsDrawnOnlyOnATerminal) {
+  if (CliOnWindows) GTEST_SKIP() << "Windows: under wine the program has no terminal of its own";
+  CliRun run = RunCliInTerminal({"repack", archive, folder().string(), "-o", output()});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("/8 entries"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\r\x1b[K" + output() + ": 2 directories"), std::string::npos) << run.out;
+  run = RunCliInTerminal({"pack", folder().string(), "-o", output("packed.dat")});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find(" entries, "), std::string::npos) << run.out;
+
+  run = RepackTo(output("pipe.dat"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadFile(output("pipe.dat")), ReadFile(output()));
 }
 
 TEST_F(Repack, AFailurePartWayLeavesNothingBehind) {
@@ -284,6 +344,39 @@ TEST(Pack, RefusesWhatNoArchiveCanHoldBeforeWritingAnything) {
     std::vector<std::string> args = {"pack", (work / "in").string(), "-o", "x.dat"};
     args.insert(args.end(), bad.begin(), bad.end());
     EXPECT_EQ(RunCli(args).status, 2) << bad[0];
+  }
+
+  // A directory's name is its folder path with '\' between one-byte parts
+  // at least: 128 levels can be named in 255 bytes, 129 cannot, and the
+  // walk stops there however deep the tree goes on.
+  fs::path levels128 = work / "levels";
+  for (int i = 0; i < 128; ++i) levels128 /= "d";
+  struct Case {
+    const char* what;
+    fs::path file;
+    std::string text;  // empty: packed
+  } cases[] = {
+      {"a refused folder name, named once", work / "refused" / "s" / "x:y" / "f",
+       "the folder \"" + (work / "refused" / "s" / "x:y").string() + "\" has a name"},
+      {"128 levels", levels128 / "f", ""},
+      {"129 levels", levels128 / "d" / "d" / "f",
+       "the folder \"" + (levels128 / "d").string() + "\" lies more than 128 folders deep"},
+  };
+  for (const Case& c : cases) {
+    const fs::path in = work / *fs::relative(c.file, work.path()).begin();
+    fs::remove_all(in);
+    fs::create_directories(c.file.parent_path());
+    WriteFile(c.file, BytesOf("f"));
+    const fs::path out = work / "new.dat";
+    CliRun packed = RunCli({"pack", in.string(), "-o", out.string(), "--force"});
+    if (c.text.empty()) {
+      EXPECT_EQ(packed.status, 0) << c.what << ": " << packed.err;
+    } else {
+      EXPECT_EQ(packed.status, 1) << c.what;
+      EXPECT_NE(packed.err.find(c.text), std::string::npos) << c.what << ": " << packed.err;
+      EXPECT_FALSE(fs::exists(out)) << c.what;
+    }
+    fs::remove(out);
   }
 }
 

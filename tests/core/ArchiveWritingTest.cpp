@@ -147,6 +147,10 @@ TEST(StoredData, ExtentFollowsEachTypesRule) {
   PutBytes(data, LzssChunk(LzssEncode(BytesOf("bbbbbb"))));  // 118..
   const auto third = static_cast<std::int32_t>(data.size());
   PutBytes(data, StoredChunk(BytesOf("cccccc")));
+  // Last, a chunk declaring 10 bytes of which the archive holds 5.
+  const auto cutPayload = static_cast<std::int32_t>(data.size());
+  PutBytes(data, StoredChunk(BytesOf("abcdefghij")));
+  data.resize(data.size() - 5);
   ArchiveStream archive = StreamOver(data);
   TransferBuffer scratch;
 
@@ -170,7 +174,10 @@ TEST(StoredData, ExtentFollowsEachTypesRule) {
   // Data that would not extract whole cannot be carried across.
   const EntryRecord cutPlain{"p", 32, 100, 1000, 0};
   const EntryRecord cutChunks{"c", 64, third, 100, 0};
-  for (const EntryRecord& record : {cutPlain, cutChunks}) {
+  // Its bytes reach Size, so a reader takes them; its extent is not whole.
+  const EntryRecord cutLastPayload{"cut payload", 64, cutPayload, 3, 0};
+  const EntryRecord packedPastTheEnd{"packed past the end", 7, 100, 0, 1000};
+  for (const EntryRecord& record : {cutPlain, cutChunks, cutLastPayload, packedPastTheEnd}) {
     try {
       StoredExtentOf(archive, record, scratch);
       ADD_FAILURE() << record.FileName << " should fail";

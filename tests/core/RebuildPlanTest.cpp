@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,57 @@ TEST_F(Rebuilding, RefusesWhatItCannotWriteAndNamesThePlace) {
   EXPECT_EQ(FailureText([&] { RebuildInto(); }),
             "the output \"" + (work / "NEW.DAT").string() + "\" exists");
   EXPECT_EQ(testing::ReadFile(work / "NEW.DAT"), BytesOf("kept"));
+}
+
+TEST_F(Rebuilding, ADamagedEntryIsNeverReplacedByTheFileOfAnEarlierEntryOfItsName) {
+  // Two entries named README.TXT, the later one damaged: extract --all
+  // writes no file for it and leaves the earlier one's.
+  struct Case {
+    const char* what;
+    std::optional<std::int32_t> offset;  // none: where the earlier one's bytes lie
+  } cases[] = {
+      {"Offset past the end", 1000000},
+      // It extracts the earlier one's bytes, then runs into the end.
+      {"cut short behind the earlier one's bytes", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ArchiveWriter damaged;
+    TestEntry later = TestEntry::Plain("README.TXT", {});
+    later.size = 313;
+    damaged.Add({"Docs", {TestEntry::Plain("README.TXT", BytesOf("hello")), later}});
+    damaged.directories[0].entries[1].offset =
+        c.offset.value_or(static_cast<std::int32_t>(damaged.LayoutOf().dataStart));
+    WriteFile(archive(), damaged.Build());
+    fs::remove_all(folder());
+    WriteFile(folder() / "docs" / "README.TXT", BytesOf("hello"));
+
+    EXPECT_EQ(FailurePlaceText([&] { RebuildInto(); }), "0 Docs/2 README.TXT") << c.what;
+    EXPECT_FALSE(fs::exists(work / "NEW.DAT")) << c.what;
+
+    // A file of its own (no other entry's) replaces it.
+    WriteFile(folder() / "docs" / "README.TXT", BytesOf("new text"));
+    const std::vector<std::string> lines = RebuildInto();
+    EXPECT_EQ(lines[1], "replaced Docs README.TXT 8 8") << c.what;
+    fs::remove(work / "NEW.DAT");
+  }
+}
+
+TEST_F(Rebuilding, AnEntryThatNoDataBoundsKeepsANegativeOffset) {
+  // Extraction fails on a negative Offset whatever the Type and Size; a copy
+  // that moved it into the new archive would extract.
+  TestEntry other = TestEntry::Plain("Other", {});
+  other.type = 16;
+  other.offset = -4;
+  other.packedSize = 9;
+  TestEntry empty = TestEntry::Plain("Empty", {});
+  empty.offset = -1;
+  ArchiveWriter negative;
+  negative.Add({"Neg", {other, empty}});
+  WriteFile(archive(), negative.Build());
+  fs::remove_all(folder());
+  fs::create_directories(folder());
+  RebuildInto();
+  EXPECT_EQ(testing::ReadFile(work / "NEW.DAT"), negative.Build());
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 //   bytes produced reach Size, walked as an extraction walks them;
 // - any other Type: nothing reads its data, so nothing bounds it but the
 //   record's PackedSize: that many bytes when PackedSize and Offset are not
-//   negative (as many of them as the archive holds), else none.
+//   negative, else none.
 
 #include <cstdint>
 #include <functional>
@@ -27,17 +27,19 @@ struct StoredExtent {
   bool operator==(const StoredExtent&) const = default;
 };
 
-// The extent of record's stored bytes. For Types 32 and 64 the data must be
-// whole: data cut short by the end of the archive, a negative Offset with
-// data owed, or a corrupt compressed chunk fails (Failure, kind
+// The extent of record's stored bytes. The data must be whole: data cut
+// short by the end of the archive (for Type 64 also a last chunk whose
+// payload is cut, even when the bytes it holds reach Size; for another
+// Type, PackedSize bytes that the archive does not hold), a negative
+// Offset with data owed, or a corrupt compressed chunk fails (Failure, kind
 // EndOfArchive or CorruptChunk), since a copy of it would no longer extract
 // as the original does. scratch holds the chunk payloads the walk reads.
 StoredExtent StoredExtentOf(ArchiveStream& archive, const EntryRecord& record,
                             TransferBuffer& scratch);
 
-// Copies extent's bytes to out, in pieces of at most one buffer; the last
-// piece may stop short at the end of the archive (only the extent of an
-// entry of another Type can reach past it).
+// Copies extent's bytes to out, in pieces of at most one buffer. An
+// archive that ends before the extent does (it shrank since StoredExtentOf
+// measured it) fails with kind EndOfArchive.
 std::int64_t CopyStoredBytes(ArchiveStream& archive, const StoredExtent& extent,
                              const std::function<void(const std::uint8_t*, std::size_t)>& out,
                              TransferBuffer& buffer);

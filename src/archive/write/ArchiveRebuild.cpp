@@ -40,24 +40,29 @@ class ComparingSink : public ByteSink {
   std::vector<std::uint8_t> bytes_;
 };
 
-// True when file holds exactly what record extracts to. An entry that
-// cannot be extracted (damaged data) differs from any file.
-bool FileMatchesEntry(ArchiveStream& archive, const EntryRecord& record, FolderFile& file,
-                      TransferBuffer& buffer) {
+// What a file holds, compared with what an entry extracts to.
+enum class Comparison {
+  Same,
+  Differs,
+  Unreadable,  // the entry cannot be extracted (damaged data): it differs from any file
+};
+
+Comparison CompareFileWithEntry(ArchiveStream& archive, const EntryRecord& record, FolderFile& file,
+                                TransferBuffer& buffer) {
   if (record.Type == EntryTypePlain && record.Size >= 0 && file.Size() != record.Size) {
-    return false;
+    return Comparison::Differs;
   }
   ComparingSink sink(file);
   try {
     if (record.Type == EntryTypePlain || record.Type == EntryTypeLzss) archive.Seek(record.Offset);
     ExtractEntryTo(archive, sink, record.Size, record.Type, buffer);
   } catch (const Differs&) {
-    return false;
+    return Comparison::Differs;
   } catch (const Failure&) {
-    return false;
+    return Comparison::Unreadable;
   }
   std::uint8_t more;
-  return file.Read(&more, 1) == 0;
+  return file.Read(&more, 1) == 0 ? Comparison::Same : Comparison::Differs;
 }
 
 // An ArchiveSink over the temporary file of the output.
@@ -143,8 +148,7 @@ class ArchiveBuild {
       if (!file && entry.source == EntrySource::NewFile) {
         throw IoFailure("The file went missing while the archive was written");
       }
-      if (file && (entry.source == EntrySource::NewFile ||
-                   !FileMatchesEntry(*archive_, record, *file, buffer_))) {
+      if (file && (entry.source == EntrySource::NewFile || Replaces(entry, *folder, *file))) {
         if (entry.source != EntrySource::NewFile) {
           // Compared with the entry: read again from its start.
           file = FolderFile::Open(*folder, record.FileName);
@@ -157,6 +161,43 @@ class ArchiveBuild {
     std::int64_t stored = Copy(record, out);
     report_.Copied(directoryName, out, stored);
     ++summary_.copied;
+  }
+
+  // True when the entry's file replaces it: the file differs from what the
+  // entry extracts to. An entry that cannot be extracted got no file from
+  // extract --all: a file that an earlier entry of its name extracts to is
+  // that entry's, not a new one for this entry, so the entry is copied
+  // instead (and fails, as damaged data does, unless it can be copied
+  // whole). An unchanged folder thus repacks to the same archive, or fails.
+  bool Replaces(const PlannedEntry& entry, const HeldFolder& folder, FolderFile& file) {
+    const Comparison comparison = CompareFileWithEntry(*archive_, entry.record, file, buffer_);
+    if (comparison == Comparison::Same) return false;
+    if (entry.rivals.empty()) return true;
+    // A comparison stops at the first difference, before any damage behind it.
+    if (comparison == Comparison::Differs && Extracts(entry.record)) return true;
+    for (const EntryRecord& rival : entry.rivals) {
+      std::optional<FolderFile> again = FolderFile::Open(folder, entry.record.FileName);
+      if (again && CompareFileWithEntry(*archive_, rival, *again, buffer_) == Comparison::Same) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // True when the entry extracts without a failure.
+  bool Extracts(const EntryRecord& record) {
+    struct Discarding : ByteSink {
+      void Write(const std::uint8_t*, std::size_t) override {}
+    } discarding;
+    try {
+      if (record.Type == EntryTypePlain || record.Type == EntryTypeLzss) {
+        archive_->Seek(record.Offset);
+      }
+      ExtractEntryTo(*archive_, discarding, record.Size, record.Type, buffer_);
+      return true;
+    } catch (const Failure&) {
+      return false;
+    }
   }
 
   // Queues the file's data as the entry out; the entry is written, and
@@ -207,6 +248,13 @@ class ArchiveBuild {
     // The entries queued before are written first.
     queue_.Flush();
     const StoredExtent extent = StoredExtentOf(*archive_, record, buffer_);
+    if (extent.bytes == 0 && record.Offset < 0) {
+      // Extraction fails on a negative Offset whatever the Type and Size (it
+      // repositions first): the entry keeps it, since a position in the new
+      // archive would make it extract.
+      out.Offset = record.Offset;
+      return 0;
+    }
     auto shared = copies_.find({extent.offset, extent.bytes});
     if (extent.bytes > 0 && shared != copies_.end()) {
       out.Offset = shared->second;
@@ -276,7 +324,7 @@ void Rebuild(const RebuildRequest& request, RebuildReport& report) {
       archiveIdentity = file->identity;
     }
     if (archiveIdentity) skip.push_back(*archiveIdentity);
-    plan = PlanFromArchive(*request.archive, request.removals);
+    plan = PlanFromArchive(*request.archive, request.removals, request.numberedRemovals);
   }
 
   OutputPlace output = OpenOutputPlace(request.output);
@@ -300,8 +348,25 @@ void Rebuild(const RebuildRequest& request, RebuildReport& report) {
   // Every name and count is checked before the file is made.
   ArchivePlan archivePlan = ToArchivePlan(plan);
   CheckPlan(archivePlan);
+  std::int64_t told = 0;
+  for (const PlannedDirectory& directory : plan.directories) {
+    told += static_cast<std::int64_t>(directory.entries.size() + directory.removed.size());
+  }
+  report.Planned(told);
 
-  ReplacingFile file(output.folder, output.name);
+  // The output's file is made, and put in place, beside the output: a
+  // failure there is the output's, whatever archive is read.
+  const auto atOutput = [&](auto&& step) {
+    try {
+      return step();
+    } catch (const IoFailure& failure) {
+      throw IoFailure("cannot write the output \"" + request.output + "\": " + failure.what(),
+                      failure.Kind());
+    }
+  };
+  std::optional<ReplacingFile> made;
+  atOutput([&] { made.emplace(output.folder, output.name); });
+  ReplacingFile& file = *made;
   ReplacingFileSink sink(file);
   ArchiveWriter writer(sink, std::move(archivePlan));
   ArchiveBuild build(request, std::move(plan), writer, report);
@@ -310,8 +375,8 @@ void Rebuild(const RebuildRequest& request, RebuildReport& report) {
   // The archive may have been moved to the output's name while it was
   // read: it is never replaced.
   if (!archiveIdentity) {
-    file.Commit();
-  } else if (!file.CommitAsSparing(output.name, *archiveIdentity)) {
+    atOutput([&] { file.Commit(); });
+  } else if (!atOutput([&] { return file.CommitAsSparing(output.name, *archiveIdentity); })) {
     throw OutputIsTheArchive(request.output);
   }
   summary.output = request.output;

@@ -39,6 +39,9 @@ struct RebuildSummary {
 class RebuildReport {
  public:
   virtual ~RebuildReport() = default;
+  // The plan is made: entries entries (removed ones too) will be told, one
+  // call each, before Finished. Nothing is written yet.
+  virtual void Planned(std::int64_t entries) { (void)entries; }
   virtual void Removed(const std::string& directoryName, const EntryRecord& entry) = 0;
   virtual void Copied(const std::string& directoryName, const EntryRecord& entry,
                       std::int64_t stored) = 0;
@@ -54,6 +57,7 @@ struct RebuildRequest {
   // The archive rebuilt, loaded; none for a pack.
   ArchiveState* archive = nullptr;
   Removals removals;
+  NumberedRemovals numberedRemovals;
   std::string folder;  // laid out as extract --all writes it
   std::string output;  // the new archive's path
   EncodingOptions encoding;

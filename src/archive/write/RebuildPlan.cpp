@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "archive/format/DirectoryNames.h"
 #include "archive/output/OutputLayout.h"
@@ -32,23 +33,36 @@ SkippedWords ReadWords(ArchiveStream& archive, std::int64_t position) {
 RemovalFailure::RemovalFailure(std::int64_t directory, const std::string& name)
     : Failure("no entry named \"" + name + "\" in directory " + std::to_string(directory)) {}
 
+RemovalFailure::RemovalFailure(std::int64_t directory, std::int64_t number)
+    : Failure("no entry number " + std::to_string(number) + " in directory " +
+              std::to_string(directory)) {}
+
 // The directories and entries of ARCHIVE, each entry marked with where its
 // data will come from. A folder gets its file from extract --all only for
 // the entry that extract writes last under that name, so only that entry
 // is compared with it; the others, and entries with names extract refuses,
 // are copied.
-RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals) {
+RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
+                            const NumberedRemovals& numbered) {
   RebuildPlan plan;
   ArchiveStream& archive = state.Archive();
   const DirectoryIndex& index = state.Index();
   plan.words = ReadWords(archive, kCountBytes);
-  std::map<std::string, std::pair<std::size_t, std::size_t>> owners;  // folder \0 name
+  // Every entry extract writes to a file, in order, by folder \0 name.
+  struct Claim {
+    std::size_t directory;
+    std::size_t entry;
+    bool removed;
+  };
+  std::map<std::string, std::vector<Claim>> claims;
   std::set<std::pair<std::int64_t, std::string>> found;
+  std::vector<std::size_t> counts;  // entries of each directory
   NoProgress progress;
   for (std::int32_t i = 0; i < state.DirectoryCount(); ++i) {
     PlannedDirectory directory;
     directory.name = index.Name(i);
     std::vector<EntryRecord> records;
+    std::vector<bool> removedByNumber;
     try {
       directory.words = ReadWords(archive, index.BlockPosition(i) + kCountBytes);
       try {
@@ -57,36 +71,54 @@ RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals) {
         // extract --all refuses it: it has no folder, and its entries are
         // copied.
       }
-      state.ForEachEntry(i, progress,
-                         [&](const WalkedEntry& entry) { records.push_back(entry.record); });
+      state.ForEachEntry(i, progress, [&](const WalkedEntry& entry) {
+        records.push_back(entry.record);
+        removedByNumber.push_back(numbered.count({i, entry.number}) > 0);
+      });
     } catch (Failure& failure) {
       failure.Locate(state.PlaceOf(i));
       throw;
     }
     const std::string folderKey = directory.folder ? Joined(*directory.folder, '/') : "";
-    for (EntryRecord& record : records) {
-      const bool removed = removals.count({i, record.FileName}) > 0;
-      if (removed) found.insert({i, record.FileName});
+    for (std::size_t e = 0; e < records.size(); ++e) {
+      EntryRecord& record = records[e];
+      const bool byName = removals.count({i, record.FileName}) > 0;
+      if (byName) found.insert({i, record.FileName});
+      const bool removed = byName || removedByNumber[e];
       if (directory.folder && IsSafeFileName(record.FileName)) {
         // A removed entry still counts: extract wrote the file for it.
-        owners[folderKey + '\0' + record.FileName] = {
-            removed ? SIZE_MAX : plan.directories.size(),
-            removed ? SIZE_MAX : directory.entries.size()};
+        claims[folderKey + '\0' + record.FileName].push_back(
+            {plan.directories.size(), removed ? directory.removed.size() : directory.entries.size(),
+             removed});
       }
       if (removed) {
         directory.removed.push_back(std::move(record));
       } else {
-        directory.entries.push_back({std::move(record), EntrySource::Archive});
+        directory.entries.push_back({std::move(record), EntrySource::Archive, {}});
       }
     }
     plan.directories.push_back(std::move(directory));
+    counts.push_back(records.size());
   }
   for (const auto& removal : removals) {
     if (!found.count(removal)) throw RemovalFailure(removal.first, removal.second);
   }
-  for (const auto& [key, owner] : owners) {
-    if (owner.first != SIZE_MAX) {
-      plan.directories[owner.first].entries[owner.second].source = EntrySource::Folder;
+  for (const auto& [directory, number] : numbered) {
+    // Entry numbers run from 1 to the directory's count.
+    if (directory < 0 || directory >= state.DirectoryCount() || number < 1 ||
+        number > static_cast<std::int64_t>(counts[static_cast<std::size_t>(directory)])) {
+      throw RemovalFailure(directory, number);
+    }
+  }
+  for (const auto& [key, claimed] : claims) {
+    const Claim& owner = claimed.back();
+    if (owner.removed) continue;
+    PlannedEntry& entry = plan.directories[owner.directory].entries[owner.entry];
+    entry.source = EntrySource::Folder;
+    for (std::size_t c = 0; c + 1 < claimed.size(); ++c) {
+      const PlannedDirectory& directory = plan.directories[claimed[c].directory];
+      entry.rivals.push_back(claimed[c].removed ? directory.removed[claimed[c].entry]
+                                                : directory.entries[claimed[c].entry].record);
     }
   }
   return plan;
@@ -112,8 +144,38 @@ class FolderScan {
   }
 
   void Scan(const HeldFolder& root) {
+    rootPath_ = root.Path();
+    // Depth first, without recursion: one frame, and one open folder, per
+    // level, at most kMaxFolderDepth + 1 of them.
+    struct Frame {
+      std::optional<HeldFolder> folder;  // none: the root
+      std::vector<std::string> folders;  // its subfolders
+      std::size_t next = 0;              // the subfolder to walk next
+    };
     std::vector<std::string> parts;
-    ScanFolder(root, parts);
+    std::vector<Frame> frames;
+    frames.push_back({std::nullopt, AddFolder(root, parts), 0});
+    while (!frames.empty()) {
+      Frame& frame = frames.back();
+      if (frame.next == frame.folders.size()) {
+        frames.pop_back();
+        if (!parts.empty()) parts.pop_back();
+        continue;
+      }
+      const HeldFolder& folder = frame.folder ? *frame.folder : root;
+      const std::string& name = frame.folders[frame.next++];
+      if (parts.size() == kMaxFolderDepth) {
+        throw Failure("the folder \"" + folder.PathOf(name) + "\" lies more than " +
+                      std::to_string(kMaxFolderDepth) +
+                      " folders deep, where no directory name of at most " +
+                      std::to_string(kMaxNameBytes) +
+                      " bytes can name it (each folder takes a byte and a '\\')");
+      }
+      HeldFolder subfolder = folder.Subfolder(name, false);
+      parts.push_back(name);
+      std::vector<std::string> folders = AddFolder(subfolder, parts);
+      frames.push_back({std::move(subfolder), std::move(folders), 0});
+    }
     std::sort(newDirectories_.begin(), newDirectories_.end(),
               [](const PlannedDirectory& a, const PlannedDirectory& b) { return a.name < b.name; });
     for (PlannedDirectory& directory : newDirectories_) {
@@ -122,7 +184,14 @@ class FolderScan {
   }
 
  private:
-  void ScanFolder(const HeldFolder& folder, std::vector<std::string>& parts) {
+  // A directory's name is its folder's path with '\\' between the parts,
+  // each part a byte at least: deeper than this, every name is too long.
+  static constexpr std::size_t kMaxFolderDepth = (kMaxNameBytes + 1) / 2;
+
+  // Takes the files of folder, whose parts below the root are parts;
+  // returns its subfolders.
+  std::vector<std::string> AddFolder(const HeldFolder& folder,
+                                     const std::vector<std::string>& parts) {
     FolderContents contents = ListFolder(folder);
     std::vector<std::string> files;
     for (const std::string& name : contents.files) {
@@ -134,11 +203,7 @@ class FolderScan {
       files.push_back(name);
     }
     if (!files.empty()) AddFiles(folder, parts, files);
-    for (const std::string& name : contents.folders) {
-      parts.push_back(name);
-      ScanFolder(folder.Subfolder(name, false), parts);
-      parts.pop_back();
-    }
+    return std::move(contents.folders);
   }
 
   void AddFiles(const HeldFolder& folder, const std::vector<std::string>& parts,
@@ -154,7 +219,11 @@ class FolderScan {
     if (holder != holders_.end()) {
       directory = &plan_.directories[holder->second];
     } else {
-      for (const std::string& part : parts) RequireSafe(folder, part, "folder");
+      std::string path = rootPath_;
+      for (const std::string& part : parts) {
+        RequireSafe(path, part, "folder");
+        path += '/' + part;
+      }
       newDirectories_.push_back({});
       directory = &newDirectories_.back();
       directory->name = Joined(parts, '\\');
@@ -163,19 +232,20 @@ class FolderScan {
     const std::set<std::string>& known = known_[key];
     for (const std::string& name : files) {
       if (known.count(name)) continue;
-      RequireSafe(folder, name, "file");
+      RequireSafe(folder.Path(), name, "file");
       EntryRecord record;
       record.FileName = name;
       record.Type = newType_;
-      directory->entries.push_back({std::move(record), EntrySource::NewFile});
+      directory->entries.push_back({std::move(record), EntrySource::NewFile, {}});
     }
   }
 
   // A name extract would refuse would make an entry that cannot come out
   // again; on Linux only '\' and ':' can bring that about.
-  static void RequireSafe(const HeldFolder& folder, const std::string& name, const char* what) {
+  // path is the folder that holds name.
+  static void RequireSafe(const std::string& path, const std::string& name, const char* what) {
     if (!IsSafeFileName(name)) {
-      throw Failure("the " + std::string(what) + " \"" + folder.Path() + "/" + name +
+      throw Failure("the " + std::string(what) + " \"" + path + "/" + name +
                     "\" has a name an archive cannot hold safely (it holds '\\' or ':')");
     }
   }
@@ -183,6 +253,7 @@ class FolderScan {
   RebuildPlan& plan_;
   std::int32_t newType_;
   std::vector<FileIdentity> skip_;
+  std::string rootPath_;
   std::map<std::string, std::size_t> holders_;
   std::map<std::string, std::set<std::string>> known_;
   std::vector<PlannedDirectory> newDirectories_;

@@ -30,6 +30,10 @@ enum class EntrySource {
 struct PlannedEntry {
   EntryRecord record;  // the entry as ARCHIVE has it; a new one: name and type
   EntrySource source = EntrySource::Archive;
+  // For an entry of source Folder: the entries of ARCHIVE that extract
+  // --all wrote to the same file before it (removed ones too). When this
+  // entry cannot be read, its file may be theirs.
+  std::vector<EntryRecord> rivals;
 };
 
 struct PlannedDirectory {
@@ -48,20 +52,26 @@ struct RebuildPlan {
 // The entries to leave out of the new archive: directory number and entry
 // name (every entry of that name in the directory).
 using Removals = std::set<std::pair<std::int64_t, std::string>>;
+// The same by directory number and entry number (counting from 1, in
+// archive order, as a failure's place counts): one entry, whatever its name
+// holds.
+using NumberedRemovals = std::set<std::pair<std::int64_t, std::int64_t>>;
 
 // A removal that names no entry of ARCHIVE: nothing is written.
 class RemovalFailure : public Failure {
  public:
   RemovalFailure(std::int64_t directory, const std::string& name);
+  RemovalFailure(std::int64_t directory, std::int64_t number);
 };
 
 // The directories and entries of ARCHIVE, each entry marked with where its
 // data will come from. A folder gets its file from extract --all only for
 // the entry that extract writes last under that name, so only that entry
-// is compared with it; the others, and entries with names extract refuses,
-// are copied. Fails with RemovalFailure when a removal names no entry; a
-// failure to read a directory carries the directory as its place.
-RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals);
+// is compared with it (and learns the others as its rivals); the others,
+// and entries with names extract refuses, are copied. Fails with RemovalFailure when a removal
+// names no entry; a failure to read a directory carries the directory as its place.
+RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
+                            const NumberedRemovals& numbered = {});
 
 // Adds the files below root that are no entry: to the directory whose
 // folder holds them, at its end, or to a new directory per folder, at the
