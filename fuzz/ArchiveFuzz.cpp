@@ -19,21 +19,16 @@
 #include "archive/format/ArchiveState.h"
 #include "archive/format/Listing.h"
 #include "archive/output/DirectoryExtraction.h"
+#include "fuzz/FuzzChecks.h"
 #include "fuzz/FuzzInput.h"
 #include "support/ArchiveWriter.h"
 
 namespace {
 
+using brindle::fuzz::Check;
+using brindle::fuzz::Sandbox;
+
 namespace fs = std::filesystem;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-const brindle::testing::TempDir& Sandbox() {
-  static const brindle::testing::TempDir sandbox;
-  return sandbox;
-}
 
 // Checks that everything written lies directly inside out, then empties it.
 void CheckAndEmpty(const fs::path& sandbox, const fs::path& out) {

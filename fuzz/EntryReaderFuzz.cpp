@@ -25,21 +25,16 @@
 #include "archive/entry/EntryReader.h"
 #include "archive/format/ArchiveState.h"
 #include "archive/platform/ArchiveFile.h"
+#include "fuzz/FuzzChecks.h"
 #include "fuzz/FuzzInput.h"
 #include "support/ArchiveWriter.h"
 
 namespace {
 
+using brindle::fuzz::Check;
+using brindle::fuzz::Sandbox;
+
 namespace fs = std::filesystem;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-const brindle::testing::TempDir& Sandbox() {
-  static const brindle::testing::TempDir sandbox;
-  return sandbox;
-}
 
 class MemorySink final : public brindle::ByteSink {
  public:

@@ -20,19 +20,18 @@
 #include "archive/lzss/Unlzss32.h"
 #include "archive/lzss/encoder/LzssCompression.h"
 #include "archive/write/ChunkEncoding.h"
+#include "fuzz/FuzzChecks.h"
 #include "fuzz/FuzzInput.h"
 #include "support/LzssEncoder.h"
 
 namespace {
 
+using brindle::fuzz::Check;
+
 using brindle::CompressionLevel;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kChunkSizes[] = {1, 3, 17, 100, 4096, 4097, 32767, 65536};
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 Bytes DecodeChunk(const Bytes& stream, std::size_t capacity) {
   Bytes out(capacity);

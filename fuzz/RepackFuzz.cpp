@@ -24,24 +24,19 @@
 #include "archive/output/OutputLayout.h"
 #include "archive/platform/FileNames.h"
 #include "archive/write/ArchiveRebuild.h"
+#include "fuzz/FuzzChecks.h"
 #include "fuzz/FuzzInput.h"
 #include "support/ArchiveWriter.h"
 
 namespace {
 
+using brindle::fuzz::Check;
+using brindle::fuzz::Sandbox;
+
 namespace fs = std::filesystem;
 
 // Larger archives add time, not new shapes.
 constexpr std::size_t kMostInput = 64 * 1024;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-const brindle::testing::TempDir& Sandbox() {
-  static const brindle::testing::TempDir sandbox;
-  return sandbox;
-}
 
 class MemorySink final : public brindle::ByteSink {
  public:

@@ -25,16 +25,15 @@
 #include "archive/entry/ChunkWalk.h"
 #include "archive/format/ArchiveStream.h"
 #include "archive/lzss/Unlzss32.h"
+#include "fuzz/FuzzChecks.h"
 #include "fuzz/FuzzInput.h"
 #include "support/LzssEncoder.h"
 
 namespace {
 
-constexpr std::size_t kCapacities[] = {65536, 65536, 0, 1, 17, 150, 4096, 20000};
+using brindle::fuzz::Check;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+constexpr std::size_t kCapacities[] = {65536, 65536, 0, 1, 17, 150, 4096, 20000};
 
 }  // namespace
 

@@ -15,13 +15,12 @@
 #include "archive/entry/EntryExtraction.h"
 #include "archive/entry/EntryVerification.h"
 #include "archive/format/ArchiveState.h"
+#include "fuzz/FuzzChecks.h"
 #include "fuzz/FuzzInput.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using brindle::fuzz::Check;
 
 class CountingSink final : public brindle::ByteSink {
  public:
