@@ -44,16 +44,22 @@ class MemorySink final : public brindle::ByteSink {
   std::vector<std::uint8_t> bytes_;
 };
 
+// An entry may declare far more bytes than the archive holds (up to 2 GiB):
+// what extraction produced is kept, and every byte behind it is a zero.
 struct Entry {
   brindle::EntryPlace place;
-  std::vector<std::uint8_t> expected;  // what the reader must show
+  std::vector<std::uint8_t> produced;  // what extraction gave, up to the shown size
+  std::size_t shown = 0;               // the bytes the reader shows
+  std::uint8_t At(std::size_t position) const {
+    return position < produced.size() ? produced[position] : 0;
+  }
 };
 
-// What extracting the entry gives, as the reader shows it: cut or padded
-// with zeros to its shown size.
-std::vector<std::uint8_t> ExpectedBytes(brindle::ArchiveStream& archive,
-                                        const brindle::EntryRecord& record,
-                                        brindle::TransferBuffer& buffer) {
+Entry ExpectedEntry(brindle::ArchiveStream& archive, const brindle::EntryRecord& record,
+                    std::uint64_t id, brindle::TransferBuffer& buffer) {
+  Entry entry;
+  entry.place = {id, record.Type, record.Offset, record.Size};
+  entry.shown = static_cast<std::size_t>(brindle::ShownEntrySize(record.Type, record.Size));
   MemorySink sink;
   try {
     archive.Seek(record.Offset);
@@ -61,22 +67,24 @@ std::vector<std::uint8_t> ExpectedBytes(brindle::ArchiveStream& archive,
   } catch (const brindle::Failure&) {
     // What was produced before the failure stands; zeros follow.
   }
-  std::vector<std::uint8_t> shown = std::move(sink.bytes_);
-  shown.resize(static_cast<std::size_t>(brindle::ShownEntrySize(record.Type, record.Size)), 0);
-  return shown;
+  entry.produced = std::move(sink.bytes_);
+  if (entry.produced.size() > entry.shown) entry.produced.resize(entry.shown);
+  return entry;
 }
+
+// The most one read asks for here.
+constexpr std::size_t kLongestRead = 1 << 16;
 
 // Reads [position, position + length) of entry and checks it.
 void CheckRead(brindle::EntryReader& reader, const Entry& entry, std::size_t position,
                std::size_t length) {
+  length = std::min(length, kLongestRead);
   std::vector<std::uint8_t> got(length);
   const std::size_t received =
       reader.Read(entry.place, static_cast<std::int64_t>(position), got.data(), length);
-  const std::size_t shown = entry.expected.size();
-  const std::size_t owed = position >= shown ? 0 : std::min(length, shown - position);
+  const std::size_t owed = position >= entry.shown ? 0 : std::min(length, entry.shown - position);
   Check(received == owed);
-  Check(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(received),
-                   entry.expected.begin() + static_cast<std::ptrdiff_t>(position)));
+  for (std::size_t i = 0; i < received; ++i) Check(got[i] == entry.At(position + i));
 }
 
 }  // namespace
@@ -112,10 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   brindle::TransferBuffer buffer;
   std::vector<Entry> entries;
   for (const brindle::EntryRecord& record : records) {
-    Entry entry;
-    entry.place = {entries.size() + 1, record.Type, record.Offset, record.Size};
-    entry.expected = ExpectedBytes(state.Archive(), record, buffer);
-    entries.push_back(std::move(entry));
+    entries.push_back(ExpectedEntry(state.Archive(), record, entries.size() + 1, buffer));
   }
 
   brindle::EntryReader reader(*file, [](std::uint64_t, const std::string&) {},
@@ -126,12 +131,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const brindle::Failure&) {
       std::abort();  // nothing but a changed archive may fail an open
     }
-    const std::size_t shown = entry.expected.size();
-    // The whole entry in one read, then in pieces of an odd length that
-    // cross chunk boundaries, then backwards in single bytes near the end,
-    // and a read that starts past the shown size.
+    const std::size_t shown = entry.shown;
+    // From the start in one read, then in pieces of an odd length that
+    // cross chunk boundaries up to a little past what extraction produced,
+    // then backwards in single bytes near the end, and a read that starts
+    // past the shown size.
     CheckRead(reader, entry, 0, shown + 7);
-    for (std::size_t at = 0; at < shown; at += 4093) CheckRead(reader, entry, at, 5000);
+    const std::size_t walked = std::min(shown, entry.produced.size() + kLongestRead);
+    for (std::size_t at = 0; at < walked; at += 4093) CheckRead(reader, entry, at, 5000);
     for (std::size_t back = 0; back < std::min<std::size_t>(shown, 40); ++back) {
       CheckRead(reader, entry, shown - 1 - back, 1);
     }
@@ -140,8 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Interleaved entries, so that each read finds the others' chunks cached.
   for (std::size_t round = 0; round < 3; ++round) {
     for (const Entry& entry : entries) {
-      const std::size_t shown = entry.expected.size();
-      if (shown > 0) CheckRead(reader, entry, (shown * (round + 1)) / 4, 300);
+      if (entry.shown > 0) CheckRead(reader, entry, (entry.shown * (round + 1)) / 4, 300);
     }
   }
   return 0;
