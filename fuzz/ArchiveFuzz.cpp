@@ -50,16 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   brindle::ArchiveState state;
   brindle::GaugeModel progress;
-  brindle::NoDirectoryDisplay directories;
-  try {
-    state.LoadIndex(
-        std::make_unique<brindle::MemorySource>(std::vector<std::uint8_t>(data, data + size)),
-        progress, directories);
-  } catch (const brindle::Failure&) {
-    // A load that fails part-way keeps what it read; the directories it
-    // recorded can still be listed and extracted, the others must refuse.
-  }
-  if (!state.Loaded()) return 0;
+  if (!brindle::fuzz::LoadAsArchive(state, data, size, progress)) return 0;
 
   // Every named directory, and one past them, which must be refused.
   auto count = static_cast<std::int64_t>(state.Index().NameCount());

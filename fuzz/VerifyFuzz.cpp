@@ -51,14 +51,7 @@ bool ExtractsWhole(brindle::ArchiveStream& archive, const brindle::EntryRecord& 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   brindle::ArchiveState state;
   brindle::NoProgress progress;
-  brindle::NoDirectoryDisplay directories;
-  try {
-    state.LoadIndex(
-        std::make_unique<brindle::MemorySource>(std::vector<std::uint8_t>(data, data + size)),
-        progress, directories);
-  } catch (const brindle::Failure&) {
-  }
-  if (!state.Loaded()) return 0;
+  if (!brindle::fuzz::LoadAsArchive(state, data, size, progress)) return 0;
 
   brindle::TransferBuffer buffer;
   brindle::SharedDataVerdicts shared;
