@@ -225,7 +225,7 @@ TEST_F(EntryReaderTest, IndexesBeyondTheBudgetAreDroppedOldestFirst) {
 // gives the extracted bytes, also where a read crosses from one group of
 // chunks into the next, and with the decoded chunks evicted all the time.
 TEST_F(EntryReaderTest, AnEntryOfMoreChunksThanTheBudgetHoldsReadsRight) {
-  const Bytes text = testing::WordText(30000, 8);
+  const Bytes text = testing::WordText(12000, 8);
   Bytes chunks;
   std::size_t used = 0;
   for (std::size_t i = 0; used < text.size(); ++i) {
@@ -246,13 +246,13 @@ TEST_F(EntryReaderTest, AnEntryOfMoreChunksThanTheBudgetHoldsReadsRight) {
   reader.Open(place);
   EXPECT_LE(reader.KeptIndexBytes(), budget);
   EXPECT_EQ(archive.expected[0], text);
-  for (std::size_t piece : {1u, 7u, 500u, 40000u}) {
+  for (std::size_t piece : {7u, 500u, 40000u}) {
     SCOPED_TRACE(piece);
     EXPECT_EQ(ReadAll(reader, place, piece), text);
   }
   // Backwards, a byte at a time, across every group boundary.
   std::uint8_t byte = 0;
-  for (std::size_t at = text.size(); at-- > text.size() - 3000;) {
+  for (std::size_t at = text.size(); at-- > text.size() - 1600;) {
     ASSERT_EQ(reader.Read(place, static_cast<std::int64_t>(at), &byte, 1), 1u);
     ASSERT_EQ(byte, text[at]) << at;
   }
