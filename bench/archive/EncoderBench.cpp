@@ -167,26 +167,14 @@ void BM_ClassicEncoder(benchmark::State& state, DataKind kind) {
   SetCounters(state, kind, outputSize);
 }
 
-const char* LevelName(CompressionLevel level) {
-  switch (level) {
-    case CompressionLevel::Fast:
-      return "Fast";
-    case CompressionLevel::Default:
-      return "Default";
-    case CompressionLevel::Best:
-      return "Best";
-  }
-  return "";
-}
-
 // BM_Encode/KIND_LEVEL/JOBS and BM_ClassicEncoder/KIND, kind by kind.
 const bool kRegistered = [] {
   for (DataKind kind : brindle::testing::kAllDataKinds) {
     const std::string name(brindle::testing::DataKindName(kind));
     for (CompressionLevel level :
          {CompressionLevel::Fast, CompressionLevel::Default, CompressionLevel::Best}) {
-      benchmark::RegisterBenchmark(("BM_Encode/" + name + "_" + LevelName(level)).c_str(),
-                                   BM_Encode, kind, level)
+      benchmark::RegisterBenchmark(
+          ("BM_Encode/" + name + "_" + CompressionLevelName(level)).c_str(), BM_Encode, kind, level)
           ->Arg(1)
           ->Arg(2)
           ->Unit(benchmark::kMillisecond)

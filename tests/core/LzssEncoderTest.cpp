@@ -32,18 +32,6 @@ using testing::Concat;
 constexpr CompressionLevel kLevels[] = {CompressionLevel::Fast, CompressionLevel::Default,
                                         CompressionLevel::Best};
 
-std::string LevelName(CompressionLevel level) {
-  switch (level) {
-    case CompressionLevel::Fast:
-      return "Fast";
-    case CompressionLevel::Default:
-      return "Default";
-    case CompressionLevel::Best:
-      return "Best";
-  }
-  return "Unknown";
-}
-
 // Decodes one stream with the chunk decoder, into a block of exactly the
 // expected size (so that any excess fails).
 Bytes DecodeChunk(const Bytes& stream, std::size_t expectedSize) {
@@ -142,7 +130,7 @@ TEST(LzssCompress, StreamDoesNotDependOnTheChunkBefore) {
       LzssCompress(other, level);
       Bytes afterOther = LzssCompress(*data, level);
       Bytes afterItself = LzssCompress(*data, level);
-      EXPECT_TRUE(afterItself == afterOther) << LevelName(level) << ", " << data->size();
+      EXPECT_TRUE(afterItself == afterOther) << CompressionLevelName(level) << ", " << data->size();
     }
   }
 }
@@ -164,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LzssCompressRoundTrip,
                          ::testing::Combine(::testing::ValuesIn(kLevels),
                                             ::testing::ValuesIn(DataCases())),
                          [](const auto& info) {
-                           return LevelName(std::get<0>(info.param)) + "_" +
+                           return CompressionLevelName(std::get<0>(info.param)) + "_" +
                                   std::get<1>(info.param).name;
                          });
 
@@ -186,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LzssCompressKindRoundTrip,
                          ::testing::Combine(::testing::ValuesIn(kLevels),
                                             ::testing::ValuesIn(testing::kAllDataKinds)),
                          [](const auto& info) {
-                           return LevelName(std::get<0>(info.param)) + "_" +
+                           return CompressionLevelName(std::get<0>(info.param)) + "_" +
                                   std::string(testing::DataKindName(std::get<1>(info.param)));
                          });
 
@@ -246,7 +234,8 @@ TEST(LzssLevels, StoreRandomBytesRaw) {
   // Four chunks, each stored behind its two-byte header, at every level.
   const Bytes data = testing::GenerateData(testing::DataKind::Random, 4 * 16384, 5);
   for (CompressionLevel level : kLevels) {
-    EXPECT_EQ(EncodeChunks(data, 16384, level).size(), data.size() + 4 * 2) << LevelName(level);
+    EXPECT_EQ(EncodeChunks(data, 16384, level).size(), data.size() + 4 * 2)
+        << CompressionLevelName(level);
   }
 }
 
@@ -328,7 +317,7 @@ TEST(LzssCompressBest, IsTheExactMinimumOnSmallInputs) {
     EXPECT_EQ(best.size(), minimum) << "input of " << c.data.size() << " bytes";
     EXPECT_TRUE(testing::ReferenceLzssDecode(best) == c.data);
     for (CompressionLevel level : {CompressionLevel::Fast, CompressionLevel::Default}) {
-      EXPECT_GE(LzssCompress(c.data, level).size(), minimum) << LevelName(level);
+      EXPECT_GE(LzssCompress(c.data, level).size(), minimum) << CompressionLevelName(level);
     }
   }
 }
@@ -485,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EncodeChunksSizes,
                                             ::testing::Values(1, 4095, 4096, 4097, 16384, 32767,
                                                               40000, 65536)),
                          [](const auto& info) {
-                           return LevelName(std::get<0>(info.param)) + "_" +
+                           return CompressionLevelName(std::get<0>(info.param)) + "_" +
                                   std::to_string(std::get<1>(info.param));
                          });
 
@@ -535,7 +524,7 @@ TEST(EncodeChunks, SameBytesForAnyNumberOfJobs) {
     Bytes one = EncodeChunks(data, 4096, level, 1);
     for (unsigned jobs : {2u, 4u, 0u}) {
       EXPECT_TRUE(EncodeChunks(data, 4096, level, jobs) == one)
-          << LevelName(level) << " with " << jobs << " jobs";
+          << CompressionLevelName(level) << " with " << jobs << " jobs";
     }
   }
 }

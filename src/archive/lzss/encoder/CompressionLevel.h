@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace brindle {
 
 // How hard the encoder looks for matches. Each level has a parse of its own
@@ -9,5 +11,19 @@ enum class CompressionLevel {
   Default,  // lazy parse over a deeper hash chain
   Best,     // the smallest stream the format allows, for every chunk
 };
+
+// The level's name as benchmarks and tests show it: "Fast", "Default",
+// "Best".
+inline std::string CompressionLevelName(CompressionLevel level) {
+  switch (level) {
+    case CompressionLevel::Fast:
+      return "Fast";
+    case CompressionLevel::Default:
+      return "Default";
+    case CompressionLevel::Best:
+      return "Best";
+  }
+  return "Unknown";
+}
 
 }  // namespace brindle
