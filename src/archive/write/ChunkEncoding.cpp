@@ -6,16 +6,6 @@
 #include "archive/write/ChunkWorkers.h"
 
 namespace brindle {
-namespace {
-
-void CheckChunkSize(std::size_t chunkSize) {
-  if (chunkSize == 0 || chunkSize > kMaxChunkDecoded) {
-    throw std::invalid_argument("chunk size must be 1 to 65536 bytes");
-  }
-}
-
-}  // namespace
-
 std::size_t MaxEncodedSize(std::size_t size, std::size_t chunkSize) {
   CheckChunkSize(chunkSize);
   const std::size_t count = (size + chunkSize - 1) / chunkSize;

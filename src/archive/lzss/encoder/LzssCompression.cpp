@@ -7,16 +7,11 @@
 #include "archive/lzss/encoder/LzssChunkEncoder.h"
 
 namespace brindle {
-namespace {
-
-// A chunk decodes into one transfer buffer, so no chunk may be larger.
 void CheckChunkSize(std::size_t chunkSize) {
   if (chunkSize == 0 || chunkSize > TransferBufferSize) {
     throw std::invalid_argument("chunk size must be 1 to 65536 bytes");
   }
 }
-
-}  // namespace
 
 std::vector<std::uint8_t> LzssCompress(std::span<const std::uint8_t> data, CompressionLevel level) {
   if (!data.empty()) CheckChunkSize(data.size());

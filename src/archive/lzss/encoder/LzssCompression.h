@@ -17,6 +17,10 @@
 
 namespace brindle {
 
+// A chunk decodes into one transfer buffer, so no chunk may be larger:
+// std::invalid_argument for a chunk size of 0 or above 65536 bytes.
+void CheckChunkSize(std::size_t chunkSize);
+
 // Compresses data, one chunk of at most kMaxChunkDecoded (65536) bytes (else
 // std::invalid_argument), as one LZSS stream (no chunk header). The result
 // may be larger than data (incompressible input); callers store such chunks
