@@ -1,0 +1,215 @@
+#include "archive/write/ArchiveEdits.h"
+
+#include <vector>
+
+#include "archive/ByteSource.h"
+#include "archive/output/OutputLayout.h"
+#include "archive/platform/FileNames.h"
+#include "archive/platform/HeldFolder.h"
+#include "archive/platform/PrivateFolders.h"
+#include "archive/write/ArchiveWriting.h"
+#include "archive/write/RebuildPlan.h"
+
+namespace brindle {
+namespace {
+
+std::string FolderKey(const PlannedDirectory& directory) {
+  std::string key;
+  for (const std::string& part : *directory.folder) key += part + '/';
+  return key;
+}
+
+const PlannedDirectory& DirectoryOf(const RebuildPlan& plan, std::int64_t directory) {
+  if (directory < 0 || directory >= static_cast<std::int64_t>(plan.directories.size())) {
+    throw EditFailure("the archive has no directory " + std::to_string(directory));
+  }
+  return plan.directories[static_cast<std::size_t>(directory)];
+}
+
+// The entry the plan compares with the file called name in the folder of
+// key: there is at most one, the last that extract writes there.
+std::optional<EntryPlace> FolderEntry(const RebuildPlan& plan, const std::string& key,
+                                      const std::string& name) {
+  for (std::size_t d = 0; d < plan.directories.size(); ++d) {
+    const PlannedDirectory& directory = plan.directories[d];
+    if (!directory.folder || FolderKey(directory) != key) continue;
+    for (std::size_t e = 0; e < directory.entries.size(); ++e) {
+      const PlannedEntry& entry = directory.entries[e];
+      if (entry.source == EntrySource::Folder && entry.record.FileName == name) {
+        return EntryPlace{static_cast<std::int64_t>(d), static_cast<std::int64_t>(e + 1)};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Copies the file at path into folder under name.
+void CopyInto(const HeldFolder& folder, const std::string& name, const std::string& path) {
+  std::unique_ptr<FileSource> source = FileSource::Open(path);
+  ReplacingFile copy(folder, name);
+  std::vector<std::uint8_t> buffer(1 << 16);
+  for (;;) {
+    const std::size_t got = source->Read(buffer.data(), buffer.size());
+    if (got == 0) break;
+    copy.Write(buffer.data(), got);
+  }
+  copy.Commit();
+}
+
+// Passes every line on, and keeps the summary.
+class SummaryKeeper final : public RebuildReport {
+ public:
+  explicit SummaryKeeper(RebuildReport& report) : report_(report) {}
+  void Planned(std::int64_t entries) override { report_.Planned(entries); }
+  void Removed(const std::string& directory, const EntryRecord& entry) override {
+    report_.Removed(directory, entry);
+  }
+  void Copied(const std::string& directory, const EntryRecord& entry,
+              std::int64_t stored) override {
+    report_.Copied(directory, entry, stored);
+  }
+  void Replaced(const std::string& directory, const EntryRecord& entry,
+                std::int64_t stored) override {
+    report_.Replaced(directory, entry, stored);
+  }
+  void Added(const std::string& directory, const EntryRecord& entry, std::int64_t stored) override {
+    report_.Added(directory, entry, stored);
+  }
+  void Finished(const RebuildSummary& summary) override {
+    summary_ = summary;
+    report_.Finished(summary);
+  }
+  const RebuildSummary& Summary() const { return summary_; }
+
+ private:
+  RebuildReport& report_;
+  RebuildSummary summary_;
+};
+
+}  // namespace
+
+std::optional<EntryPlace> ArchiveEdits::EntryForFile(ArchiveState& archive, std::int64_t directory,
+                                                     const std::string& name) {
+  const RebuildPlan plan = PlanFromArchive(archive, {});
+  const PlannedDirectory& shown = DirectoryOf(plan, directory);
+  if (!shown.folder) return std::nullopt;
+  return FolderEntry(plan, FolderKey(shown), name);
+}
+
+void ArchiveEdits::Replace(ArchiveState& archive, const EntryPlace& place,
+                           const std::string& file) {
+  const RebuildPlan plan = PlanFromArchive(archive, {});
+  const PlannedDirectory& directory = DirectoryOf(plan, place.first);
+  if (place.second < 1 || place.second > static_cast<std::int64_t>(directory.entries.size())) {
+    throw EditFailure("the directory has no entry " + std::to_string(place.second));
+  }
+  const PlannedEntry& entry = directory.entries[static_cast<std::size_t>(place.second - 1)];
+  if (entry.source != EntrySource::Folder) {
+    // Extract writes this entry to no file of its own: its name is refused,
+    // or a later entry of the same name takes the file.
+    const std::optional<EntryPlace> owner =
+        directory.folder ? FolderEntry(plan, FolderKey(directory), entry.record.FileName)
+                         : std::nullopt;
+    if (owner) {
+      throw EditFailure("the entry \"" + entry.record.FileName +
+                        "\" shares its file with a later entry of the same name, which a file "
+                        "replaces instead");
+    }
+    throw EditFailure("the entry \"" + entry.record.FileName +
+                      "\" has a name no file can have, so no file can replace it");
+  }
+  replaced_[place] = file;
+  removed_.erase(place);
+}
+
+void ArchiveEdits::Add(ArchiveState& archive, std::int64_t directory, const std::string& name,
+                       const std::string& file) {
+  if (name.empty() || name.size() > kMaxNameBytes) {
+    throw EditFailure("an entry's name takes 1 to " + std::to_string(kMaxNameBytes) + " bytes");
+  }
+  if (!IsSafeFileName(name)) {
+    throw EditFailure("\"" + name + "\" cannot be an entry's name: extract would refuse it");
+  }
+  const RebuildPlan plan = PlanFromArchive(archive, {});
+  const PlannedDirectory& target = DirectoryOf(plan, directory);
+  if (!target.folder) {
+    throw EditFailure("the directory \"" + target.name +
+                      "\" has a name no folder can have, so it cannot take new files");
+  }
+  const std::string key = FolderKey(target);
+  for (std::size_t d = static_cast<std::size_t>(directory) + 1; d < plan.directories.size(); ++d) {
+    const PlannedDirectory& later = plan.directories[d];
+    if (later.folder && FolderKey(later) == key) {
+      throw EditFailure("new files of the folder of \"" + target.name +
+                        "\" go to the later directory \"" + later.name + "\"");
+    }
+  }
+  if (FolderEntry(plan, key, name)) {
+    throw EditFailure("an entry named \"" + name + "\" is there already: replace it instead");
+  }
+  added_[directory][name] = file;
+}
+
+void ArchiveEdits::Remove(const EntryPlace& place) {
+  replaced_.erase(place);
+  removed_.insert(place);
+}
+
+void ArchiveEdits::Unadd(std::int64_t directory, const std::string& name) {
+  auto files = added_.find(directory);
+  if (files == added_.end()) return;
+  files->second.erase(name);
+  if (files->second.empty()) added_.erase(files);
+}
+
+void ArchiveEdits::Discard() {
+  replaced_.clear();
+  added_.clear();
+  removed_.clear();
+}
+
+const std::string* ArchiveEdits::ReplacementOf(const EntryPlace& place) const {
+  const auto found = replaced_.find(place);
+  return found == replaced_.end() ? nullptr : &found->second;
+}
+
+std::map<std::string, std::string> ArchiveEdits::AddedTo(std::int64_t directory) const {
+  const auto found = added_.find(directory);
+  return found == added_.end() ? std::map<std::string, std::string>{} : found->second;
+}
+
+RebuildSummary ArchiveEdits::Save(ArchiveState& archive, const std::string& workParent,
+                                  const std::string& output, bool replaceExisting,
+                                  const EncodingOptions& encoding, RebuildReport& report) const {
+  const RebuildPlan plan = PlanFromArchive(archive, {});
+  // The working folder holds its lock file: the layout goes one level down.
+  const OwnedPrivateFolder work(workParent, "edits-");
+  const std::string layoutPath = work.Path() + "/layout";
+  const HeldFolder layout = MakeOutputFolder(layoutPath);
+  const auto folderOf = [&](std::int64_t directory) {
+    return OpenSubfolders(layout, *DirectoryOf(plan, directory).folder);
+  };
+  for (const auto& [place, file] : replaced_) {
+    const PlannedDirectory& directory = DirectoryOf(plan, place.first);
+    CopyInto(folderOf(place.first),
+             directory.entries[static_cast<std::size_t>(place.second - 1)].record.FileName, file);
+  }
+  for (const auto& [directory, files] : added_) {
+    const HeldFolder folder = folderOf(directory);
+    for (const auto& [name, file] : files) CopyInto(folder, name, file);
+  }
+
+  RebuildRequest request;
+  request.archive = &archive;
+  request.numberedRemovals = NumberedRemovals(removed_.begin(), removed_.end());
+  request.folder = layoutPath;
+  request.output = output;
+  request.encoding = encoding;
+  request.newType = EntryTypeLzss;
+  request.replaceExisting = replaceExisting;
+  SummaryKeeper keeper(report);
+  Rebuild(request, keeper);
+  return keeper.Summary();
+}
+
+}  // namespace brindle

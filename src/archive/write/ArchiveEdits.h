@@ -1,0 +1,93 @@
+#pragma once
+
+// Changes to a loaded archive, kept until they are saved as a new archive:
+// entries whose data a file replaces, files added to a directory, entries
+// removed. The archive itself is never written.
+//
+// Saving writes the new archive by the same rebuild as repack. The edited
+// files are laid out in a working folder as extract --all would write them
+// (each directory's folder from its name), and the rebuild reads that
+// folder: every entry without a file there is copied, each file replaces
+// the entry extract would have written to it, and the other files are
+// added, by repack's own rules. So the windows and the command line write
+// the same bytes for the same edits.
+//
+// Entries are named by their directory (counting from 0) and their number
+// in it (counting from 1, in archive order), as a failure's place names
+// them.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "archive/Failures.h"
+#include "archive/format/ArchiveState.h"
+#include "archive/write/ArchiveRebuild.h"
+
+namespace brindle {
+
+// An entry of the archive: its directory and its number in it.
+using EntryPlace = std::pair<std::int64_t, std::int64_t>;
+
+// An edit the archive cannot take as asked; nothing is changed.
+class EditFailure : public Failure {
+ public:
+  using Failure::Failure;
+};
+
+class ArchiveEdits {
+ public:
+  // The entry a file named name in directory's folder would stand for: the
+  // one extract --all writes last under that name there (another
+  // directory's, when both share the folder). None when the file would be
+  // added.
+  static std::optional<EntryPlace> EntryForFile(ArchiveState& archive, std::int64_t directory,
+                                                const std::string& name);
+
+  // The data of entry place comes from file (a path). Fails with
+  // EditFailure when the file cannot stand for that entry: another entry of
+  // the same name is the one extract writes to it, or the entry's name is
+  // one extract refuses. Undoes a removal of the entry.
+  void Replace(ArchiveState& archive, const EntryPlace& place, const std::string& file);
+
+  // File (a path) is added to directory under name. Fails with EditFailure
+  // when the name cannot be an entry's (empty, over 255 bytes, or a name
+  // extract refuses), when an entry already takes that name (replace that
+  // entry instead), or when the directory cannot take new files (it has no
+  // folder, or a later directory with the same folder takes them). Adding a
+  // name already added replaces the file.
+  void Add(ArchiveState& archive, std::int64_t directory, const std::string& name,
+           const std::string& file);
+
+  // Leaves the entry out of the new archive; its replacement, if any, goes.
+  void Remove(const EntryPlace& place);
+  // Takes back an added file.
+  void Unadd(std::int64_t directory, const std::string& name);
+
+  void Discard();
+  bool Pending() const { return !replaced_.empty() || !added_.empty() || !removed_.empty(); }
+
+  // The file that replaces an entry, if any; whether it is removed.
+  const std::string* ReplacementOf(const EntryPlace& place) const;
+  bool Removed(const EntryPlace& place) const { return removed_.count(place) != 0; }
+  // The files added to a directory, by entry name.
+  std::map<std::string, std::string> AddedTo(std::int64_t directory) const;
+
+  // Writes the new archive at output (an existing one only with
+  // replaceExisting) from archive and these edits, through a working
+  // folder made inside workParent and removed afterwards. Fails as repack
+  // does; the output is then not written.
+  RebuildSummary Save(ArchiveState& archive, const std::string& workParent,
+                      const std::string& output, bool replaceExisting,
+                      const EncodingOptions& encoding, RebuildReport& report) const;
+
+ private:
+  std::map<EntryPlace, std::string> replaced_;
+  // By directory, then entry name: the file added.
+  std::map<std::int64_t, std::map<std::string, std::string>> added_;
+  std::set<EntryPlace> removed_;
+};
+
+}  // namespace brindle
