@@ -1,13 +1,17 @@
 #pragma once
 
 // The parameters of the levels, in one table: each level's parse has a file of
-// its own (LzssGreedyParse.cpp, LzssLazyParse.cpp, LzssOptimalParse.cpp) and
+// its own (LzssGreedyParse.cpp, LzssLazyParse.cpp and LzssNearOptimalParse.cpp,
+// LzssOptimalParse.cpp) and
 // takes its figures from here. Every figure trades output size for time; the
 // benchmark (bench/archive/EncoderBench.cpp) measures both on every kind of
 // data the benchmark corpus has, and the tests hold each level's distance
 // from the minimum on a sample of each kind.
 
 #include <cstddef>
+#include <cstdint>
+
+#include "archive/lzss/encoder/LzssMatchFinders.h"
 
 namespace brindle::lzss {
 
@@ -49,6 +53,17 @@ struct LazyLevel {
   std::size_t accelerateAfter;
 };
 
+// Default in chunks of few distinct bytes (SearchBuffer::FewDistinctBytes):
+// a shortest-path parse over LongKeyChainMatchFinder.
+struct FewBytesLevel {
+  // Candidates followed on each chain.
+  ChainDepths depths;
+  // How many of a match's longest lengths the parse weighs.
+  std::uint32_t lengthsTried;
+  // As GreedyLevel::accelerateAfter.
+  std::size_t accelerateAfter;
+};
+
 inline constexpr GreedyLevel kFastLevel{.textWays = 3,
                                         .otherWays = 4,
                                         .skipAfter = 3,
@@ -62,6 +77,11 @@ inline constexpr LazyLevel kDefaultLevel{.textLongDepth = 64,
                                          .otherShortDepth = 32,
                                          .lazyBelow = 7,
                                          .accelerateAfter = 64};
+
+inline constexpr FewBytesLevel kFewBytesLevel{
+    .depths = {.sixteen = 4, .eight = 4, .four = 16, .three = 4},
+    .lengthsTried = 2,
+    .accelerateAfter = 64};
 
 // Best has no parameters: it is the exact minimum.
 

@@ -88,6 +88,17 @@ void SearchBuffer::Load(std::span<const std::uint8_t> chunk) {
   longKey_ = IsText(chunk) ? 5 : 4;
 }
 
+bool SearchBuffer::FewDistinctBytes() const {
+  if (longKey_ == 5) return false;
+  // Marks first, counted once at the end: a store per byte, no dependence
+  // from one byte to the next.
+  std::uint8_t seen[256] = {};
+  for (std::size_t at = kLead; at < end_; ++at) seen[bytes_[at]] = 1;
+  std::size_t distinct = 0;
+  for (std::uint8_t mark : seen) distinct += mark;
+  return distinct < kFewDistinctBytes;
+}
+
 bool PositionClock::Start(std::size_t end) {
   bool exhausted = next_ == 0 || next_ > 0x7FFFFFFFu - end - kChunkGap;
   if (exhausted) next_ = kChunkGap;
@@ -251,6 +262,22 @@ void HashChainMatchFinder::Reset(const SearchBuffer& buffer) {
       Insert<4>(at);
     }
   }
+}
+
+LongKeyChainMatchFinder::LongKeyChainMatchFinder() {
+  for (Chain& chain : chains_) {
+    chain.head.resize(std::size_t{1} << kHashBits);
+    chain.previous.resize(kWindowSize);
+  }
+}
+
+void LongKeyChainMatchFinder::Reset(const SearchBuffer& buffer) {
+  bytes_ = buffer.Bytes();
+  end_ = buffer.End();
+  for (Chain& chain : chains_) Empty(chain.head);
+  // The lead's spaces, inserted without a search (the depths are none).
+  constexpr ChainDepths kNone{0, 0, 0, 0};
+  for (std::size_t at = 0; at < std::min(kLead, end_); ++at) FindAndInsert(at, kNone, {});
 }
 
 }  // namespace brindle::lzss
