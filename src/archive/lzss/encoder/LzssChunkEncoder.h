@@ -29,7 +29,7 @@ class ChunkEncoder {
 
  private:
   std::size_t ParseGreedy(std::uint8_t* out);
-  template <std::size_t kKey>
+  template <std::size_t kKey, bool kFewBytes>
   std::size_t ParseGreedyWith(std::uint8_t* out);
   std::size_t ParseLazy(std::uint8_t* out);
   template <std::size_t kKey>

@@ -33,6 +33,9 @@ struct GreedyLevel {
   // is taken instead (after a literal) when it is longer: a short match
   // often hides a longer one a byte on.
   std::size_t lazyBelow;
+  // The same in chunks of few bytes (SearchBuffer::MadeOfFewBytes), where
+  // the match a byte on is more often the longer.
+  std::size_t fewBytesLazyBelow;
 };
 
 // Default: a lazy parse over HashChainMatchFinder.
@@ -53,7 +56,7 @@ struct LazyLevel {
   std::size_t accelerateAfter;
 };
 
-// Default in chunks of few distinct bytes (SearchBuffer::FewDistinctBytes):
+// Default in chunks of few bytes (SearchBuffer::MadeOfFewBytes):
 // a shortest-path parse over LongKeyChainMatchFinder.
 struct FewBytesLevel {
   // Candidates followed on each chain.
@@ -69,7 +72,8 @@ inline constexpr GreedyLevel kFastLevel{.textWays = 3,
                                         .skipAfter = 3,
                                         .skipWays = 1,
                                         .accelerateAfter = 32,
-                                        .lazyBelow = 5};
+                                        .lazyBelow = 5,
+                                        .fewBytesLazyBelow = 12};
 
 inline constexpr LazyLevel kDefaultLevel{.textLongDepth = 64,
                                          .textShortDepth = 16,
@@ -79,7 +83,7 @@ inline constexpr LazyLevel kDefaultLevel{.textLongDepth = 64,
                                          .accelerateAfter = 64};
 
 inline constexpr FewBytesLevel kFewBytesLevel{
-    .depths = {.sixteen = 4, .eight = 4, .four = 16, .three = 4},
+    .depths = {.sixteen = 8, .eight = 8, .four = 8, .three = 2},
     .lengthsTried = 2,
     .accelerateAfter = 64};
 

@@ -1,4 +1,4 @@
-// Default, in chunks of other data than text with few distinct bytes (tile
+// Default, in chunks of other data than text made of few bytes (tile
 // maps, simple pictures): a shortest-path parse, as Best's, over the longest
 // match that a shallow search finds at every position (a few candidates on
 // each of LongKeyChainMatchFinder's chains), and over the few longest
