@@ -42,9 +42,11 @@ struct GreedyLevel {
 struct LazyLevel {
   // Candidates followed on the long chain, and on the short one when the
   // long one offers no match as long as its key, in text and in other data.
-  // Binary data's chains are followed furthest: where they are long (few
-  // distinct bytes: pictures, maps) the longest match lies deep in them, and
-  // where its bytes vary (records, code, sound) they are short anyway.
+  // Other data's chains are short where its bytes vary (records, code,
+  // sound); where they are long, crowded by the same few bytes (maps,
+  // pictures), the chunk is one of few bytes and takes kFewBytesLevel's
+  // parse instead. Following them deeper (128 and 32) buys at most a
+  // quarter of a percent for 7% more instructions.
   int textLongDepth;
   int textShortDepth;
   int otherLongDepth;
@@ -77,8 +79,8 @@ inline constexpr GreedyLevel kFastLevel{.textWays = 3,
 
 inline constexpr LazyLevel kDefaultLevel{.textLongDepth = 64,
                                          .textShortDepth = 16,
-                                         .otherLongDepth = 128,
-                                         .otherShortDepth = 32,
+                                         .otherLongDepth = 32,
+                                         .otherShortDepth = 8,
                                          .lazyBelow = 7,
                                          .accelerateAfter = 64};
 
