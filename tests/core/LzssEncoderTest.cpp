@@ -61,6 +61,9 @@ std::vector<DataCase> DataCases() {
       {"SpacesIntoInitialWindow",
        Concat({Bytes(40, ' '), BytesOf("ab  ab   "), testing::WordText(3000, 7), Bytes(30, ' ')})},
       {"ShortSpaces", BytesOf("  x ")},
+      // A chunk of few bytes (a map) behind spaces: the parses of such
+      // chunks copy the window's initial spaces too.
+      {"FewBytesAfterSpaces", Concat({Bytes(30, ' '), testing::TileMap(6000, 3)})},
       // The same 4096 bytes twice: matches at the farthest distance.
       {"FarthestDistance",
        Concat({testing::RandomBytes(4096, 8), testing::RandomBytes(4096, 8), BytesOf("tail")})},
@@ -119,6 +122,36 @@ TEST(SearchBuffer, TakesAChunkForTextWhenAllButASixteenthOfItIs) {
     EXPECT_EQ(buffer.LongKey(), c.text ? 5u : 4u) << c.name;
     EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), buffer.Bytes() + lzss::kLead)) << c.name;
   }
+}
+
+// A chunk of other data than text is one of few bytes when its 16 most common
+// values make up all but an eighth of it; both Fast and Default parse those
+// in a way of their own.
+TEST(SearchBuffer, TakesAChunkForFewBytesWhenSixteenValuesMakeAllButAnEighth) {
+  struct Case {
+    const char* name;
+    unsigned values;  // drawn at random, evenly, from 0x80 on (never text)
+    bool few;
+  };
+  const Case cases[] = {
+      {"one value", 1, true},
+      {"sixteen values", 16, true},
+      {"seventeen values: 94% in the commonest sixteen", 17, true},
+      {"twenty-one values: 76%", 21, false},
+      {"every value", 128, false},
+  };
+  std::mt19937 random(7);
+  for (const Case& c : cases) {
+    Bytes chunk(16384);
+    for (auto& byte : chunk) byte = static_cast<std::uint8_t>(0x80 + random() % c.values);
+    lzss::SearchBuffer buffer;
+    buffer.Load(chunk);
+    EXPECT_EQ(buffer.MadeOfFewBytes(), c.few) << c.name;
+  }
+  // Text never is: it has hash keys of its own.
+  lzss::SearchBuffer text;
+  text.Load(Bytes(4096, 'a'));
+  EXPECT_FALSE(text.MadeOfFewBytes());
 }
 
 TEST(LzssCompress, StreamDoesNotDependOnTheChunkBefore) {
@@ -182,51 +215,27 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LzssCompressKindRoundTrip,
 // Each level's distance from the minimum, kind by kind.
 
 // How much larger than Best's output each level's may be on a sample of each
-// kind: Default within 2%, Fast within 10%, the levels' promise. Where a
-// level cannot keep it at its speed, the bound is what it reaches, so that a
-// change that loses more is caught all the same. Ratios do not depend on
-// timing: these are exact results, the same on every run. Random bytes have
-// a test of their own (StoreRandomBytesRaw).
-struct GapBound {
-  testing::DataKind kind;
-  double fastGap;     // percent above Best
-  double defaultGap;  // percent above Best
-};
-
+// kind: Default within 2%, Fast within 10%, the levels' promise, on every
+// kind. Ratios do not depend on timing: these are exact results, the same on
+// every run. Random bytes have a test of their own (StoreRandomBytesRaw).
+// The nearest to the bounds: Fast on source code (9.7%) and tile maps (9.3%),
+// Default on made-up prose (1.9%) and tile maps (1.6%).
 constexpr double kFastPromise = 10.0;
 constexpr double kDefaultPromise = 2.0;
 
-const GapBound kGapBounds[] = {
-    {testing::DataKind::Prose, kFastPromise, kDefaultPromise},
-    {testing::DataKind::Source, kFastPromise, kDefaultPromise},
-    {testing::DataKind::Table, kFastPromise, kDefaultPromise},
-    // Few distinct bytes in short runs: at nearly every position several
-    // short matches compete, and the minimum's choice among them is one
-    // that neither a greedy nor a lazy parse can see.
-    {testing::DataKind::TileMap, 22.5, 6.0},
-    // Flat areas and dithering: Fast at the edge of its promise (within it
-    // over the benchmark's 16 MiB, a little above on these two pictures).
-    {testing::DataKind::Image, 11.0, kDefaultPromise},
-    {testing::DataKind::Sound16, kFastPromise, kDefaultPromise},
-    {testing::DataKind::Sound8, kFastPromise, kDefaultPromise},
-    {testing::DataKind::MachineCode, kFastPromise, kDefaultPromise},
-    {testing::DataKind::Records, kFastPromise, kDefaultPromise},
-    {testing::DataKind::MadeUpProse, kFastPromise, kDefaultPromise},
-    {testing::DataKind::GameBinary, kFastPromise, kDefaultPromise},
-};
-
 TEST(LzssLevels, KeepTheirDistanceFromTheMinimumOnEveryKind) {
   constexpr std::size_t kChunk = 16384;
-  for (const GapBound& bound : kGapBounds) {
-    const Bytes data = testing::GenerateData(bound.kind, 8 * kChunk, 5);
+  for (testing::DataKind kind : testing::kAllDataKinds) {
+    if (kind == testing::DataKind::Random) continue;
+    const Bytes data = testing::GenerateData(kind, 8 * kChunk, 5);
     const auto best =
         static_cast<double>(EncodeChunks(data, kChunk, CompressionLevel::Best).size());
     auto gap = [&](CompressionLevel level) {
       return 100.0 * (static_cast<double>(EncodeChunks(data, kChunk, level).size()) / best - 1.0);
     };
-    const std::string_view name = testing::DataKindName(bound.kind);
-    EXPECT_LE(gap(CompressionLevel::Fast), bound.fastGap) << name;
-    EXPECT_LE(gap(CompressionLevel::Default), bound.defaultGap) << name;
+    const std::string_view name = testing::DataKindName(kind);
+    EXPECT_LE(gap(CompressionLevel::Fast), kFastPromise) << name;
+    EXPECT_LE(gap(CompressionLevel::Default), kDefaultPromise) << name;
   }
 }
 

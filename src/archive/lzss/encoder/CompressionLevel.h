@@ -8,7 +8,7 @@ namespace brindle {
 // (LzssChunkEncoder.cpp); all of them write the same stream format.
 enum class CompressionLevel {
   Fast,     // greedy parse over a few candidates of a hash table
-  Default,  // lazy parse over a deeper hash chain
+  Default,  // lazy parse over hash chains; a shortest path in chunks of few bytes
   Best,     // the smallest stream the format allows, for every chunk
 };
 

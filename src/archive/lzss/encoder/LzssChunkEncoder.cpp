@@ -3,7 +3,8 @@
 #include "archive/lzss/encoder/LzssStreamWriter.h"
 
 // Each level's parse is in a file of its own: LzssGreedyParse.cpp (Fast),
-// LzssLazyParse.cpp (Default), LzssOptimalParse.cpp (Best); their figures
+// LzssLazyParse.cpp and, for chunks of few
+// distinct bytes, LzssNearOptimalParse.cpp (Default), LzssOptimalParse.cpp (Best); their figures
 // are in LzssLevels.h.
 
 namespace brindle::lzss {

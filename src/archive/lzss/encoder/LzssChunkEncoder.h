@@ -29,11 +29,12 @@ class ChunkEncoder {
 
  private:
   std::size_t ParseGreedy(std::uint8_t* out);
-  template <std::size_t kKey>
+  template <std::size_t kKey, bool kFewBytes>
   std::size_t ParseGreedyWith(std::uint8_t* out);
   std::size_t ParseLazy(std::uint8_t* out);
   template <std::size_t kKey>
   std::size_t ParseLazyWith(std::uint8_t* out);
+  std::size_t ParseNearOptimal(std::uint8_t* out);
   std::size_t ParseOptimal(std::uint8_t* out);
   template <class FindAt>
   std::size_t ParseShortest(FindAt findAt, std::uint8_t* out);
@@ -42,6 +43,7 @@ class ChunkEncoder {
   ReusedBuffer stream_;
   std::unique_ptr<HashTableMatchFinder> table_;
   std::unique_ptr<HashChainMatchFinder> chains_;
+  std::unique_ptr<LongKeyChainMatchFinder> longKeyChains_;
   std::unique_ptr<BinaryTreeMatchFinder> tree_;
   // The optimal parse's record: for every position, the fewest bits to reach
   // it with the length of the last item on that way; the distance of the

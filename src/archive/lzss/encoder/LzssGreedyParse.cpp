@@ -1,6 +1,11 @@
 // Fast: a greedy parse. At every position the longest match among a few
 // candidates (kFastLevel) is taken at once; only a short one is weighed
-// against the next position's.
+// against the next position's. In chunks of few bytes (tile maps, pictures
+// with flat areas) the candidates include the newest position with the same
+// 16 first bytes and the last match's distance, and matches are weighed
+// against the next position's up to a longer length: there the newest
+// positions with the same first bytes go no further, and the long match
+// lies a row back.
 
 #include <algorithm>
 
@@ -12,17 +17,22 @@ namespace brindle::lzss {
 
 std::size_t ChunkEncoder::ParseGreedy(std::uint8_t* out) {
   if (!table_) table_ = std::make_unique<HashTableMatchFinder>();
-  table_->Reset(buffer_);
+  const bool fewBytes = buffer_.MadeOfFewBytes();
+  table_->Reset(buffer_, fewBytes);
   if (buffer_.LongKey() == 5) {
-    return ParseGreedyWith<5>(out);
+    return ParseGreedyWith<5, false>(out);
+  } else if (fewBytes) {
+    return ParseGreedyWith<4, true>(out);
   } else {
-    return ParseGreedyWith<4>(out);
+    return ParseGreedyWith<4, false>(out);
   }
 }
 
-template <std::size_t kKey>
+template <std::size_t kKey, bool kFewBytes>
 std::size_t ChunkEncoder::ParseGreedyWith(std::uint8_t* out) {
   constexpr std::size_t kWays = kKey == 5 ? kFastLevel.textWays : kFastLevel.otherWays;
+  constexpr std::size_t kLazyBelow =
+      kFewBytes ? kFastLevel.fewBytesLazyBelow : kFastLevel.lazyBelow;
   HashTableMatchFinder& table = *table_;
   const std::uint8_t* bytes = buffer_.Bytes();
   const std::size_t end = buffer_.End();
@@ -30,10 +40,19 @@ std::size_t ChunkEncoder::ParseGreedyWith(std::uint8_t* out) {
   // Literals in a row.
   std::size_t misses = 0;
   std::size_t at = kLead;
+  // The last match's distance (0: none yet), in chunks of few bytes.
+  std::uint32_t repeat = 0;
   auto find = [&](std::size_t from, std::size_t limit) __attribute__((always_inline)) {
-    return misses >= kFastLevel.skipAfter
-               ? table.template FindAndInsert<kKey, kFastLevel.skipWays>(from, limit)
-               : table.template FindAndInsert<kKey, kWays>(from, limit);
+    Match match =
+        misses >= kFastLevel.skipAfter
+            ? table.template FindAndInsert<kKey, kFewBytes, kFastLevel.skipWays>(from, limit)
+            : table.template FindAndInsert<kKey, kFewBytes, kWays>(from, limit);
+    if (kFewBytes && repeat != 0) {
+      const std::uint32_t length = std::min(MatchLength21(bytes + from - repeat, bytes + from),
+                                            static_cast<std::uint32_t>(limit));
+      if (length >= kMinMatch && length > match.length) match = {length, repeat};
+    }
+    return match;
   };
   // One item, for matches of at most limit bytes. Inlined twice: with
   // kMaxMatch as a constant while a whole match fits, so that the search
@@ -53,7 +72,7 @@ std::size_t ChunkEncoder::ParseGreedyWith(std::uint8_t* out) {
     misses = 0;
     // The next position searched (and so inserted) already.
     std::size_t searched = at + 1;
-    if (match.length < kFastLevel.lazyBelow && at + 1 + kMinMatch <= end) {
+    if (match.length < kLazyBelow && at + 1 + kMinMatch <= end) {
       const Match next = find(at + 1, std::min(kMaxMatch, end - at - 1));
       searched = at + 2;
       if (next.length > match.length) {
@@ -62,9 +81,10 @@ std::size_t ChunkEncoder::ParseGreedyWith(std::uint8_t* out) {
       }
     }
     writer.Match(at - match.distance, match.length);
+    if (kFewBytes) repeat = match.distance;
     const std::size_t stop = at + match.length;
     for (std::size_t p = std::max(searched, at + 1); p < stop; ++p) {
-      table.template Insert<kKey>(p);
+      table.template Insert<kKey, kFewBytes>(p);
     }
     at = stop;
   };

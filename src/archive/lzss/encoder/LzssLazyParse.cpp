@@ -1,5 +1,6 @@
 // Default: a lazy parse. A match is put off by a byte while the next
-// position offers a longer one, over two-level hash chains (kDefaultLevel).
+// position offers a longer one, over two-level hash chains (kDefaultLevel);
+// chunks of few bytes (SearchBuffer::MadeOfFewBytes) go to LzssNearOptimalParse.cpp.
 
 #include <algorithm>
 
@@ -10,6 +11,10 @@
 namespace brindle::lzss {
 
 std::size_t ChunkEncoder::ParseLazy(std::uint8_t* out) {
+  // Where a few bytes recur in many combinations, chains are crowded and
+  // runs of short matches are common: a lazy parse loses there what a
+  // shortest path finds.
+  if (buffer_.MadeOfFewBytes()) return ParseNearOptimal(out);
   if (!chains_) chains_ = std::make_unique<HashChainMatchFinder>();
   chains_->Reset(buffer_);
   if (buffer_.LongKey() == 5) {

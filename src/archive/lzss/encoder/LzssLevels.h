@@ -1,13 +1,17 @@
 #pragma once
 
 // The parameters of the levels, in one table: each level's parse has a file of
-// its own (LzssGreedyParse.cpp, LzssLazyParse.cpp, LzssOptimalParse.cpp) and
+// its own (LzssGreedyParse.cpp, LzssLazyParse.cpp and LzssNearOptimalParse.cpp,
+// LzssOptimalParse.cpp) and
 // takes its figures from here. Every figure trades output size for time; the
 // benchmark (bench/archive/EncoderBench.cpp) measures both on every kind of
 // data the benchmark corpus has, and the tests hold each level's distance
 // from the minimum on a sample of each kind.
 
 #include <cstddef>
+#include <cstdint>
+
+#include "archive/lzss/encoder/LzssMatchFinders.h"
 
 namespace brindle::lzss {
 
@@ -29,15 +33,20 @@ struct GreedyLevel {
   // is taken instead (after a literal) when it is longer: a short match
   // often hides a longer one a byte on.
   std::size_t lazyBelow;
+  // The same in chunks of few bytes (SearchBuffer::MadeOfFewBytes), where
+  // the match a byte on is more often the longer.
+  std::size_t fewBytesLazyBelow;
 };
 
 // Default: a lazy parse over HashChainMatchFinder.
 struct LazyLevel {
   // Candidates followed on the long chain, and on the short one when the
   // long one offers no match as long as its key, in text and in other data.
-  // Binary data's chains are followed furthest: where they are long (few
-  // distinct bytes: pictures, maps) the longest match lies deep in them, and
-  // where its bytes vary (records, code, sound) they are short anyway.
+  // Other data's chains are short where its bytes vary (records, code,
+  // sound); where they are long, crowded by the same few bytes (maps,
+  // pictures), the chunk is one of few bytes and takes kFewBytesLevel's
+  // parse instead. Following them deeper (128 and 32) buys at most a
+  // quarter of a percent for 7% more instructions.
   int textLongDepth;
   int textShortDepth;
   int otherLongDepth;
@@ -49,19 +58,36 @@ struct LazyLevel {
   std::size_t accelerateAfter;
 };
 
+// Default in chunks of few bytes (SearchBuffer::MadeOfFewBytes):
+// a shortest-path parse over LongKeyChainMatchFinder.
+struct FewBytesLevel {
+  // Candidates followed on each chain.
+  ChainDepths depths;
+  // How many of a match's longest lengths the parse weighs.
+  std::uint32_t lengthsTried;
+  // As GreedyLevel::accelerateAfter.
+  std::size_t accelerateAfter;
+};
+
 inline constexpr GreedyLevel kFastLevel{.textWays = 3,
                                         .otherWays = 4,
                                         .skipAfter = 3,
                                         .skipWays = 1,
                                         .accelerateAfter = 32,
-                                        .lazyBelow = 5};
+                                        .lazyBelow = 5,
+                                        .fewBytesLazyBelow = 12};
 
 inline constexpr LazyLevel kDefaultLevel{.textLongDepth = 64,
                                          .textShortDepth = 16,
-                                         .otherLongDepth = 128,
-                                         .otherShortDepth = 32,
+                                         .otherLongDepth = 32,
+                                         .otherShortDepth = 8,
                                          .lazyBelow = 7,
                                          .accelerateAfter = 64};
+
+inline constexpr FewBytesLevel kFewBytesLevel{
+    .depths = {.sixteen = 8, .eight = 8, .four = 8, .three = 2},
+    .lengthsTried = 2,
+    .accelerateAfter = 64};
 
 // Best has no parameters: it is the exact minimum.
 

@@ -1,7 +1,9 @@
 #include "archive/lzss/encoder/LzssMatchFinders.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <functional>
 
 namespace brindle::lzss {
 namespace {
@@ -86,6 +88,18 @@ void SearchBuffer::Load(std::span<const std::uint8_t> chunk) {
   end_ = kLead + chunk.size();
   // Text: nearly all bytes printable or line breaks.
   longKey_ = IsText(chunk) ? 5 : 4;
+}
+
+bool SearchBuffer::MadeOfFewBytes() const {
+  if (longKey_ == 5) return false;
+  // Every fourth byte is counted: as good a measure, for less.
+  std::array<std::uint32_t, 256> counts{};
+  for (std::size_t at = kLead; at < end_; at += 4) ++counts[bytes_[at]];
+  std::nth_element(counts.begin(), counts.begin() + kFewBytes - 1, counts.end(), std::greater<>());
+  std::size_t common = 0;
+  for (std::size_t i = 0; i < kFewBytes; ++i) common += counts[i];
+  const std::size_t counted = (end_ - kLead + 3) / 4;
+  return common >= counted - counted / 8;
 }
 
 bool PositionClock::Start(std::size_t end) {
@@ -211,21 +225,25 @@ void Empty(std::vector<Word>& table) {
 HashTableMatchFinder::HashTableMatchFinder()
     : long_(std::size_t{1} << kLongBits),
       three_(std::size_t{1} << kThreeBits),
-      eight_(std::size_t{1} << kLongBits) {}
+      eight_(std::size_t{1} << kLongBits),
+      sixteen_(std::size_t{1} << kLongBits) {}
 
-void HashTableMatchFinder::Reset(const SearchBuffer& buffer) {
+void HashTableMatchFinder::Reset(const SearchBuffer& buffer, bool sixteen) {
   bytes_ = buffer.Bytes();
   const std::size_t end = buffer.End();
   Empty(long_);
   Empty(three_);
   Empty(eight_);
+  if (sixteen) Empty(sixteen_);
   // The lead's spaces, newest last: position 0 is the one with the most
   // spaces behind it.
   for (std::size_t at = std::min(kLead, end); at-- > 0;) {
     if (buffer.LongKey() == 5) {
-      Insert<5>(at);
+      Insert<5, false>(at);
+    } else if (sixteen) {
+      Insert<4, true>(at);
     } else {
-      Insert<4>(at);
+      Insert<4, false>(at);
     }
   }
 }
@@ -251,6 +269,22 @@ void HashChainMatchFinder::Reset(const SearchBuffer& buffer) {
       Insert<4>(at);
     }
   }
+}
+
+LongKeyChainMatchFinder::LongKeyChainMatchFinder() {
+  for (Chain& chain : chains_) {
+    chain.head.resize(std::size_t{1} << kHashBits);
+    chain.previous.resize(kWindowSize);
+  }
+}
+
+void LongKeyChainMatchFinder::Reset(const SearchBuffer& buffer) {
+  bytes_ = buffer.Bytes();
+  end_ = buffer.End();
+  for (Chain& chain : chains_) Empty(chain.head);
+  // The lead's spaces, inserted without a search (the depths are none).
+  constexpr ChainDepths kNone{0, 0, 0, 0};
+  for (std::size_t at = 0; at < std::min(kLead, end_); ++at) FindAndInsert(at, kNone, {});
 }
 
 }  // namespace brindle::lzss

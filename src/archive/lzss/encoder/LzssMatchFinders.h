@@ -42,6 +42,12 @@ constexpr std::size_t kPadding = 24;
 // beyond any depth worth searching; a key this long skips to it.
 constexpr std::size_t kEightKey = 8;
 
+// A chunk is made of few bytes (SearchBuffer::MadeOfFewBytes) when its
+// kFewBytes most common byte values make up all but an eighth of it: in 16
+// KiB of a tile map 93% to 99%, of a picture with flat areas and dithering
+// mostly over 87.5%, of recorded sound, code, records and tables under 80%.
+constexpr std::size_t kFewBytes = 16;
+
 struct Match {
   std::uint32_t length = 0;  // 0 when none of at least kMinMatch bytes was found
   std::uint32_t distance = 0;
@@ -66,6 +72,12 @@ class SearchBuffer {
   // for other data, where matches of four bytes are common and worth finding
   // at once.
   std::size_t LongKey() const { return longKey_; }
+  // Whether the chunk is other data than text made of few bytes, kFewBytes
+  // values making up all but an eighth of it (tile maps, pictures with flat
+  // areas): data in which the same few bytes recur in so many combinations
+  // that a shallow search's candidates go no further than their first
+  // bytes, and the long match lies a row back. Counted when asked.
+  bool MadeOfFewBytes() const;
 
  private:
   std::vector<std::uint8_t> bytes_;
@@ -80,6 +92,15 @@ inline std::size_t HashOfFirst(const std::uint8_t* p, std::size_t count, std::si
   if constexpr (std::endian::native == std::endian::big) key = __builtin_bswap64(key);
   key <<= 64 - 8 * count;
   return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
+
+// A hash of bits bits of the first 16 bytes at p.
+inline std::size_t HashOfFirst16(const std::uint8_t* p, std::size_t bits) {
+  std::uint64_t low, high;
+  std::memcpy(&low, p, 8);
+  std::memcpy(&high, p + 8, 8);
+  const std::uint64_t key = (low * 0x9E3779B97F4A7C15ull ^ high) * 0xC2B2AE3D27D4EB4Full;
+  return static_cast<std::size_t>(key >> (64 - bits));
 }
 
 // How many bytes of two 8-byte loads, in memory order, are equal before the
@@ -263,35 +284,51 @@ class HashTableMatchFinder {
   static constexpr std::size_t kWays = 4;
 
   HashTableMatchFinder();
-  void Reset(const SearchBuffer& buffer);
+  // Starts on a new buffer, with the sixteen-byte candidate or without.
+  void Reset(const SearchBuffer& buffer, bool sixteen);
 
   // The longest match of at most limit bytes (at most kMaxMatch and the
   // bytes left, at least kMinMatch) among the candidates of at's hashes
-  // (the newest kNewest ways of its bucket, the three-byte candidate and
-  // the eight-byte one); inserts at. kKey is the buffer's LongKey, fixed so that the hashes are.
-  template <std::size_t kKey, std::size_t kNewest = kWays>
+  // (the newest kNewest ways of its bucket, the three-byte candidate, the
+  // eight-byte one and, with kSixteen, the newest position with the same
+  // hash of 16 bytes); inserts at. kKey is the buffer's LongKey, fixed so
+  // that the hashes are. kSixteen is for chunks of few bytes
+  // (SearchBuffer::MadeOfFewBytes), where many candidates share their first
+  // bytes and the one that goes on to 18 lies a row back: there candidates
+  // are ranked by 16 first bytes rather than 7, as in text.
+  template <std::size_t kKey, bool kSixteen, std::size_t kNewest = kWays>
   [[gnu::always_inline]] Match FindAndInsert(std::size_t at, std::size_t limit) {
     static_assert(kNewest >= 1 && kNewest <= kWays);
-    constexpr std::size_t kCandidates = kNewest + 2;
+    constexpr std::size_t kCandidates = kNewest + (kSixteen ? 3 : 2);
     const std::uint8_t* here = bytes_ + at;
     const std::uint16_t current = static_cast<std::uint16_t>(at);
     std::uint64_t& bucket = long_[HashOfFirst(here, kKey, kLongBits)];
     std::uint16_t& three = three_[HashOfFirst(here, kMinMatch, kThreeBits)];
     std::uint16_t& eight = eight_[HashOfFirst(here, kEightKey, kLongBits)];
-    // The bucket's ways, the three-byte candidate and the eight-byte one.
+    // The bucket's ways, the three-byte candidate and the eight-byte one;
+    // with kSixteen, the sixteen-byte one and the eight-byte one first:
+    // candidates are ranked by their first bytes only, and of those equal
+    // there, the first is taken.
     std::uint32_t distances[kCandidates];
     const std::uint64_t ways = bucket;
-    for (std::size_t way = 0; way < kNewest; ++way) {
-      distances[way] = static_cast<std::uint16_t>(current - (ways >> (16 * way)));
+    std::size_t next = 0;
+    if constexpr (kSixteen) {
+      std::uint16_t& sixteen = sixteen_[HashOfFirst16(here, kLongBits)];
+      distances[next++] = static_cast<std::uint16_t>(current - sixteen);
+      distances[next++] = static_cast<std::uint16_t>(current - eight);
+      sixteen = current;
     }
-    distances[kNewest] = static_cast<std::uint16_t>(current - three);
-    distances[kNewest + 1] = static_cast<std::uint16_t>(current - eight);
+    for (std::size_t way = 0; way < kNewest; ++way) {
+      distances[next++] = static_cast<std::uint16_t>(current - (ways >> (16 * way)));
+    }
+    distances[next++] = static_cast<std::uint16_t>(current - three);
+    if constexpr (!kSixteen) distances[next++] = static_cast<std::uint16_t>(current - eight);
     bucket = ways << 16 | current;
     three = current;
     eight = current;
     std::uint32_t bestLength = 0;
     std::uint32_t bestDistance = 0;
-    if constexpr (kKey >= 5) {
+    if constexpr (kKey >= 5 || kSixteen) {
       // Text: the first 16 bytes of every candidate, without a branch: the
       // bytes here differ from too many candidates in too unforeseeable a
       // way for branches to pay. A candidate out of reach reads here's own
@@ -340,7 +377,7 @@ class HashTableMatchFinder {
 
   // Inserts at without searching. Positions too near the end for a match
   // may be inserted too: no later search can reach them.
-  template <std::size_t kKey>
+  template <std::size_t kKey, bool kSixteen>
   [[gnu::always_inline]] void Insert(std::size_t at) {
     const std::uint8_t* here = bytes_ + at;
     const std::uint16_t current = static_cast<std::uint16_t>(at);
@@ -348,6 +385,7 @@ class HashTableMatchFinder {
     bucket = bucket << 16 | current;
     three_[HashOfFirst(here, kMinMatch, kThreeBits)] = current;
     eight_[HashOfFirst(here, kEightKey, kLongBits)] = current;
+    if constexpr (kSixteen) sixteen_[HashOfFirst16(here, kLongBits)] = current;
   }
 
  private:
@@ -357,7 +395,8 @@ class HashTableMatchFinder {
   static constexpr std::size_t kThreeBits = 13;
   std::vector<std::uint64_t> long_;
   std::vector<std::uint16_t> three_;
-  std::vector<std::uint16_t> eight_;  // by kLongBits of a hash of kEightKey bytes
+  std::vector<std::uint16_t> eight_;    // by kLongBits of a hash of kEightKey bytes
+  std::vector<std::uint16_t> sixteen_;  // by kLongBits of a hash of 16 bytes
   const std::uint8_t* bytes_ = nullptr;
 };
 
@@ -476,6 +515,134 @@ class HashChainMatchFinder {
   Chain long_;
   Chain short_;
   std::vector<std::uint16_t> eight_;  // heads only: the newest position
+  const std::uint8_t* bytes_ = nullptr;
+  std::size_t end_ = 0;
+};
+
+// How many candidates LongKeyChainMatchFinder follows on each of its chains.
+struct ChainDepths {
+  int sixteen;  // positions that share 16 first bytes
+  int eight;    // 8
+  int four;     // 4
+  int three;    // 3
+};
+
+// Hash chains over the last 4096 positions, on four levels, for chunks of
+// few bytes (SearchBuffer::MadeOfFewBytes): each position
+// is linked to the previous one with the same hash of its first 16 bytes, of
+// its first 8, of its first 4 and of its first 3.
+// A search follows the longest key's chain first, and a shorter key's only
+// while the best match so far is shorter than the longer key: any longer
+// match shares the longer key and so lies on its chain. The long keys are
+// what finds the long matches in data of few distinct bytes (tile maps, flat
+// areas of pictures, indentation, silence): there the short keys' chains are
+// crowded by the same few bytes over and over, and the long match, a row or a
+// line back, lies far beyond any depth worth following; on a chain of 16
+// bytes it is among the first few. The short chains then offer the short
+// matches, which are only worth a few candidates.
+//
+// Positions are 16 bits, as in HashTableMatchFinder, and for the same
+// reasons: the heads are cleared for every chunk, and a link is only ever
+// read from a position of the same chunk, written when it was inserted. A
+// position's link is kept in the slot of its position modulo the window:
+// the slot is reused only by a position a window further on, by when no
+// search reaches the older one.
+class LongKeyChainMatchFinder {
+ public:
+  LongKeyChainMatchFinder();
+  void Reset(const SearchBuffer& buffer);
+
+  // The longest match among the first depths of each chain and previous's
+  // distance (the match found one position before, which is worth one
+  // comparison: it goes on here one byte shorter at least, and in rows and
+  // runs often as long); inserts at. Every position from kLead on must be
+  // passed, in order, but runs of them may be passed over, not inserted.
+  [[gnu::always_inline]] Match FindAndInsert(std::size_t at, const ChainDepths& depths,
+                                             Match previous) {
+    const std::size_t left = end_ - at;
+    // No later position has kMinMatch bytes left either: nothing to insert.
+    if (left < kMinMatch) return {};
+    const auto limit = static_cast<std::uint32_t>(std::min(kMaxMatch, left));
+    const std::uint8_t* here = bytes_ + at;
+    Match best{static_cast<std::uint32_t>(kMinMatch - 1), 0};
+    if (previous.distance != 0) {
+      const std::uint32_t length = std::min(MatchLength21(here - previous.distance, here), limit);
+      if (length > best.length) best = {length, previous.distance};
+    }
+    const std::size_t hash16 = left >= 16 ? HashOfFirst16(here, kHashBits) : 0;
+    const std::size_t hash8 = HashOfFirst(here, 8, kHashBits);
+    const std::size_t hashKey = HashOfFirst(here, kKey, kHashBits);
+    const std::size_t hash3 = HashOfFirst(here, kMinMatch, kHashBits);
+    // Longest key first, and a shorter key's chain only while the best match
+    // is shorter than the longer key: a match longer than that shares the
+    // longer key and so lies on its chain.
+    if (best.length < limit) {
+      if (left >= 16) Search(chains_[0], hash16, at, limit, depths.sixteen, best);
+      if (best.length < std::min<std::uint32_t>(16, limit)) {
+        if (left >= 8) Search(chains_[1], hash8, at, limit, depths.eight, best);
+        if (best.length < std::min<std::uint32_t>(8, limit)) {
+          if (left >= kKey) Search(chains_[2], hashKey, at, limit, depths.four, best);
+          if (best.length < std::min<std::uint32_t>(kKey, limit)) {
+            Search(chains_[3], hash3, at, limit, depths.three, best);
+          }
+        }
+      }
+    }
+    const std::uint16_t current = static_cast<std::uint16_t>(at);
+    const std::size_t slot = at & kWindowMask;
+    auto link = [&](Chain& chain, std::size_t hash) {
+      std::uint16_t& head = chain.head[hash];
+      chain.previous[slot] = head;
+      head = current;
+    };
+    link(chains_[3], hash3);
+    if (left >= kKey) link(chains_[2], hashKey);
+    if (left >= 8) link(chains_[1], hash8);
+    if (left >= 16) link(chains_[0], hash16);
+    return best.distance == 0 ? Match{} : best;
+  }
+
+ private:
+  // The middle key, as SearchBuffer::LongKey for other data than text.
+  static constexpr std::size_t kKey = 4;
+  static constexpr std::size_t kHashBits = 13;
+  // The chains of 16, 8, LongKey and 3 bytes.
+  static constexpr std::size_t kLevels = 4;
+  struct Chain {
+    std::vector<std::uint16_t> head;
+    std::vector<std::uint16_t> previous;
+  };
+  // Follows chain from at's hash (head) for at most depth candidates,
+  // improving best (of at least kMinMatch - 1 bytes).
+  [[gnu::always_inline]] void Search(const Chain& chain, std::size_t hash, std::size_t at,
+                                     std::uint32_t limit, int depth, Match& best) const {
+    const std::uint8_t* here = bytes_ + at;
+    const std::uint16_t current = static_cast<std::uint16_t>(at);
+    std::uint32_t bestLength = best.length;
+    // Only a candidate that agrees in the 4 bytes up to the one that would
+    // make it longer can beat the best so far (in the first 4 bytes while
+    // there is no best).
+    std::size_t probe = bestLength >= 3 ? bestLength - 3 : 0;
+    std::uint32_t wanted = Load32(here + probe);
+    std::uint16_t candidate = chain.head[hash];
+    for (; depth > 0; --depth) {
+      const std::uint32_t distance = static_cast<std::uint16_t>(current - candidate);
+      if (distance - 1 >= kWindowSize) break;
+      const std::uint8_t* there = here - distance;
+      if (Load32(there + probe) == wanted || bestLength < 3) {
+        const std::uint32_t length = std::min(MatchLength21(there, here), limit);
+        if (length > bestLength) {
+          bestLength = length;
+          best = {length, distance};
+          if (length == limit) break;
+          probe = bestLength - 3;
+          wanted = Load32(here + probe);
+        }
+      }
+      candidate = chain.previous[candidate & kWindowMask];
+    }
+  }
+  Chain chains_[kLevels];
   const std::uint8_t* bytes_ = nullptr;
   std::size_t end_ = 0;
 };
