@@ -547,6 +547,7 @@ struct ChainDepths {
 // position's link is kept in the slot of its position modulo the window:
 // the slot is reused only by a position a window further on, by when no
 // search reaches the older one.
+
 class LongKeyChainMatchFinder {
  public:
   LongKeyChainMatchFinder();
@@ -556,7 +557,8 @@ class LongKeyChainMatchFinder {
   // distance (the match found one position before, which is worth one
   // comparison: it goes on here one byte shorter at least, and in rows and
   // runs often as long); inserts at. Every position from kLead on must be
-  // passed, in order, but runs of them may be passed over, not inserted.
+  // passed, in order, but runs of them may be passed over, not inserted
+  // (and a position whose previous match goes on to kMaxMatch is not).
   [[gnu::always_inline]] Match FindAndInsert(std::size_t at, const ChainDepths& depths,
                                              Match previous) {
     const std::size_t left = end_ - at;
@@ -568,6 +570,11 @@ class LongKeyChainMatchFinder {
     if (previous.distance != 0) {
       const std::uint32_t length = std::min(MatchLength21(here - previous.distance, here), limit);
       if (length > best.length) best = {length, previous.distance};
+      // The previous position's match goes on as far as a match can: here
+      // lies within a repeat (a run, a row as the one before), whose
+      // positions offer what the ones before them do. Neither searched nor
+      // inserted.
+      if (length == kMaxMatch) return best;
     }
     const std::size_t hash16 = left >= 16 ? HashOfFirst16(here, kHashBits) : 0;
     const std::size_t hash8 = HashOfFirst(here, 8, kHashBits);
