@@ -329,10 +329,11 @@ class HashTableMatchFinder {
     std::uint32_t bestLength = 0;
     std::uint32_t bestDistance = 0;
     if constexpr (kKey >= 5 || kSixteen) {
-      // Text: the first 16 bytes of every candidate, without a branch: the
-      // bytes here differ from too many candidates in too unforeseeable a
-      // way for branches to pay. A candidate out of reach reads here's own
-      // bytes and counts for nothing.
+      // Text and chunks of few bytes: the first 16 bytes of every
+      // candidate, without a branch: the bytes here differ from too many
+      // candidates in too unforeseeable a way for branches to pay. A
+      // candidate out of reach reads here's own bytes and counts for
+      // nothing.
       const Prefix16 head(here);
 #pragma GCC unroll 8
       for (std::size_t way = 0; way < kCandidates; ++way) {
