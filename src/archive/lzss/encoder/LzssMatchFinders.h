@@ -329,10 +329,11 @@ class HashTableMatchFinder {
     std::uint32_t bestLength = 0;
     std::uint32_t bestDistance = 0;
     if constexpr (kKey >= 5 || kSixteen) {
-      // Text: the first 16 bytes of every candidate, without a branch: the
-      // bytes here differ from too many candidates in too unforeseeable a
-      // way for branches to pay. A candidate out of reach reads here's own
-      // bytes and counts for nothing.
+      // Text and chunks of few bytes: the first 16 bytes of every
+      // candidate, without a branch: the bytes here differ from too many
+      // candidates in too unforeseeable a way for branches to pay. A
+      // candidate out of reach reads here's own bytes and counts for
+      // nothing.
       const Prefix16 head(here);
 #pragma GCC unroll 8
       for (std::size_t way = 0; way < kCandidates; ++way) {
@@ -547,6 +548,7 @@ struct ChainDepths {
 // position's link is kept in the slot of its position modulo the window:
 // the slot is reused only by a position a window further on, by when no
 // search reaches the older one.
+
 class LongKeyChainMatchFinder {
  public:
   LongKeyChainMatchFinder();
@@ -556,7 +558,8 @@ class LongKeyChainMatchFinder {
   // distance (the match found one position before, which is worth one
   // comparison: it goes on here one byte shorter at least, and in rows and
   // runs often as long); inserts at. Every position from kLead on must be
-  // passed, in order, but runs of them may be passed over, not inserted.
+  // passed, in order, but runs of them may be passed over, not inserted
+  // (and a position whose previous match goes on to kMaxMatch is not).
   [[gnu::always_inline]] Match FindAndInsert(std::size_t at, const ChainDepths& depths,
                                              Match previous) {
     const std::size_t left = end_ - at;
@@ -568,6 +571,11 @@ class LongKeyChainMatchFinder {
     if (previous.distance != 0) {
       const std::uint32_t length = std::min(MatchLength21(here - previous.distance, here), limit);
       if (length > best.length) best = {length, previous.distance};
+      // The previous position's match goes on as far as a match can: here
+      // lies within a repeat (a run, a row as the one before), whose
+      // positions offer what the ones before them do. Neither searched nor
+      // inserted.
+      if (length == kMaxMatch) return best;
     }
     const std::size_t hash16 = left >= 16 ? HashOfFirst16(here, kHashBits) : 0;
     const std::size_t hash8 = HashOfFirst(here, 8, kHashBits);
