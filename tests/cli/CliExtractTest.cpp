@@ -132,6 +132,10 @@ TEST(ExtractRefusals, EntryNamesThatWouldLeaveTheFolderStopTheBatch) {
                       0),
         0u)
         << run.err;
+    // The refusal is told whole, past a zero byte in the name too.
+    EXPECT_NE(run.err.find("\": it must name a file directly inside the folder\n"),
+              std::string::npos)
+        << run.err;
     // What came before stays; nothing is written beside or above the folder.
     EXPECT_EQ(FilesUnder(work / "out"),
               (std::map<std::string, Bytes>{{"deeper/", {}}, {"deeper/FIRST", BytesOf("1")}}))
