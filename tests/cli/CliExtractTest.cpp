@@ -270,11 +270,11 @@ TEST_F(Extract, FailuresNameTheArchiveTheEntryAndTheCause) {
   for (const fs::path& folder : {work / "file", work / "file" / "below"}) {
     run = RunCli({"extract", archive, "0", "-o", folder.string()});
     EXPECT_EQ(run.status, 1);
-    // Below a file, Windows finds an invalid name where Linux finds no folder.
+    // Below a file, Windows finds no path where Linux finds no folder.
     const bool below = folder == work / "file" / "below";
     EXPECT_EQ(run.err,
               "brindle-cli: " + archive + ": cannot use the output folder \"" + folder.string() +
-                  "\": " + (testing::CliOnWindows && below ? "Invalid filename" : "Not a folder") +
+                  "\": " + (testing::CliOnWindows && below ? "File not found" : "Not a folder") +
                   "\n");
   }
 }
