@@ -9,6 +9,7 @@
 #include "archive/output/OutputLayout.h"
 #include "archive/platform/FileNames.h"
 #include "archive/platform/SourceFolder.h"
+#include "archive/platform/WideNames.h"
 
 namespace brindle {
 namespace {
@@ -264,7 +265,8 @@ class FolderScan {
   // again. path is the folder that holds name.
   static void RequireSafe(const std::string& path, const std::string& name, const char* what) {
     if (!IsSafeFileName(name)) {
-      throw Failure("the " + std::string(what) + " \"" + path + "/" + name +
+      // A name from a Windows folder may hold characters above U+00FF.
+      throw Failure("the " + std::string(what) + " \"" + path + "/" + TypedCharactersInUtf8(name) +
                     "\" has a name an archive cannot hold safely " + kUnsafeBecause);
     }
   }
