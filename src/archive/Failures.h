@@ -45,13 +45,17 @@ struct FailurePlace {
   std::optional<std::string> entryName;
 };
 
-// Every failure that ends a command derives from Failure; its what() is the
-// text shown to the user and Kind() what the caller can do about it.
+// Every failure that ends a command derives from Failure; its Text() is the
+// text shown to the user and Kind() what the caller can do about it. The
+// text is kept whole: a name in it may hold a zero byte, where what(), a C
+// string, ends.
 class Failure : public std::runtime_error {
  public:
   explicit Failure(const std::string& text, FailureKind kind = FailureKind::Request)
-      : std::runtime_error(text), kind_(kind) {}
+      : std::runtime_error(text), text_(text), kind_(kind) {}
 
+  // The whole text, zero bytes included.
+  const std::string& Text() const { return text_; }
   FailureKind Kind() const { return kind_; }
 
   // Where the failure struck, when it struck inside the archive's walk.
@@ -63,6 +67,7 @@ class Failure : public std::runtime_error {
   }
 
  private:
+  std::string text_;
   FailureKind kind_;
   std::optional<FailurePlace> place_;
 };

@@ -29,11 +29,12 @@ class PrintedRebuild : public RebuildReport {
   }
   void Finished(const RebuildSummary& summary) override {
     bar_.Clear();
-    Print(summary.output + ": " + std::to_string(summary.directories) + " directories, " +
-          std::to_string(summary.entries) + " entries (" + std::to_string(summary.replaced) +
-          " replaced, " + std::to_string(summary.added) + " added, " +
-          std::to_string(summary.removed) + " removed, " + std::to_string(summary.copied) +
-          " copied), " + std::to_string(summary.bytes) + " bytes\n");
+    Print(WithTypedPaths(summary.output) + ": " + std::to_string(summary.directories) +
+          " directories, " + std::to_string(summary.entries) + " entries (" +
+          std::to_string(summary.replaced) + " replaced, " + std::to_string(summary.added) +
+          " added, " + std::to_string(summary.removed) + " removed, " +
+          std::to_string(summary.copied) + " copied), " + std::to_string(summary.bytes) +
+          " bytes\n");
   }
 
  private:
@@ -115,11 +116,11 @@ void Rebuild(const RebuildOptions& options) {
   try {
     brindle::Rebuild(request, report);
   } catch (const RemovalFailure& failure) {
-    throw Said(failure, std::string("--remove: ") + failure.what());
+    throw Said(failure, std::string("--remove: ") + failure.Text());
   } catch (const OutputExistsFailure& failure) {
-    throw Said(failure, std::string(failure.what()) + "; --force replaces it");
+    throw Said(failure, std::string(failure.Text()) + "; --force replaces it");
   } catch (const UnwritableTypeFailure& failure) {
-    throw Said(failure, std::string(failure.what()) + ", or --remove it");
+    throw Said(failure, std::string(failure.Text()) + ", or --remove it");
   }
 }
 

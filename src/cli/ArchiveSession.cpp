@@ -58,13 +58,13 @@ std::string Whereabouts::Place(const std::optional<FailurePlace>& struck, NameTa
 
 std::string Whereabouts::FailureLine(const std::string& text,
                                      const std::optional<FailurePlace>& struck) const {
-  std::string line = "brindle-cli: " + archive_ + ": ";
+  std::string line = "brindle-cli: " + WithTypedPaths(archive_) + ": ";
   std::string place = Place(struck, NameTargetOf(STDERR_FILENO));
   if (!place.empty()) line += place + ": ";
   // A failure's text may carry a name from the archive (a refused name):
   // its control bytes are escaped too, so that none reaches the terminal.
   static const char kHex[] = "0123456789abcdef";
-  for (char c : text) {
+  for (char c : WithTypedPaths(text)) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) {
       line += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
@@ -76,7 +76,7 @@ std::string Whereabouts::FailureLine(const std::string& text,
 }
 
 std::string Whereabouts::FailureLine(const Failure& failure) const {
-  return FailureLine(failure.what(), failure.Place());
+  return FailureLine(failure.Text(), failure.Place());
 }
 
 namespace {

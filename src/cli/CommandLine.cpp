@@ -14,6 +14,7 @@
 
 #include "BrindleVersion.h"
 #include "cli/Commands.h"
+#include "cli/NameQuoting.h"
 #ifdef BRINDLE_HAVE_FUSE
 #include "cli/MountCommand.h"
 #endif
@@ -42,7 +43,7 @@ const char* const kMountUsage = "brindle-cli mount ARCHIVE MOUNTPOINT [-f]";
 // Wrong usage: a short message, the usage line of the command and where the
 // help is, on standard error.
 int UsageError(const std::string& message, const std::string& usage, const std::string& help) {
-  std::cerr << "brindle-cli: " << message << "\n"
+  std::cerr << "brindle-cli: " << WithTypedPaths(message) << "\n"
             << "Usage: " << usage << "\n"
             << "Try '" << help << " --help' for more.\n";
   return kExitUsage;
@@ -265,6 +266,7 @@ int Main(int argc, char** argv) {
 }
 
 int Main(const std::vector<std::string>& arguments) {
+  NoteTypedArguments(arguments);
   CLI::App program{
       "Lists, extracts and verifies the DAT archives of Dunmarrow 1, and writes new ones.\n"
       "Directories are numbered from 0 in archive order and named as the windowed program's "

@@ -50,13 +50,33 @@ void RequireNames(ArchiveState& state, std::int64_t directory,
   if (!missing.empty()) throw CommandFailure("no entry named " + missing + " in this directory");
 }
 
+// True when the collision is another name of a file written earlier (a
+// short 8.3 alias), not the same name or another case of it.
+bool IsAlias(const Collision& collision) {
+  return CollisionKey(collision.earlier) != CollisionKey(collision.path);
+}
+
+// What was written earlier, where it differs from the later claim: a file
+// where a folder goes (or the other way round), another case of the name,
+// or another name of the same file.
+std::string EarlierText(const Collision& collision) {
+  const bool otherKind = collision.folder == collision.earlierFile;
+  if (collision.earlier == collision.path) {
+    if (!otherKind) return "";
+    return collision.earlierFile ? " as a file" : " as a folder";
+  }
+  const std::string kind = !otherKind ? "" : collision.earlierFile ? "the file " : "the folder ";
+  return " as " + kind + "\"" + QuoteName(collision.earlier, NameTarget::Bytes) + "\"";
+}
+
 std::string CollisionText(const Collision& collision, CollisionRule rule) {
   const std::string what = collision.folder ? "the folder \"" : "\"";
   std::string text = "collision: " + what + QuoteName(collision.path, NameTarget::Bytes) +
-                     "\" was already written in this run";
+                     "\" was already written in this run" + EarlierText(collision);
   switch (rule) {
     case CollisionRule::Replace:
-      return text + (collision.folder ? "; writing into it" : "; replaced");
+      if (!collision.folder) return text + "; replaced";
+      return text + (collision.earlierFile ? "; no folder can be made there" : "; writing into it");
     case CollisionRule::Skip:
       return text + "; skipped";
     case CollisionRule::Number:
@@ -64,6 +84,8 @@ std::string CollisionText(const Collision& collision, CollisionRule rule) {
     case CollisionRule::Fail:
       break;
   }
+  // Another name of a file is found only once that file is written.
+  if (IsAlias(collision)) return text + "; the run stops here (see --on-collision)";
   return text + "; nothing was written (see --on-collision)";
 }
 
@@ -157,8 +179,22 @@ class Extraction {
   // whole, sound and without a collision.
   bool Write(const std::vector<std::int64_t>& directories, const HeldFolder& top) {
     OutputClaims claims(options_.onCollision, [&](const Collision& collision) {
+      // The plan stopped at every collision of names; what is met here
+      // under fail is another name of a file written before.
+      if (options_.onCollision == CollisionRule::Fail) {
+        throw CommandFailure(CollisionText(collision, CollisionRule::Fail));
+      }
       report_.Collided(CollisionText(collision, options_.onCollision));
     });
+    // Each file written, by identity, so that another name of one (a short
+    // 8.3 alias on Windows) is a collision too. An entry's file is looked at
+    // once the batch goes on to the next entry: by then it is written.
+    WrittenFiles written;
+    struct Pending {
+      std::string name;
+      std::string path;
+    };
+    std::optional<Pending> pending;
     if (bar_.Shown()) bar_.SetTotalEntries(CountEntries(state_, directories));
     const BatchOptions batch{options_.keepPartial, &report_};
     std::int64_t entriesBefore = 0;
@@ -169,13 +205,28 @@ class Extraction {
       if (!parts) continue;
       const HeldFolder folder = OpenSubfolders(top, *parts);
       DirectoryProgress progress(bar_, entriesBefore);
+      const auto recordWritten = [&] {
+        if (pending) written.Record(folder, pending->name, pending->path);
+        pending.reset();
+      };
       const OutputNamer namer = [&](const WalkedEntry& entry) -> std::optional<std::string> {
+        recordWritten();
         if (!Wanted(entry)) return std::nullopt;
         std::optional<std::string> name = claims.ClaimFile(*parts, entry.record.FileName);
+        // A name that is refused is never looked up: the batch refuses it.
+        if (name && IsSafeFileName(*name)) {
+          const std::string path = RelativePath(*parts, *name);
+          const std::optional<std::string> earlier = written.EarlierFile(folder, *name);
+          if (earlier && CollisionKey(*earlier) != CollisionKey(path)) {
+            name = claims.ClaimAgainAsAlias(*parts, *name, *earlier);
+          }
+        }
         report_.WarnCollisions(report_.PlaceOf(entry));
+        if (name) pending = Pending{*name, RelativePath(*parts, *name)};
         return name;
       };
       ExtractDirectoryInto(state_, i, folder, progress, namer, buffer_, batch);
+      recordWritten();
       entriesBefore += progress.Position();
     }
     where_.LeaveDirectory();

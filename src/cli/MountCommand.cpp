@@ -104,7 +104,7 @@ void ReplyFailure(fuse_req_t request, ArchiveTree::Node node, const Failure& fai
   Mounted& mounted = Of(request);
   bool changed = dynamic_cast<const ArchiveChangedFailure*>(&failure) != nullptr;
   if (!changed || !mounted.changeLogged.exchange(true)) {
-    std::string text = failure.what();
+    std::string text = failure.Text();
     if (changed) text += "; every read fails from now on, unmount and mount it again";
     mounted.log.Line(mounted.tree.PathOf(node) + ": " + text);
   }

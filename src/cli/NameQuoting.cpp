@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
+#include "archive/platform/WideNames.h"
 #include "cli/JsonNames.h"
 
 namespace brindle::cli {
@@ -119,6 +122,53 @@ std::string UnquoteName(const std::string& text) {
     }
   }
   return out;
+}
+
+namespace {
+
+// What the user typed that holds a character above U+00FF, longest first,
+// each with its form in messages.
+std::vector<std::pair<std::string, std::string>>& TypedTexts() {
+  static std::vector<std::pair<std::string, std::string>> texts;
+  return texts;
+}
+
+void NoteTyped(const std::string& typed) {
+  const std::string shown = TypedCharactersInUtf8(typed);
+  if (shown == typed) return;
+  auto& texts = TypedTexts();
+  for (const auto& known : texts) {
+    if (known.first == typed) return;
+  }
+  texts.emplace_back(typed, shown);
+}
+
+}  // namespace
+
+void NoteTypedArguments(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    NoteTyped(argument);
+    std::size_t start = 0;
+    while (start < argument.size()) {
+      std::size_t end = argument.find_first_of("/\\", start);
+      if (end == std::string::npos) end = argument.size();
+      NoteTyped(argument.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  std::sort(TypedTexts().begin(), TypedTexts().end(),
+            [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+}
+
+std::string WithTypedPaths(const std::string& text) {
+  std::string shown = text;
+  for (const auto& [typed, form] : TypedTexts()) {
+    for (std::size_t at = shown.find(typed); at != std::string::npos;
+         at = shown.find(typed, at + form.size())) {
+      shown.replace(at, typed.size(), form);
+    }
+  }
+  return shown;
 }
 
 }  // namespace brindle::cli

@@ -18,6 +18,7 @@
 // as the windowed program shows names.
 
 #include <string>
+#include <vector>
 
 namespace brindle::cli {
 
@@ -30,5 +31,18 @@ NameTarget NameTargetOf(int descriptor);
 
 // The bytes of a name written by QuoteName for NameTarget::Bytes.
 std::string UnquoteName(const std::string& text);
+
+// A message that may carry what the user typed (a path, a name), as it is
+// written out. On Windows the arguments come as UTF-16, and a character
+// above U+00FF in one is carried as a zero byte and its two bytes
+// (WideNames.h): where an argument, or a part of one between '/' or '\\',
+// stands in the text, it is written with such characters in UTF-8, so that
+// it reads as typed instead of ending at a zero byte. Everything else (an
+// entry's name holding a zero byte too) stays as it is, as does every text
+// elsewhere.
+std::string WithTypedPaths(const std::string& text);
+
+// Notes the arguments of this run for WithTypedPaths.
+void NoteTypedArguments(const std::vector<std::string>& arguments);
 
 }  // namespace brindle::cli

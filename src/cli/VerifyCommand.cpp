@@ -57,7 +57,7 @@ int RunVerify(const VerifyOptions& options, Whereabouts& where) {
       // directories, whose blocks the index knows, are still checked.
       ++totals.unreadableDirectories;
       bar.Clear();
-      Print(where.Place(failure.Place(), NameTargetOf(STDOUT_FILENO)) + ": " + failure.what() +
+      Print(where.Place(failure.Place(), NameTargetOf(STDOUT_FILENO)) + ": " + failure.Text() +
             "; the rest of the directory is not checked\n");
     }
   }

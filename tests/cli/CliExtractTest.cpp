@@ -132,6 +132,10 @@ TEST(ExtractRefusals, EntryNamesThatWouldLeaveTheFolderStopTheBatch) {
                       0),
         0u)
         << run.err;
+    // The refusal is told whole, past a zero byte in the name too.
+    EXPECT_NE(run.err.find("\": it must name a file directly inside the folder\n"),
+              std::string::npos)
+        << run.err;
     // What came before stays; nothing is written beside or above the folder.
     EXPECT_EQ(FilesUnder(work / "out"),
               (std::map<std::string, Bytes>{{"deeper/", {}}, {"deeper/FIRST", BytesOf("1")}}))
@@ -266,11 +270,11 @@ TEST_F(Extract, FailuresNameTheArchiveTheEntryAndTheCause) {
   for (const fs::path& folder : {work / "file", work / "file" / "below"}) {
     run = RunCli({"extract", archive, "0", "-o", folder.string()});
     EXPECT_EQ(run.status, 1);
-    // Below a file, Windows finds an invalid name where Linux finds no folder.
+    // Below a file, Windows finds no path where Linux finds no folder.
     const bool below = folder == work / "file" / "below";
     EXPECT_EQ(run.err,
               "brindle-cli: " + archive + ": cannot use the output folder \"" + folder.string() +
-                  "\": " + (testing::CliOnWindows && below ? "Invalid filename" : "Not a folder") +
+                  "\": " + (testing::CliOnWindows && below ? "File not found" : "Not a folder") +
                   "\n");
   }
 }

@@ -44,7 +44,7 @@ TEST(OnCollision, EachRuleSettlesEveryKindOfCollision) {
         "1 \"data\": collision: the folder \"data\" was already written in this run; "
         "skipped",
         "3 \"top\\sub\": collision: the folder \"top/sub\" was already written in this "
-        "run; skipped"}},
+        "run as a file; skipped"}},
       {"number",
        1,
        {{"data/", {}},
@@ -62,7 +62,7 @@ TEST(OnCollision, EachRuleSettlesEveryKindOfCollision) {
         "1 \"data\": collision: the folder \"data\" was already written in this run; "
         "written as \"data~2\"",
         "3 \"top\\sub\": collision: the folder \"top/sub\" was already written in this "
-        "run; written as \"top/sub~2\""}},
+        "run as a file; written as \"top/sub~2\""}},
       {"fail",
        1,
        {},

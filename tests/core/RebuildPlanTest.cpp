@@ -13,11 +13,13 @@
 #include "archive/entry/EntryExtraction.h"
 #include "archive/format/ArchiveState.h"
 #include "archive/platform/HeldFolder.h"
+#include "archive/platform/WideNames.h"
 #include "archive/write/ArchiveEdits.h"
 #include "archive/write/ArchiveRebuild.h"
 #include "archive/write/RebuildPlan.h"
 #include "support/ArchiveWriter.h"
 #include "support/FailureText.h"
+#include "support/Platform.h"
 
 namespace brindle {
 namespace {
@@ -35,6 +37,17 @@ using testing::TestEntry;
 void WriteFile(const fs::path& path, const Bytes& bytes) {
   fs::create_directories(path.parent_path());
   testing::WriteFile(path, bytes);
+}
+
+// The part of a path named by a name's bytes, as the program names it: on
+// Windows each byte as the character of its code.
+fs::path Named(const std::string& bytes) {
+#ifdef _WIN32
+  const std::u16string wide = WideFromBytes(bytes);
+  return fs::path(std::wstring(wide.begin(), wide.end()));
+#else
+  return fs::path(bytes);
+#endif
 }
 
 // Every report call, one line each, and the summary.
@@ -277,6 +290,51 @@ TEST_F(Rebuilding, ADamagedEntryIsNeverReplacedByTheFileOfAnEarlierEntryOfItsNam
     const std::vector<std::string> lines = RebuildInto();
     EXPECT_EQ(lines[1], "replaced Docs README.TXT 8 8") << c.what;
     fs::remove(work / "NEW.DAT");
+  }
+}
+
+TEST_F(Rebuilding, FilesMatchEntriesAsTheFolderTellsNamesApart) {
+  // Names that differ in case only: one file on Windows, two on Linux.
+  ArchiveWriter folded;
+  folded.Add({"Docs",
+              {TestEntry::Plain("README.TXT", BytesOf("one")),
+               TestEntry::Plain("readme.txt", BytesOf("two")),
+               TestEntry::Plain("NOTES.TXT", BytesOf("notes"))}});
+  folded.Add({"\xC9T\xC9", {TestEntry::Plain("X", BytesOf("a"))}});
+  folded.Add({"\xE9t\xE9", {TestEntry::Plain("X", BytesOf("b"))}});
+  // A name that is another file's short alias there (wine's for
+  // LongFileName.txt): one file on Windows, two on Linux.
+  folded.Add({"Alias",
+              {TestEntry::Plain("LongFileName.txt", BytesOf("long")),
+               TestEntry::Plain("LONG~LMQ.TXT", BytesOf("short"))}});
+  WriteFile(archive(), folded.Build());
+  fs::remove_all(folder());
+  // The folder as extract --all writes it, in archive order: where the
+  // folder takes two names for one, the later entry's bytes stand in the
+  // earlier one's file.
+  WriteFile(folder() / "docs" / "README.TXT", BytesOf("one"));
+  WriteFile(folder() / "docs" / "readme.txt", BytesOf("two"));
+  WriteFile(folder() / "docs" / "NOTES.TXT", BytesOf("notes"));
+  WriteFile(folder() / Named("\xC9t\xC9") / "X", BytesOf("a"));
+  WriteFile(folder() / Named("\xE9t\xE9") / "X", BytesOf("b"));
+  WriteFile(folder() / "alias" / "LongFileName.txt", BytesOf("long"));
+  WriteFile(folder() / "alias" / "LONG~LMQ.TXT", BytesOf("short"));
+  RebuildInto();
+  EXPECT_EQ(testing::ReadFile(work / "NEW.DAT"), folded.Build());
+
+  // A file whose name differs from its entry's in case only is that
+  // entry's file where the folder folds case, and a new entry elsewhere.
+  fs::remove(work / "NEW.DAT");
+  fs::remove(folder() / "docs" / "NOTES.TXT");
+  WriteFile(folder() / "docs" / "Notes.txt", BytesOf("changed"));
+  const std::vector<std::string> lines = RebuildInto();
+  if (testing::OnWindows) {
+    EXPECT_EQ(lines[2], "replaced Docs NOTES.TXT 7 7");
+    EXPECT_EQ(lines.back().substr(0, 19), "finished 4 7 r1 a0 ");
+  } else {
+    EXPECT_EQ(lines[2], "copied Docs NOTES.TXT 5 5");
+    EXPECT_EQ(lines[3], "added Docs Notes.txt 7 7");
+    EXPECT_EQ(lines.back().substr(0, 19), "finished 4 8 r0 a1 ");
   }
 }
 

@@ -13,7 +13,7 @@ inline std::string FailureText(const std::function<void()>& action) {
   try {
     action();
   } catch (const Failure& failure) {
-    return failure.what();
+    return failure.Text();
   }
   return "(no failure)";
 }

@@ -36,13 +36,13 @@ Failure WithPartialKept(const Failure& failure, ReplacingFile& file, const Outpu
                         const std::string& name) {
   const std::optional<std::string> partial = PartialName(output.Folder().Path(), name);
   if (!partial) {
-    return Failure(std::string(failure.what()) + "; the bytes received are dropped: \"" + name +
+    return Failure(std::string(failure.Text()) + "; the bytes received are dropped: \"" + name +
                        ".partial\" would not be a safe file name here",
                    failure.Kind());
   }
   output.Commit(file, *partial);
   return Failure(
-      std::string(failure.what()) + "; the bytes received are kept as \"" + *partial + "\"",
+      std::string(failure.Text()) + "; the bytes received are kept as \"" + *partial + "\"",
       failure.Kind());
 }
 

@@ -28,8 +28,14 @@ OutputClaims::FolderTable& OutputClaims::TableOf(const std::vector<std::string>&
 
 std::optional<std::string> OutputClaims::Settle(FolderTable& table,
                                                 const std::vector<std::string>& folder,
-                                                const std::string& name, bool isFolder) {
-  Collision collision{RelativePath(folder, name), RelativePath(folder, name), false, isFolder};
+                                                const std::string& name, bool isFolder,
+                                                const std::string& earlier, bool earlierFile) {
+  Collision collision{RelativePath(folder, name),
+                      RelativePath(folder, name),
+                      false,
+                      isFolder,
+                      earlier,
+                      earlierFile};
   std::optional<std::string> used = name;
   if (rule_ == CollisionRule::Skip) {
     collision.skipped = true;
@@ -49,6 +55,12 @@ std::optional<std::string> OutputClaims::Settle(FolderTable& table,
   return used;
 }
 
+OutputClaims::Held& OutputClaims::Mark(FolderTable& table, const std::string& name) {
+  Held& held = table[CollisionKey(name)];
+  if (!held.file && !held.folder) held.name = name;
+  return held;
+}
+
 std::optional<std::vector<std::string>> OutputClaims::ClaimFolder(
     const std::vector<std::string>& parts) {
   std::vector<std::string> claimed;
@@ -56,13 +68,14 @@ std::optional<std::vector<std::string>> OutputClaims::ClaimFolder(
     const bool home = i + 1 == parts.size();
     FolderTable& table = TableOf(claimed);
     std::string part = parts[i];
-    const Held& held = table[CollisionKey(part)];
+    const Held held = table[CollisionKey(part)];
     if (held.file || (home && held.home)) {
-      std::optional<std::string> used = Settle(table, claimed, part, true);
+      std::optional<std::string> used =
+          Settle(table, claimed, part, true, RelativePath(claimed, held.name), held.file);
       if (!used) return std::nullopt;
       part = *used;
     }
-    Held& mine = table[CollisionKey(part)];
+    Held& mine = Mark(table, part);
     mine.folder = true;
     mine.home = mine.home || home;
     claimed.push_back(part);
@@ -74,10 +87,36 @@ std::optional<std::string> OutputClaims::ClaimFile(const std::vector<std::string
                                                    const std::string& name) {
   FolderTable& table = TableOf(folder);
   std::optional<std::string> used = name;
-  const Held& held = table[CollisionKey(name)];
-  if (held.file || held.folder) used = Settle(table, folder, name, false);
-  if (used) table[CollisionKey(*used)].file = true;
+  const Held held = table[CollisionKey(name)];
+  if (held.file || held.folder) {
+    used = Settle(table, folder, name, false, RelativePath(folder, held.name), held.file);
+  }
+  if (used) Mark(table, *used).file = true;
   return used;
+}
+
+std::optional<std::string> OutputClaims::ClaimAgainAsAlias(const std::vector<std::string>& folder,
+                                                           const std::string& name,
+                                                           const std::string& earlier) {
+  FolderTable& table = TableOf(folder);
+  std::optional<std::string> used = Settle(table, folder, name, false, earlier, true);
+  if (used) Mark(table, *used).file = true;
+  return used;
+}
+
+std::optional<std::string> WrittenFiles::EarlierFile(const HeldFolder& folder,
+                                                     const std::string& name) const {
+  FileIdentity identity;
+  if (files_.empty() || !folder.IdentityOfEntry(name, identity)) return std::nullopt;
+  const auto found = files_.find({identity.device, identity.inode});
+  if (found == files_.end()) return std::nullopt;
+  return found->second;
+}
+
+void WrittenFiles::Record(const HeldFolder& folder, const std::string& name,
+                          const std::string& path) {
+  FileIdentity identity;
+  if (folder.IdentityOfEntry(name, identity)) files_[{identity.device, identity.inode}] = path;
 }
 
 }  // namespace brindle

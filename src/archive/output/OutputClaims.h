@@ -12,12 +12,16 @@
 // same order, as it writes.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include "archive/platform/HeldFolder.h"
 
 namespace brindle {
 
@@ -39,6 +43,11 @@ struct Collision {
   std::string writtenAs;  // the path used instead (Number), or path (Replace)
   bool skipped = false;   // Skip: not written
   bool folder = false;    // a directory's folder rather than an entry's file
+  // What was written earlier under the name: its path as it was written
+  // (another case of the name, or another name of the same file), and
+  // whether it was a file.
+  std::string earlier;
+  bool earlierFile = false;
 };
 
 class OutputClaims {
@@ -60,18 +69,29 @@ class OutputClaims {
   std::optional<std::string> ClaimFile(const std::vector<std::string>& folder,
                                        const std::string& name);
 
+  // name, claimed in folder already, turned out to reach the file written
+  // earlier as earlier (see WrittenFiles): settles that as a collision.
+  // Returns the name to write, or nothing when the entry is skipped.
+  std::optional<std::string> ClaimAgainAsAlias(const std::vector<std::string>& folder,
+                                               const std::string& name, const std::string& earlier);
+
  private:
   struct Held {
     bool file = false;
     bool folder = false;
     bool home = false;  // the folder of a directory
+    std::string name;   // as first claimed
   };
   using FolderTable = std::unordered_map<std::string, Held>;
 
   FolderTable& TableOf(const std::vector<std::string>& folder);
   // Settles a collision of name in table; returns the name to use.
+  // earlier is the path written before, and earlierFile whether as a file.
   std::optional<std::string> Settle(FolderTable& table, const std::vector<std::string>& folder,
-                                    const std::string& name, bool isFolder);
+                                    const std::string& name, bool isFolder,
+                                    const std::string& earlier, bool earlierFile);
+  // Marks name as claimed in table, as a file or a folder.
+  Held& Mark(FolderTable& table, const std::string& name);
 
   CollisionRule rule_;
   Report report_;
@@ -80,5 +100,24 @@ class OutputClaims {
 
 // folder's parts and name joined with '/'.
 std::string RelativePath(const std::vector<std::string>& folder, const std::string& name);
+
+// The files a run has written, known by their identity, so that a name
+// that reaches one of them under another name is told as a collision: on
+// Windows the short (8.3) alias of a file written under its long name
+// (LONGFI~1.TXT for LongFileName.txt), which no comparison of names finds.
+class WrittenFiles {
+ public:
+  // The path (as recorded) of the file written earlier in this run that
+  // name in folder reaches, if any.
+  std::optional<std::string> EarlierFile(const HeldFolder& folder, const std::string& name) const;
+  // Records what stands under name in folder, if anything, as written at
+  // path.
+  void Record(const HeldFolder& folder, const std::string& name, const std::string& path);
+
+ private:
+  // The path of each file written, by its device and inode (or volume and
+  // file index).
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> files_;
+};
 
 }  // namespace brindle

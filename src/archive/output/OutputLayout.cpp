@@ -1,24 +1,29 @@
 #include "archive/output/OutputLayout.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "archive/Failures.h"
 #include "archive/output/DirectoryExtraction.h"
+#include "archive/platform/Folders.h"
 
 namespace brindle {
 
 HeldFolder MakeOutputFolder(const std::string& folder) {
   if (folder.empty()) throw Failure("the output folder must not be empty");
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
+  // Made through the file layer, as the user named it: on Windows the path
+  // stays UTF-16 whatever characters it holds.
+  const FolderMade made = MakeFolders(folder);
   try {
-    // create_directories also fails when folder, or a folder above it, is a
-    // file; the open says so plainly.
+    // A folder that could not be made, or a file in the place of one, is
+    // told by the open, plainly, unless the making said more.
     return HeldFolder::Open(folder);
   } catch (const Failure& failure) {
-    std::string text = failure.what();
-    if (error && text != "Not a folder") text = IoFailureText(error.value());
+    std::string text = failure.Text();
+    if (!made.Made() && text != "Not a folder") {
+      try {
+        made.ThrowIfFailed();
+      } catch (const IoFailure& why) {
+        text = why.Text();
+      }
+    }
     throw Failure("cannot use the output folder \"" + folder + "\": " + text);
   }
 }

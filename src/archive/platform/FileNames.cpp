@@ -90,4 +90,25 @@ std::string WindowsCaseKey(const std::string& name) {
   return key;
 }
 
+std::string NameAsStored(const std::string& name) {
+#ifdef _WIN32
+  const std::size_t end = name.find_last_not_of(". ");
+  if (name == "." || name == "..") return name;
+  return end == std::string::npos ? std::string() : name.substr(0, end + 1);
+#else
+  return name;
+#endif
+}
+
+bool NamesDeviceHere(const std::string& name) {
+#ifdef _WIN32
+  std::string_view named(name);
+  if (!named.empty() && named.back() == ':') named.remove_suffix(1);
+  return IsReservedDeviceName(std::string(named));
+#else
+  (void)name;
+  return false;
+#endif
+}
+
 }  // namespace brindle

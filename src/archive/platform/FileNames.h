@@ -47,4 +47,14 @@ std::string WindowsCaseKey(const std::string& name);
 // extension: on Windows such a name opens the device in every folder.
 bool IsReservedDeviceName(const std::string& name);
 
+// The name under which a file that the user names as name is stored in its
+// folder: on Windows without the dots and spaces at its end, which Windows
+// takes off there ("NEW.DAT " is NEW.DAT); elsewhere name itself.
+std::string NameAsStored(const std::string& name);
+
+// True when name, the last part of a path the user gave, opens a device
+// rather than a file: on Windows a reserved device name, also with an
+// extension or a ':' after it ("NUL", "con.txt", "COM1:"); never elsewhere.
+bool NamesDeviceHere(const std::string& name);
+
 }  // namespace brindle

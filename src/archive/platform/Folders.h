@@ -35,6 +35,10 @@ enum class FolderAccess {
 struct FolderMade {
   int error = 0;
   bool Made() const { return error == 0; }
+  // Something stands under the name already (a folder, or not).
+  bool Exists() const;
+  // A folder above it is missing.
+  bool AboveMissing() const;
   // Throws the failure (IoFailure) for error, with the same text as every
   // other failure of the file layer; does nothing when the folder was made.
   void ThrowIfFailed() const;
@@ -43,6 +47,23 @@ struct FolderMade {
 // Makes exactly one folder at path; its parent must exist, and nothing may
 // stand under its name.
 FolderMade MakeFolder(const std::string& path, FolderAccess access);
+
+// Makes the folder at path and every missing folder above it, as the user
+// named it (FolderAccess::Everyone). A folder that exists already is no
+// failure; anything else under one of the names is left for the open that
+// follows to tell.
+FolderMade MakeFolders(const std::string& path);
+
+// The folder a path names a file in, and the file's name there, split at
+// the last separator ('/', and on Windows also '\\' or the ':' of a drive).
+// The folder is "." when the path has no separator; a separator at the end
+// leaves the name empty. The path is the user's, as typed: a character above
+// U+00FF in it (see WideNames.h) is kept as it is.
+struct PathParts {
+  std::string folder;
+  std::string name;
+};
+PathParts SplitPath(const std::string& path);
 
 // Makes a new folder for this user alone inside the folder parent, under a
 // name of prefix and six characters that nobody else holds, and returns its

@@ -53,6 +53,12 @@ class HeldFolder {
 
   // The path of name in this folder: Path(), '/' and name.
   std::string PathOf(const std::string& name) const;
+  // The path of name in this folder as the system is given it. On Windows
+  // it is the folder's full path in the \\?\ form, '\\' and name: no
+  // length limit applies, and the folder is the one the user's path named
+  // when the folder was opened, trailing dots and spaces taken off as
+  // Windows takes them off there. Elsewhere it is PathOf(name).
+  std::string SystemPathOf(const std::string& name) const;
 
   // The identity of what stands under name in this folder (links are not
   // followed), or false when nothing does.
@@ -67,11 +73,16 @@ class HeldFolder {
   bool Removed() const;
 
  private:
-  HeldFolder(UniqueDescriptor descriptor, std::string path)
-      : descriptor_(std::move(descriptor)), path_(std::move(path)) {}
+  HeldFolder(UniqueDescriptor descriptor, std::string path, std::string systemPath = {})
+      : descriptor_(std::move(descriptor)),
+        path_(std::move(path)),
+        systemPath_(std::move(systemPath)) {}
 
   UniqueDescriptor descriptor_;
   std::string path_;
+  // The folder's path as the system is given it (Windows only; see
+  // SystemPathOf).
+  std::string systemPath_;
 };
 
 // New files start without a name where the file system allows (see

@@ -15,4 +15,9 @@ namespace brindle {
 std::u16string WideFromBytes(const std::string& bytes);
 std::string BytesFromWide(const std::u16string& wide);
 
+// bytes as a message shows them: each character above U+00FF (a zero byte
+// and its two bytes, from a path the user typed) in UTF-8, a pair of
+// surrogates as the one character they make; every other byte as it is.
+std::string TypedCharactersInUtf8(const std::string& bytes);
+
 }  // namespace brindle

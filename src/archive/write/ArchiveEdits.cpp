@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "archive/ByteSource.h"
+#include "archive/output/OutputClaims.h"
 #include "archive/output/OutputLayout.h"
 #include "archive/platform/FileNames.h"
 #include "archive/platform/HeldFolder.h"
@@ -14,9 +15,7 @@ namespace brindle {
 namespace {
 
 std::string FolderKey(const PlannedDirectory& directory) {
-  std::string key;
-  for (const std::string& part : *directory.folder) key += part + '/';
-  return key;
+  return brindle::FolderKey(*directory.folder);
 }
 
 const PlannedDirectory& DirectoryOf(const RebuildPlan& plan, std::int64_t directory) {
@@ -27,15 +26,17 @@ const PlannedDirectory& DirectoryOf(const RebuildPlan& plan, std::int64_t direct
 }
 
 // The entry the plan compares with the file called name in the folder of
-// key: there is at most one, the last that extract writes there.
+// key: there is at most one, the last that extract writes there. Names are
+// told apart as the file system tells them (on Windows regardless of case).
 std::optional<EntryPlace> FolderEntry(const RebuildPlan& plan, const std::string& key,
                                       const std::string& name) {
+  const std::string nameKey = CollisionKey(name);
   for (std::size_t d = 0; d < plan.directories.size(); ++d) {
     const PlannedDirectory& directory = plan.directories[d];
     if (!directory.folder || FolderKey(directory) != key) continue;
     for (std::size_t e = 0; e < directory.entries.size(); ++e) {
       const PlannedEntry& entry = directory.entries[e];
-      if (entry.source == EntrySource::Folder && entry.record.FileName == name) {
+      if (entry.source == EntrySource::Folder && CollisionKey(entry.record.FileName) == nameKey) {
         return EntryPlace{static_cast<std::int64_t>(d), static_cast<std::int64_t>(e + 1)};
       }
     }

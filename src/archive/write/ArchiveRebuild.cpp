@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <utility>
@@ -11,6 +10,8 @@
 #include "archive/entry/EntryExtraction.h"
 #include "archive/entry/StoredData.h"
 #include "archive/format/DirectoryNames.h"
+#include "archive/platform/FileNames.h"
+#include "archive/platform/Folders.h"
 #include "archive/platform/HeldFolder.h"
 #include "archive/platform/SourceFolder.h"
 
@@ -289,17 +290,20 @@ struct OutputPlace {
 };
 
 OutputPlace OpenOutputPlace(const std::string& output) {
-  const std::filesystem::path path(output);
-  const std::string name = path.filename().string();
+  // The path is the user's, as typed, and is split as it stands: never
+  // through a conversion to the system's code page.
+  const PathParts parts = SplitPath(output);
+  const std::string name = NameAsStored(parts.name);
   if (name.empty() || name == "." || name == "..") {
     throw Failure("the output \"" + output + "\" must name a file");
   }
-  std::string parent = path.parent_path().string();
-  if (parent.empty()) parent = ".";
+  if (NamesDeviceHere(parts.name)) {
+    throw Failure("the output \"" + output + "\" names a device, not a file");
+  }
   try {
-    return {HeldFolder::Open(parent), name};
+    return {HeldFolder::Open(parts.folder), name};
   } catch (const IoFailure& failure) {
-    throw Failure("cannot write into the folder \"" + parent + "\": " + failure.what());
+    throw Failure("cannot write into the folder \"" + parts.folder + "\": " + failure.Text());
   }
 }
 
@@ -340,7 +344,7 @@ void Rebuild(const RebuildRequest& request, RebuildReport& report) {
     try {
       return HeldFolder::Open(request.folder);
     } catch (const IoFailure& failure) {
-      throw Failure("cannot read the folder \"" + request.folder + "\": " + failure.what());
+      throw Failure("cannot read the folder \"" + request.folder + "\": " + failure.Text());
     }
   }();
   AddFolderFiles(plan, root, request.newType, skip);
@@ -360,7 +364,7 @@ void Rebuild(const RebuildRequest& request, RebuildReport& report) {
     try {
       return step();
     } catch (const IoFailure& failure) {
-      throw IoFailure("cannot write the output \"" + request.output + "\": " + failure.what(),
+      throw IoFailure("cannot write the output \"" + request.output + "\": " + failure.Text(),
                       failure.Kind());
     }
   };

@@ -5,11 +5,20 @@
 #include <optional>
 
 #include "archive/format/DirectoryNames.h"
+#include "archive/output/OutputClaims.h"
 #include "archive/output/OutputLayout.h"
 #include "archive/platform/FileNames.h"
 #include "archive/platform/SourceFolder.h"
+#include "archive/platform/WideNames.h"
 
 namespace brindle {
+
+std::string FolderKey(const std::vector<std::string>& parts) {
+  std::string key;
+  for (const std::string& part : parts) key += CollisionKey(part) + '/';
+  return key;
+}
+
 namespace {
 
 std::string Joined(const std::vector<std::string>& parts, char separator) {
@@ -48,7 +57,9 @@ RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
   ArchiveStream& archive = state.Archive();
   const DirectoryIndex& index = state.Index();
   plan.words = ReadWords(archive, kCountBytes);
-  // Every entry extract writes to a file, in order, by folder \0 name.
+  // Every entry extract writes to a file, in order, by the file's key: its
+  // folder's and its name's CollisionKey, so that README.TXT and readme.txt
+  // claim one file where the folder takes them for one.
   struct Claim {
     std::size_t directory;
     std::size_t entry;
@@ -79,7 +90,7 @@ RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
       failure.Locate(state.PlaceOf(i));
       throw;
     }
-    const std::string folderKey = directory.folder ? Joined(*directory.folder, '/') : "";
+    const std::string folderKey = directory.folder ? FolderKey(*directory.folder) : "";
     for (std::size_t e = 0; e < records.size(); ++e) {
       EntryRecord& record = records[e];
       const bool byName = removals.count({i, record.FileName}) > 0;
@@ -87,7 +98,7 @@ RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
       const bool removed = byName || removedByNumber[e];
       if (directory.folder && IsSafeFileName(record.FileName)) {
         // A removed entry still counts: extract wrote the file for it.
-        claims[folderKey + '\0' + record.FileName].push_back(
+        claims[folderKey + CollisionKey(record.FileName)].push_back(
             {plan.directories.size(), removed ? directory.removed.size() : directory.entries.size(),
              removed});
       }
@@ -136,10 +147,13 @@ class FolderScan {
     for (std::size_t d = 0; d < plan.directories.size(); ++d) {
       const PlannedDirectory& directory = plan.directories[d];
       if (!directory.folder) continue;
-      std::string key = Joined(*directory.folder, '/');
+      std::string key = FolderKey(*directory.folder);
       holders_[key] = d;  // the last directory of a folder takes its new files
-      for (const PlannedEntry& entry : directory.entries) known_[key].insert(entry.record.FileName);
-      for (const EntryRecord& entry : directory.removed) known_[key].insert(entry.FileName);
+      std::set<std::string>& known = known_[key];
+      for (const PlannedEntry& entry : directory.entries) {
+        known.insert(CollisionKey(entry.record.FileName));
+      }
+      for (const EntryRecord& entry : directory.removed) known.insert(CollisionKey(entry.FileName));
     }
   }
 
@@ -195,8 +209,10 @@ class FolderScan {
     FolderContents contents = ListFolder(folder);
     std::vector<std::string> files;
     for (const std::string& name : contents.files) {
+      // A name no entry can take is never looked at (on Windows "CON" would
+      // open the device): it is refused below unless it is an entry's.
       FileIdentity identity;
-      if (folder.IdentityOfEntry(name, identity) &&
+      if (IsSafeFileName(name) && folder.IdentityOfEntry(name, identity) &&
           std::find(skip_.begin(), skip_.end(), identity) != skip_.end()) {
         continue;
       }
@@ -213,7 +229,7 @@ class FolderScan {
                     "\" lies directly in the folder, in no directory; put it in a "
                     "subfolder");
     }
-    const std::string key = Joined(parts, '/');
+    const std::string key = FolderKey(parts);
     auto holder = holders_.find(key);
     PlannedDirectory* directory;
     if (holder != holders_.end()) {
@@ -231,7 +247,10 @@ class FolderScan {
     }
     const std::set<std::string>& known = known_[key];
     for (const std::string& name : files) {
-      if (known.count(name)) continue;
+      // The file of an entry, also where it differs from the entry's name in
+      // case only and the folder takes them for one (Readme.txt for
+      // README.TXT): one file, never an entry and a new one.
+      if (known.count(CollisionKey(name))) continue;
       RequireSafe(folder.Path(), name, "file");
       EntryRecord record;
       record.FileName = name;
@@ -241,14 +260,23 @@ class FolderScan {
   }
 
   // A name extract would refuse would make an entry that cannot come out
-  // again; on Linux only '\' and ':' can bring that about.
-  // path is the folder that holds name.
+  // again. path is the folder that holds name.
   static void RequireSafe(const std::string& path, const std::string& name, const char* what) {
     if (!IsSafeFileName(name)) {
-      throw Failure("the " + std::string(what) + " \"" + path + "/" + name +
-                    "\" has a name an archive cannot hold safely (it holds '\\' or ':')");
+      // A name from a Windows folder may hold characters above U+00FF.
+      throw Failure("the " + std::string(what) + " \"" + path + "/" + TypedCharactersInUtf8(name) +
+                    "\" has a name an archive cannot hold safely " + kUnsafeBecause);
     }
   }
+
+#ifdef _WIN32
+  static constexpr const char* kUnsafeBecause =
+      "(a device name, a dot or space at its end, one of \\ : < > \" | ? * or a control "
+      "character, or a character that is no Latin-1 byte)";
+#else
+  // On Linux only these can bring that about.
+  static constexpr const char* kUnsafeBecause = "(it holds '\\' or ':')";
+#endif
 
   RebuildPlan& plan_;
   std::int32_t newType_;
@@ -261,8 +289,49 @@ class FolderScan {
 
 }  // namespace
 
+namespace {
+
+// Entries whose names reach one file of the folder though no folding of
+// names tells (on Windows a short 8.3 alias, LONG~LMQ.TXT for
+// LongFileName.txt): the file is the last one's, as extract leaves it,
+// and the earlier ones are copied, with their bytes offered to it as a
+// rival's.
+void OneFilePerEntry(RebuildPlan& plan, const HeldFolder& root) {
+  struct Owner {
+    std::size_t directory;
+    std::size_t entry;
+  };
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<Owner>> owners;
+  for (std::size_t d = 0; d < plan.directories.size(); ++d) {
+    PlannedDirectory& directory = plan.directories[d];
+    if (!directory.folder) continue;
+    const std::optional<HeldFolder> folder = FindSubfolders(root, *directory.folder);
+    if (!folder) continue;
+    for (std::size_t e = 0; e < directory.entries.size(); ++e) {
+      FileIdentity identity;
+      if (directory.entries[e].source == EntrySource::Folder &&
+          folder->IdentityOfEntry(directory.entries[e].record.FileName, identity)) {
+        owners[{identity.device, identity.inode}].push_back({d, e});
+      }
+    }
+  }
+  for (const auto& [identity, claimed] : owners) {
+    PlannedEntry& last = plan.directories[claimed.back().directory].entries[claimed.back().entry];
+    for (std::size_t c = 0; c + 1 < claimed.size(); ++c) {
+      PlannedEntry& earlier = plan.directories[claimed[c].directory].entries[claimed[c].entry];
+      earlier.source = EntrySource::Archive;
+      last.rivals.insert(last.rivals.end(), earlier.rivals.begin(), earlier.rivals.end());
+      last.rivals.push_back(earlier.record);
+      earlier.rivals.clear();
+    }
+  }
+}
+
+}  // namespace
+
 void AddFolderFiles(RebuildPlan& plan, const HeldFolder& root, std::int32_t newType,
                     std::vector<FileIdentity> skip) {
+  OneFilePerEntry(plan, root);
   FolderScan(plan, newType, std::move(skip)).Scan(root);
 }
 

@@ -66,9 +66,11 @@ class RemovalFailure : public Failure {
 
 // The directories and entries of ARCHIVE, each entry marked with where its
 // data will come from. A folder gets its file from extract --all only for
-// the entry that extract writes last under that name, so only that entry
-// is compared with it (and learns the others as its rivals); the others,
-// and entries with names extract refuses, are copied. Fails with RemovalFailure when a removal
+// the entry that extract writes last under that name (names compared as the
+// folder compares them, by CollisionKey: on Windows README.TXT and
+// readme.txt are one file), so only that entry is compared with it (and
+// learns the others as its rivals); the others, and entries with names
+// extract refuses, are copied. Fails with RemovalFailure when a removal
 // names no entry; a failure to read a directory carries the directory as its place.
 RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
                             const NumberedRemovals& numbered = {});
@@ -77,8 +79,15 @@ RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
 // folder holds them, at its end, or to a new directory per folder, at the
 // end of the archive, in byte order of the names. skip holds files never to
 // take (the archive, an existing output). A name extract would refuse fails.
+// First, where the names of several entries reach one file (a short 8.3
+// alias on Windows), the file is given to the last of them alone.
 void AddFolderFiles(RebuildPlan& plan, const HeldFolder& root, std::int32_t newType,
                     std::vector<FileIdentity> skip);
+
+// The folder of parts as the file system tells folders apart: each part by
+// its CollisionKey, each followed by '/'. Two directories that share one
+// folder there (on Windows, those shown as "ÉtÉ" and "été") have one key.
+std::string FolderKey(const std::vector<std::string>& parts);
 
 // The archive writer's plan: names, words and records.
 ArchivePlan ToArchivePlan(const RebuildPlan& plan);

@@ -59,6 +59,14 @@ void EnterFolder(const std::string& path) {
   if (::chdir(path.c_str()) != 0) throw IoFailure::FromErrno(errno);
 }
 
+bool FolderMade::Exists() const {
+  return error == EEXIST;
+}
+
+bool FolderMade::AboveMissing() const {
+  return error == ENOENT;
+}
+
 void FolderMade::ThrowIfFailed() const {
   if (!Made()) throw IoFailure::FromErrno(error);
 }

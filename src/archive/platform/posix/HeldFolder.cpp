@@ -59,6 +59,12 @@ HeldFolder HeldFolder::Duplicate() const {
   return HeldFolder(UniqueDescriptor(descriptor), path_);
 }
 
+std::string HeldFolder::SystemPathOf(const std::string& name) const {
+  // Files below the folder are reached through its descriptor; a path is
+  // only for what must be named whole.
+  return PathOf(name);
+}
+
 bool HeldFolder::IdentityOfEntry(const std::string& name, FileIdentity& identity) const {
   struct stat status {};
   if (::fstatat(Descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {

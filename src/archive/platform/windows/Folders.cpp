@@ -65,6 +65,14 @@ void EnterFolder(const std::string& path) {
   if (!::SetCurrentDirectoryW(windows::WidePath(path).c_str())) windows::ThrowLastError();
 }
 
+bool FolderMade::Exists() const {
+  return static_cast<DWORD>(error) == ERROR_ALREADY_EXISTS;
+}
+
+bool FolderMade::AboveMissing() const {
+  return static_cast<DWORD>(error) == ERROR_PATH_NOT_FOUND;
+}
+
 void FolderMade::ThrowIfFailed() const {
   if (!Made()) throw IoFailure::FromWindowsError(static_cast<unsigned long>(error));
 }

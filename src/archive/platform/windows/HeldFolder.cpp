@@ -3,6 +3,12 @@
 // remove it (and with it the path below) while it is held, and the files in
 // it are reached by path. Where the POSIX layer refuses a link (O_NOFOLLOW),
 // this one refuses a reparse point: a symbolic link or a junction.
+//
+// Every path below the folder is given to the system in the \\?\ form of
+// the folder's full path, resolved once when the folder is opened
+// (SystemPathOf): a name joined to it is taken as it is, the length limit
+// of MAX_PATH does not apply, and a part of the user's path that Windows
+// trims ("out " for "out") is trimmed once, not again under each name.
 
 #include <windows.h>
 
@@ -23,30 +29,44 @@ HANDLE OpenFolder(const std::string& path, bool follow) {
   return handle;
 }
 
+// name inside the folder whose system path is folder.
+std::string Joined(const std::string& folder, const std::string& name) {
+  if (!folder.empty() && folder.back() == '\\') return folder + name;
+  return folder + '\\' + name;
+}
+
 }  // namespace
 
 HeldFolder HeldFolder::Open(const std::string& path) {
-  UniqueDescriptor folder = windows::Own(OpenFolder(path, true));
+  // A device (NUL, CON, COM1:) is no folder, and is never opened as one.
+  if (windows::NamesDevice(path)) throw IoFailure("Not a folder");
+  const std::string systemPath = windows::SystemPath(path);
+  if (windows::NamesDevice(systemPath)) throw IoFailure("Not a folder");
+  UniqueDescriptor folder = windows::Own(OpenFolder(systemPath, true));
   if (!folder.Valid()) windows::ThrowLastError();
   if ((windows::InfoOf(folder).attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     throw IoFailure("Not a folder");
   }
-  return HeldFolder(std::move(folder), path);
+  return HeldFolder(std::move(folder), path, systemPath);
 }
 
 HeldFolder HeldFolder::Subfolder(const std::string& name, bool create) const {
-  std::string path = PathOf(name);
-  if (create && !::CreateDirectoryW(windows::WidePath(path).c_str(), nullptr) &&
+  const std::string systemPath = SystemPathOf(name);
+  if (create && !::CreateDirectoryW(windows::WidePath(systemPath).c_str(), nullptr) &&
       ::GetLastError() != ERROR_ALREADY_EXISTS) {
     windows::ThrowLastError();
   }
-  UniqueDescriptor folder = windows::Own(OpenFolder(path, false));
+  UniqueDescriptor folder = windows::Own(OpenFolder(systemPath, false));
   if (!folder.Valid()) windows::ThrowLastError();
   DWORD attributes = windows::InfoOf(folder).attributes;
   if (windows::IsReparsePoint(attributes) || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     throw IoFailure("Not a folder (a link or a file stands in its place)");
   }
-  return HeldFolder(std::move(folder), path);
+  return HeldFolder(std::move(folder), PathOf(name), systemPath);
+}
+
+std::string HeldFolder::SystemPathOf(const std::string& name) const {
+  return Joined(systemPath_, name);
 }
 
 HeldFolder HeldFolder::Duplicate() const {
@@ -56,11 +76,11 @@ HeldFolder HeldFolder::Duplicate() const {
                          DUPLICATE_SAME_ACCESS)) {
     windows::ThrowLastError();
   }
-  return HeldFolder(windows::Own(copy), path_);
+  return HeldFolder(windows::Own(copy), path_, systemPath_);
 }
 
 bool HeldFolder::IdentityOfEntry(const std::string& name, FileIdentity& identity) const {
-  UniqueDescriptor entry = windows::Own(windows::OpenForLooking(PathOf(name)));
+  UniqueDescriptor entry = windows::Own(windows::OpenForLooking(SystemPathOf(name)));
   if (!entry.Valid()) {
     DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
@@ -72,7 +92,8 @@ bool HeldFolder::IdentityOfEntry(const std::string& name, FileIdentity& identity
 
 std::uint64_t HeldFolder::FreeBytes() const {
   ULARGE_INTEGER available{};
-  if (!::GetDiskFreeSpaceExW(windows::WidePath(PathOf("")).c_str(), &available, nullptr, nullptr)) {
+  if (!::GetDiskFreeSpaceExW(windows::WidePath(SystemPathOf("")).c_str(), &available, nullptr,
+                             nullptr)) {
     windows::ThrowLastError();
   }
   return available.QuadPart;
@@ -91,7 +112,7 @@ ReplacingFile::ReplacingFile(const HeldFolder& folder, std::string name)
   // by someone else is simply passed over for the next one.
   for (int attempt = 0; attempt < internal::kTemporaryNameAttempts; ++attempt) {
     temporaryName_ = internal::TemporaryFileName(::GetCurrentProcessId());
-    HANDLE handle = ::CreateFileW(windows::WidePath(folder_.PathOf(temporaryName_)).c_str(),
+    HANDLE handle = ::CreateFileW(windows::WidePath(folder_.SystemPathOf(temporaryName_)).c_str(),
                                   GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
@@ -110,7 +131,7 @@ ReplacingFile::ReplacingFile(const HeldFolder& folder, std::string name)
 ReplacingFile::~ReplacingFile() {
   if (inPlace_) return;
   descriptor_.Reset();
-  ::DeleteFileW(windows::WidePath(folder_.PathOf(temporaryName_)).c_str());
+  ::DeleteFileW(windows::WidePath(folder_.SystemPathOf(temporaryName_)).c_str());
 }
 
 namespace {
@@ -168,8 +189,8 @@ bool ReplacingFile::CommitAsSparing(const std::string& name, const FileIdentity&
   CloseReporting();
   // A move that may not replace anything settles a new name at once; only a
   // name that is taken needs a look at what stands there.
-  if (::MoveFileExW(windows::WidePath(folder_.PathOf(temporaryName_)).c_str(),
-                    windows::WidePath(folder_.PathOf(name)).c_str(), 0)) {
+  if (::MoveFileExW(windows::WidePath(folder_.SystemPathOf(temporaryName_)).c_str(),
+                    windows::WidePath(folder_.SystemPathOf(name)).c_str(), 0)) {
     inPlace_ = true;
     return true;
   }
@@ -185,8 +206,9 @@ bool ReplacingFile::CommitAsSparing(const std::string& name, const FileIdentity&
 
 void ReplacingFile::RenameOver(const std::string& name) {
   // Replacing a link renames over the link itself, as rename does.
-  if (!::MoveFileExW(windows::WidePath(folder_.PathOf(temporaryName_)).c_str(),
-                     windows::WidePath(folder_.PathOf(name)).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  if (!::MoveFileExW(windows::WidePath(folder_.SystemPathOf(temporaryName_)).c_str(),
+                     windows::WidePath(folder_.SystemPathOf(name)).c_str(),
+                     MOVEFILE_REPLACE_EXISTING)) {
     windows::ThrowLastError();
   }
   inPlace_ = true;

@@ -87,7 +87,7 @@ OpenedFile OpenRegularFile(const std::string& path, ReadingOrder order) {
 OpenedFile OpenRegularFileIn(const HeldFolder& folder, const std::string& name) {
   if (windows::NamesDevice(name)) return Of(FileKind::Other);
   UniqueDescriptor file = windows::Own(
-      ::CreateFileW(windows::WidePath(folder.PathOf(name)).c_str(), GENERIC_READ,
+      ::CreateFileW(windows::WidePath(folder.SystemPathOf(name)).c_str(), GENERIC_READ,
                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.Valid()) {

@@ -23,8 +23,8 @@ std::size_t FolderFile::Read(std::uint8_t* destination, std::size_t count) {
 
 FolderContents ReadFolderEntries(const HeldFolder& folder) {
   WIN32_FIND_DATAW item{};
-  HANDLE first = ::FindFirstFileExW(windows::WidePath(folder.PathOf("*")).c_str(), FindExInfoBasic,
-                                    &item, FindExSearchNameMatch, nullptr, 0);
+  HANDLE first = ::FindFirstFileExW(windows::WidePath(folder.SystemPathOf("*")).c_str(),
+                                    FindExInfoBasic, &item, FindExSearchNameMatch, nullptr, 0);
   FolderContents contents;
   if (first == INVALID_HANDLE_VALUE) {
     if (::GetLastError() == ERROR_FILE_NOT_FOUND) return contents;

@@ -18,8 +18,18 @@
 
 namespace brindle::windows {
 
-// path as Windows takes it: UTF-16, one character per byte.
+// path as Windows takes it: UTF-16, one character per byte (a character
+// above U+00FF, carried as a zero byte and its two bytes, as itself). A path
+// that may pass MAX_PATH is given in its \\?\ form (SystemPath).
 std::wstring WidePath(const std::string& path);
+
+// path as the system resolves it, whole: absolute, '\\' between the parts,
+// no "." or ".." parts, trailing dots and spaces taken off the last part, in
+// the \\?\ form (\\?\UNC\ for a share), so that no length limit applies
+// and a name joined to it with '\\' is taken as it is. A path in that form
+// already is kept; one that names a device (NUL, COM1) comes back in the
+// device namespace (\\.\), which NamesDevice tells.
+std::string SystemPath(const std::string& path);
 
 // The failure for GetLastError(), with the same text as on Linux.
 [[noreturn]] void ThrowLastError();
