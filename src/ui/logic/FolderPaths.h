@@ -1,0 +1,28 @@
+#pragma once
+
+// Folder paths as the windows handle them: bytes, as the core's platform
+// room takes them. The separator is '/'; on Windows '\' separates too, and
+// a drive's root ends with it ("C:\").
+
+#include <string>
+
+namespace brindle::ui::logic {
+
+bool IsSeparator(char c);
+bool EndsWithSeparator(const std::string& path);
+
+// `name` inside `folder`, with a separator between them unless the folder
+// already ends with one.
+std::string ChildFolder(const std::string& folder, const std::string& name);
+
+// The folder at the top of a drive: its mount point, ending with the
+// separator ("/", "/media/usb/"), so a name is appended to it without a
+// second one.
+std::string RootFolder(const std::string& mountPoint);
+
+// The process's current folder, and the system's temporary folder, without
+// a separator at the end (unless they are a root).
+std::string ProcessCurrentFolder();
+std::string TemporaryFolder();
+
+}  // namespace brindle::ui::logic
