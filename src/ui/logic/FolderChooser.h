@@ -32,6 +32,11 @@ class FolderChooser {
   // ChosenFolder: the chosen folder, or empty when none was chosen.
   std::string Choose();
 
+  // Moves the folder list to `folder`, on the drive that holds it, as if
+  // the user had opened it; fails (IoFailure) when it cannot be entered,
+  // and the list stays where it was. A face's tests answer the chooser so.
+  void OpenFolder(const std::string& folder);
+
   // The handlers the face forwards.
   void DriveComboBox1Change(int index);  // the selector already shows drive `index`
   void DirectoryListBox1Open(int row);   // a double click or Enter on an item
@@ -61,6 +66,8 @@ class FolderChooser {
   // list stays as it was.
   void OpenPath(const std::string& mountPoint, const std::string& folder);
   void Fill();
+  // The mount point of drive `drive`; "/" for none.
+  std::string MountPointOf(int drive) const;
   void StartAtCurrentFolder();
   void ReadCurrentFolderAgain();
 

@@ -1,12 +1,19 @@
 #pragma once
 
 // Folder paths as the windows handle them: bytes, as the core's platform
-// room takes them. The separator is '/'; on Windows '\' separates too, and
-// a drive's root ends with it ("C:\").
+// room takes them. The separator is '/'; on Windows it is '\', '/' counts
+// as one too, and a drive's root ends with it ("C:\").
 
 #include <string>
 
 namespace brindle::ui::logic {
+
+// The separator the logic puts between a folder and a name.
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr char kSeparator = '/';
+#endif
 
 bool IsSeparator(char c);
 bool EndsWithSeparator(const std::string& path);
@@ -20,8 +27,9 @@ std::string ChildFolder(const std::string& folder, const std::string& name);
 // second one.
 std::string RootFolder(const std::string& mountPoint);
 
-// The process's current folder, and the system's temporary folder, without
-// a separator at the end (unless they are a root).
+// The process's current folder (empty when it has none any more: removed
+// under the process), and the system's temporary folder, without a
+// separator at the end (unless they are a root).
 std::string ProcessCurrentFolder();
 std::string TemporaryFolder();
 

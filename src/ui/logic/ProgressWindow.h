@@ -58,7 +58,8 @@ class ProgressWindow {
   // Whether the window is up: boxes shown now stand above it.
   bool Shown() const { return shown_; }
   void Hide();
-  void ShowBox(const Box& box) { face_.ShowBox(box); }
+  // The window's face, for boxes shown over it.
+  BoxFace& Boxes() { return face_; }
 
   // The gauge as the window shows it: set the maximum, set the position,
   // read them.
@@ -66,11 +67,15 @@ class ProgressWindow {
   std::int32_t Max() const { return gauge_.Max(); }
   std::int32_t Position() const { return gauge_.Position(); }
 
-  // Waits until the worker has ended, without running the finish step.
-  void Wait();
+  // Asks a running work to stop at its next step, stoppable or not, and
+  // waits until the worker has ended; the finish step does not run.
+  void StopAndWait();
 
  private:
+  // The gauge moves to the worker's latest values, or to these.
   void ShowLatest();
+  void Show(std::int32_t maximum, std::int32_t position);
+  void Wait();
 
   ProgressWindowFace& face_;
   brindle::GaugeModel gauge_;

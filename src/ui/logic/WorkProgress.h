@@ -37,6 +37,8 @@ class WorkProgress final : public brindle::ProgressHook {
   void SetMax(std::int32_t maximum) override;
   void SetPosition(std::int32_t position) override;
   std::int32_t Position() const override { return model_.Position(); }
+  // The exact maximum, once the worker has ended.
+  std::int32_t Max() const { return model_.Max(); }
 
   // Any thread: the latest values the worker stored.
   std::int32_t LatestMax() const { return maximum_.load(std::memory_order_relaxed); }
