@@ -37,6 +37,7 @@
 #include "ui/SelectFolderUnit.h"
 #include "ui/Startup.h"
 #include "ui/UiTestSupport.h"
+#include "ui/WindowArchives.h"
 #include "ui/logic/ProgressWindow.h"
 
 using namespace brindle::ui;
@@ -74,69 +75,12 @@ Files FilesBelow(const QString& folder) {
   return files;
 }
 
-Bytes Pattern(std::size_t size) {
-  Bytes out(size);
-  for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<std::uint8_t>(i * 131 + i / 256);
-  return out;
+// The files an archive's entries must yield, as the tests compare them.
+Files FilesOf(const windowtest::Yields& yields) {
+  Files files;
+  for (const auto& [name, bytes] : yields) files.insert(QString::fromStdString(name), ToQt(bytes));
+  return files;
 }
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
-
-// The entries of every storage kind, and the bytes each one must yield.
-struct Contents {
-  TestDirectory directory{"DATA", {}};
-  Files expected;
-
-  Contents() {
-    const Bytes plain = Pattern(70000);  // more than one pass of the transfer buffer
-    Add(TestEntry::Plain("PLAIN.BIN", plain), plain);
-
-    const Bytes text = brindle::testing::WordText(150000, 1);  // several LZSS chunks
-    Add(TestEntry::Chunked("LZSS.TXT", brindle::testing::LzssChunks(text),
-                           static_cast<std::int32_t>(text.size())),
-        text);
-
-    const Bytes first = Pattern(32767), second = BytesOf("and the rest");
-    Add(TestEntry::Chunked(
-            "STORED.BIN",
-            Join({brindle::testing::StoredChunk(first), brindle::testing::StoredChunk(second)}),
-            static_cast<std::int32_t>(first.size() + second.size())),
-        Join({first, second}));
-
-    const Bytes head = BytesOf("Stored head. "), body = brindle::testing::WordText(20000, 2),
-                tail = BytesOf(" Tail");
-    Add(TestEntry::Chunked("Mixed.Txt",
-                           Join({brindle::testing::StoredChunk(head),
-                                 brindle::testing::LzssChunk(brindle::testing::LzssEncode(body)),
-                                 brindle::testing::StoredChunk(tail)}),
-                           static_cast<std::int32_t>(head.size() + body.size() + tail.size())),
-        Join({head, body, tail}));
-
-    Add(TestEntry::Plain("EMPTY", {}), {});
-
-    // Neither plain nor chunked: the file is made, and stays empty.
-    TestEntry other = TestEntry::Plain("TYPE48.DAT", BytesOf("not copied"));
-    other.type = 48;
-    Add(other, {});
-  }
-
-  void Add(TestEntry entry, const Bytes& yields) {
-    expected.insert(QString::fromStdString(entry.name), ToQt(yields));
-    directory.entries.push_back(std::move(entry));
-  }
-
-  // Another directory first, so that the one extracted is not the first.
-  ArchiveWriter Archive() const {
-    ArchiveWriter archive;
-    archive.Add({"OTHER", {TestEntry::Plain("NOT.THIS", BytesOf("wrong directory"))}});
-    archive.Add(directory);
-    return archive;
-  }
-};
 
 // Answers the folder chooser with a folder, or lets the real chooser run, and
 // notes, for each message box, how the batch stood when it was shown.
@@ -177,26 +121,6 @@ class BatchDialogs final : public uitest::FakeDialogs {
                     QFile::decodeName(QByteArray::fromStdString(chooser->Logic().ChosenFolder()))});
     FakeDialogs::ShowMessage(parent, title, text, icon, details);
     if (realBoxes) RealDialogs().ShowMessage(parent, title, text, icon, details);
-  }
-};
-
-// A directory of entries large enough to take several reads each, with
-// the bytes each must yield.
-struct ManyEntries {
-  static constexpr int kCount = 24;
-  ArchiveWriter archive;
-  Files expected;
-
-  ManyEntries() {
-    TestDirectory directory{"MANY", {}};
-    for (int i = 0; i < kCount; ++i) {
-      const std::string name = "FILE" + std::to_string(100 + i) + ".BIN";
-      Bytes data = Pattern(70000);
-      data[0] = static_cast<std::uint8_t>(i);
-      expected.insert(QString::fromStdString(name), ToQt(data));
-      directory.entries.push_back(TestEntry::Plain(name, std::move(data)));
-    }
-    archive.Add(std::move(directory));
   }
 };
 
@@ -395,7 +319,7 @@ class BatchExtractionTest : public QObject {
   }
 
   void extractFolderWritesEveryEntryByteForByte() {
-    const Contents contents;
+    const windowtest::StorageKinds contents;
     Load(contents.Archive());
     ClickNode(1);
 
@@ -407,7 +331,7 @@ class BatchExtractionTest : public QObject {
     });
     QCOMPARE(dialogs_.chooserRuns, 1);
     QVERIFY(!progressUpWithChooser);
-    QCOMPARE(FilesBelow(PathOf(*out_)), contents.expected);
+    QCOMPARE(FilesBelow(PathOf(*out_)), FilesOf(contents.expected));
     QCOMPARE(QDir(dialogs_.moments.value(0).chosenFolder).canonicalPath(),
              QDir(PathOf(*out_)).canonicalPath());
     VerifyDone(6);
@@ -549,7 +473,7 @@ class BatchExtractionTest : public QObject {
   void cancellingTheChooserShowsNothing() {
     QFETCH(QString, button);
     QFETCH(bool, closeBox);
-    const Contents contents;
+    const windowtest::StorageKinds contents;
     Load(contents.Archive());
     ClickNode(1);
     SelectRows({0, 1});
@@ -573,7 +497,7 @@ class BatchExtractionTest : public QObject {
   // The batch runs on the worker thread; the GUI thread paints the progress
   // window meanwhile, and its gauge grows. The main window takes no input.
   void theGaugeIsPaintedAndGrowsWhileTheBatchRuns() {
-    const ManyEntries many;
+    const windowtest::ManyEntries many;
     LoadGated(many.archive);
     ClickNode(0);
     gate_.Close();
@@ -596,14 +520,14 @@ class BatchExtractionTest : public QObject {
 
     gate_.Open();
     QVERIFY(uitest::WaitForCommand(*form_));
-    QCOMPARE(FilesBelow(PathOf(*out_)), many.expected);
-    VerifyDone(ManyEntries::kCount);
+    QCOMPARE(FilesBelow(PathOf(*out_)), FilesOf(many.expected));
+    VerifyDone(windowtest::ManyEntries::kCount);
   }
 
   // Escape on the progress window stops the batch once the entry being
   // written is complete; what was written stays.
   void escapeStopsTheExtractionAfterTheCurrentEntry() {
-    const ManyEntries many;
+    const windowtest::ManyEntries many;
     LoadGated(many.archive);
     ClickNode(0);
     gate_.Close();
@@ -621,7 +545,7 @@ class BatchExtractionTest : public QObject {
     const Files written = FilesBelow(PathOf(*out_));
     QCOMPARE(written.size(), current);
     for (auto file = written.begin(); file != written.end(); ++file) {
-      QCOMPARE(file.value(), many.expected.value(file.key()));
+      QCOMPARE(file.value(), FilesOf(many.expected).value(file.key()));
     }
     VerifyClosed();
   }

@@ -32,6 +32,7 @@
 #include "ui/ReportListView.h"
 #include "ui/Startup.h"
 #include "ui/UiTestSupport.h"
+#include "ui/WindowArchives.h"
 #include "ui/untAbout.h"
 
 using namespace brindle::ui;
@@ -45,51 +46,14 @@ using brindle::testing::TestEntry;
 
 namespace {
 
-TestEntry At(TestEntry entry, std::int32_t offset, std::int32_t size) {
-  entry.offset = offset;
-  entry.size = size;
-  return entry;
-}
-
-TestEntry OfType(std::string name, std::int32_t type, std::int32_t offset, std::int32_t size) {
-  TestEntry entry = TestEntry::Plain(std::move(name), {});
-  entry.type = type;
-  return At(std::move(entry), offset, size);
-}
-
-// Directories whose tree texts and rows the tests know exactly.
-ArchiveWriter Listed() {
-  ArchiveWriter archive;
-  archive.Add({"ABC\\XYZ1",
-               {
-                   At(TestEntry::Plain("Mixed.Case", BytesOf("0123456789")), 255, 10),
-                   OfType("LZ.BIN", 64, 65536, 300),
-                   OfType("\xC9T\xC9.TXT", 48, -1, -5),
-               }});
-  archive.Add({"Data", {TestEntry::Plain("ONE", BytesOf("1")), TestEntry::Plain("TWO", {})}});
-  archive.Add({"EMPTY", {}});
-  archive.Add({"\xC9T\xC9", {TestEntry::Plain("x", {})}});
-  return archive;
-}
+using windowtest::At;
+using windowtest::EndsInsideTheNames;
+using windowtest::Listed;
+using windowtest::WithDirectoryCount;
 
 const QStringList ListedTree = {"abc\\xyz1", "data", "empty", QString::fromLatin1("\xC9t\xC9")};
 const QStringList ListedRows = {"Mixed.Case|Plain|00FF|10", "LZ.BIN|LZSS|10000|300",
                                 QString::fromLatin1("\xC9T\xC9.TXT|LZSS|FFFFFFFF|-5")};
-
-// An archive of three directories that ends inside the third name.
-Bytes EndsInsideTheNames() {
-  ArchiveWriter archive;
-  archive.Add({"FIRST", {}}).Add({"SECOND", {}}).Add({"THIRD", {}});
-  Bytes bytes = archive.Build();
-  bytes.resize(archive.LayoutOf().blocksStart - 2);
-  return bytes;
-}
-
-Bytes WithDirectoryCount(std::int32_t count) {
-  ArchiveWriter archive;
-  archive.DirectoryCount(count);
-  return archive.Build();
-}
 
 }  // namespace
 

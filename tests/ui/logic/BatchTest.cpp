@@ -15,6 +15,7 @@
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"
 #include "ui/GatedSource.h"
+#include "ui/WindowArchives.h"
 #include "ui/logic/FakeFaces.h"
 
 namespace {
@@ -41,51 +42,9 @@ Files FilesIn(const std::filesystem::path& folder) {
   return files;
 }
 
-Bytes Pattern(std::size_t size) {
-  Bytes out(size);
-  for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<std::uint8_t>(i * 131 + i / 256);
-  return out;
-}
-
-// The entries of every storage kind, and the bytes each one must yield,
-// behind another directory so that the one extracted is not the first.
-struct Contents {
-  TestDirectory directory{"DATA", {}};
-  Files expected;
-
-  Contents() {
-    const Bytes plain = Pattern(70000);  // more than one pass of the transfer buffer
-    Add(TestEntry::Plain("PLAIN.BIN", plain), plain);
-    const Bytes text = brindle::testing::WordText(150000, 1);  // several LZSS chunks
-    Add(TestEntry::Chunked("LZSS.TXT", brindle::testing::LzssChunks(text),
-                           static_cast<std::int32_t>(text.size())),
-        text);
-    const Bytes head = BytesOf("Stored head. "), tail = brindle::testing::WordText(20000, 2);
-    Add(TestEntry::Chunked("Mixed.Txt",
-                           brindle::testing::Concat(
-                               {brindle::testing::StoredChunk(head),
-                                brindle::testing::LzssChunk(brindle::testing::LzssEncode(tail))}),
-                           static_cast<std::int32_t>(head.size() + tail.size())),
-        brindle::testing::Concat({head, tail}));
-    Add(TestEntry::Plain("EMPTY", {}), {});
-    // Neither plain nor chunked: the file is made, and stays empty.
-    TestEntry other = TestEntry::Plain("TYPE48.DAT", BytesOf("not copied"));
-    other.type = 48;
-    Add(other, {});
-  }
-
-  void Add(TestEntry entry, const Bytes& yields) {
-    expected[entry.name] = yields;
-    directory.entries.push_back(std::move(entry));
-  }
-
-  ArchiveWriter Archive() const {
-    ArchiveWriter archive;
-    archive.Add({"OTHER", {TestEntry::Plain("NOT.THIS", BytesOf("wrong directory"))}});
-    archive.Add(directory);
-    return archive;
-  }
-};
+using windowtest::ManyEntries;
+using windowtest::Pattern;
+using windowtest::StorageKinds;
 
 class BatchTest : public ::testing::Test {
  protected:
@@ -139,21 +98,21 @@ class BatchTest : public ::testing::Test {
 };
 
 TEST_F(BatchTest, ExtractFolderWritesEveryEntryByteForByte) {
-  const Contents contents;
+  const StorageKinds contents;
   Load(contents.Archive().Build());
   windows_.ClickNode(1);
   ExtractFolder(Out());
   EXPECT_EQ(windows_.chooserFace.modalRuns, 1);
   EXPECT_FALSE(windows_.chooserFace.progressShownWhileModal);
   EXPECT_EQ(FilesIn(out_.path()), contents.expected);
-  ExpectDone(5);
+  ExpectDone(6);
 }
 
 // Every record is read, selected or not; only the selected rows are written.
 TEST_F(BatchTest, ExtractFilesWritesTheSelectedRows) {
-  const Contents contents;
+  const StorageKinds contents;
   const std::vector<std::pair<std::vector<std::int32_t>, std::vector<std::string>>> cases = {
-      {{}, {}}, {{1, 3}, {"EMPTY", "LZSS.TXT"}}, {{0, 1, 2, 3, 4}, {}}};
+      {{}, {}}, {{1, 4}, {"EMPTY", "LZSS.TXT"}}, {{0, 1, 2, 3, 4, 5}, {}}};
   for (const auto& [rows, names] : cases) {
     Windows windows;
     TempDir out;
@@ -164,15 +123,15 @@ TEST_F(BatchTest, ExtractFilesWritesTheSelectedRows) {
     ASSERT_TRUE(windows.Extract(&MainWindow::Button5Click, out.path().string()));
     Files expected;
     for (const std::string& name : names) expected[name] = contents.expected.at(name);
-    if (rows.size() == 5) expected = contents.expected;
+    if (rows.size() == 6) expected = contents.expected;
     EXPECT_EQ(FilesIn(out.path()), expected);
     EXPECT_EQ(windows.screen.Texts(), std::vector<std::string>{"Done extracting files!"});
-    EXPECT_EQ(windows.screen.boxes[0].progressPosition, 5);
+    EXPECT_EQ(windows.screen.boxes[0].progressPosition, 6);
   }
 }
 
 TEST_F(BatchTest, ASecondExtractionReplacesTheFirst) {
-  const Contents contents;
+  const StorageKinds contents;
   Load(contents.Archive().Build());
   windows_.ClickNode(1);
   ExtractFolder(Out());
@@ -182,11 +141,11 @@ TEST_F(BatchTest, ASecondExtractionReplacesTheFirst) {
   windows_.screen.boxes.clear();
   ExtractFolder(Out());
   EXPECT_EQ(FilesIn(out_.path()), contents.expected);
-  ExpectDone(5);
+  ExpectDone(6);
 }
 
 TEST_F(BatchTest, CancellingTheChooserDoesNothingFurther) {
-  const Contents contents;
+  const StorageKinds contents;
   Load(contents.Archive().Build());
   windows_.ClickNode(1);
   windows_.mainFace.selectedRows = {0, 1};
@@ -332,25 +291,6 @@ TEST_F(BatchTest, TheTreesDirectoryIsExtractedAndTheListsRowsAreItsOwn) {
   EXPECT_EQ(FilesIn(out_.path()), (Files{{"L2", {}}}));
   ExpectDone(2);
 }
-
-// A directory of entries large enough to take several reads each.
-struct ManyEntries {
-  static constexpr int kCount = 24;
-  ArchiveWriter archive;
-  Files expected;
-
-  ManyEntries() {
-    TestDirectory directory{"MANY", {}};
-    for (int i = 0; i < kCount; ++i) {
-      const std::string name = "FILE" + std::to_string(100 + i) + ".BIN";
-      Bytes data = Pattern(70000);
-      data[0] = static_cast<std::uint8_t>(i);
-      expected[name] = data;
-      directory.entries.push_back(TestEntry::Plain(name, std::move(data)));
-    }
-    archive.Add(std::move(directory));
-  }
-};
 
 // The gauge moves while the batch runs on the worker, Escape stops it once
 // the entry being written is complete, and what was written stays. A load

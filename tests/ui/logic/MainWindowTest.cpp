@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/ArchiveWriter.h"
+#include "ui/WindowArchives.h"
 #include "ui/logic/FakeFaces.h"
 
 namespace {
@@ -20,46 +21,16 @@ using brindle::testing::TestDirectory;
 using brindle::testing::TestEntry;
 using namespace logictest;
 
-TestEntry OfType(std::string name, std::int32_t type, std::int32_t offset, std::int32_t size) {
-  TestEntry entry = TestEntry::Plain(std::move(name), {});
-  entry.type = type;
-  entry.offset = offset;
-  entry.size = size;
-  return entry;
-}
+using windowtest::EndsInsideTheNames;
+using windowtest::Listed;
+using windowtest::WithDirectoryCount;
 
-// Directories whose tree texts and rows the tests know exactly.
-ArchiveWriter Listed() {
-  ArchiveWriter archive;
-  archive.Add({"ABC\\XYZ1",
-               {OfType("Mixed.Case", 32, 255, 10), OfType("LZ.BIN", 64, 65536, 300),
-                OfType("\xC9T\xC9.TXT", 48, -1, -5)}});
-  archive.Add({"Data", {TestEntry::Plain("ONE", BytesOf("1")), TestEntry::Plain("TWO", {})}});
-  archive.Add({"EMPTY", {}});
-  return archive;
-}
-
-const std::vector<std::string> ListedTree = {"abc\\xyz1", "data", "empty"};
+const std::vector<std::string> ListedTree = {"abc\\xyz1", "data", "empty", "\xC9t\xC9"};
 const std::vector<ListedEntry> ListedRows = {
     {"Mixed.Case", {{"Plain", "00FF", "10"}}},
     {"LZ.BIN", {{"LZSS", "10000", "300"}}},
     {"\xC9T\xC9.TXT", {{"LZSS", "FFFFFFFF", "-5"}}},
 };
-
-// An archive of three directories that ends inside the third name.
-Bytes EndsInsideTheNames() {
-  ArchiveWriter archive;
-  archive.Add({"FIRST", {}}).Add({"SECOND", {}}).Add({"THIRD", {}});
-  Bytes bytes = archive.Build();
-  bytes.resize(archive.LayoutOf().blocksStart - 2);
-  return bytes;
-}
-
-Bytes WithDirectoryCount(std::int32_t count) {
-  ArchiveWriter archive;
-  archive.DirectoryCount(count);
-  return archive.Build();
-}
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -86,8 +57,8 @@ TEST_F(MainWindowTest, LoadFillsTheTreeUnderTheProgressWindowAndEnablesExtractio
   EXPECT_FALSE(windows_.progressFace.shown);
   EXPECT_FALSE(windows_.progressFace.ticking);
   // One step per name and one per block, all of them done.
-  EXPECT_EQ(windows_.progressFace.maximum, 6);
-  EXPECT_EQ(windows_.progressFace.position, 6);
+  EXPECT_EQ(windows_.progressFace.maximum, 8);
+  EXPECT_EQ(windows_.progressFace.position, 8);
   EXPECT_TRUE(windows_.mainFace.button4);
   EXPECT_TRUE(windows_.mainFace.button5);
   EXPECT_TRUE(windows_.main.Archive().Loaded());
