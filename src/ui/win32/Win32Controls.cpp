@@ -31,6 +31,17 @@ HFONT WindowFont(UINT dpi) {
   return font;
 }
 
+namespace {
+
+// Each control's place at 96 dpi, kept for a change of DPI. The windows live
+// as long as the program, so the entries do too.
+std::map<HWND, Place96>& ControlPlaces() {
+  static std::map<HWND, Place96> places;
+  return places;
+}
+
+}  // namespace
+
 HWND MakeControl(HWND parent, int id, const wchar_t* className, const std::wstring& text,
                  DWORD style, DWORD exStyle, const Place96& place) {
   const UINT dpi = WindowDpi(parent);
@@ -38,8 +49,22 @@ HWND MakeControl(HWND parent, int id, const wchar_t* className, const std::wstri
       exStyle, className, text.c_str(), WS_CHILD | style, Scale(place.left, dpi),
       Scale(place.top, dpi), Scale(place.width, dpi), Scale(place.height, dpi), parent,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-  if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(WindowFont(dpi)), FALSE);
+  if (control) {
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(WindowFont(dpi)), FALSE);
+    ControlPlaces()[control] = place;
+  }
   return control;
+}
+
+void ApplyDpi(HWND window, UINT dpi) {
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    const auto known = ControlPlaces().find(child);
+    if (known == ControlPlaces().end()) continue;
+    const Place96& place = known->second;
+    SetWindowPos(child, nullptr, Scale(place.left, dpi), Scale(place.top, dpi),
+                 Scale(place.width, dpi), Scale(place.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(WindowFont(dpi)), TRUE);
+  }
 }
 
 void WidenToFitCaption(HWND control, int rightLimit96, int extra96) {

@@ -42,6 +42,11 @@ HWND MakeControl(HWND parent, int id, const wchar_t* className, const std::wstri
 // beside its text (a check box's box).
 void WidenToFitCaption(HWND control, int rightLimit96, int extra96 = 0);
 
+// Moves a window's controls made by MakeControl to their places at dpi and
+// gives them the font for it: the window has moved to a monitor of another
+// DPI.
+void ApplyDpi(HWND window, UINT dpi);
+
 // Sizes a window so that its client area is width x height at 96 dpi,
 // scaled, at left, top (also scaled), for its styles.
 void PlaceWindowByClient(HWND window, int left, int top, int width, int height);

@@ -1,5 +1,7 @@
 #include "ui/win32/Win32Window.h"
 
+#include "ui/win32/Win32Controls.h"
+
 namespace brindle::win32 {
 
 Win32Window::~Win32Window() {
@@ -30,6 +32,15 @@ void Win32Window::Create(const wchar_t* className, const wchar_t* caption, DWORD
 }
 
 LRESULT Win32Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DPICHANGED) {
+    // Moved to a monitor of another DPI: the system proposes the new outer
+    // rectangle, and the controls follow at the new scale.
+    const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    ApplyDpi(window_, HIWORD(wParam));
+    return 0;
+  }
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
