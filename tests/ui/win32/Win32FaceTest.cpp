@@ -8,11 +8,13 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shlobj.h>
 #include <windowsx.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -362,6 +364,40 @@ TEST_F(Win32Face, LoadsListsAndExtractsAFolderAndSelectedFilesByteForByte) {
   ASSERT_TRUE(PumpUntil([&] { return !dialogs.opened.empty(); }));
   EXPECT_EQ(fs::path(dialogs.opened.back()).filename(), L"LZSS.TXT");
   EXPECT_EQ(brindle::testing::ReadFile(dialogs.opened.back()), fixture.expected["LZSS.TXT"]);
+}
+
+// What a file manager hands a window a file dropped on it: a DROPFILES
+// block followed by the wide path and an empty one.
+HGLOBAL DroppedFile(const std::wstring& path) {
+  const std::size_t size = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GHND, size);
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), path.c_str(),
+              (path.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  return memory;
+}
+
+TEST_F(Win32Face, AFileDroppedOnTheWindowLoadsAndTabMovesInTheGivenOrder) {
+  PostMessageW(Main(), WM_DROPFILES,
+               reinterpret_cast<WPARAM>(DroppedFile(fixture->archive.wstring())), 0);
+  ASSERT_TRUE(PumpUntil([&] { return TreeTexts(MainControl(kMainTreeView1)).size() == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+  EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
+
+  // Tab from the list: the tree, then the buttons and the check box in the
+  // order they were made, back to the list.
+  const std::vector<HWND> order = {MainControl(kMainTreeView1), MainControl(kMainButton2),
+                                   MainControl(kMainButton3),   MainControl(kMainButton4),
+                                   MainControl(kMainButton5),   MainControl(kMainCheckBox1),
+                                   MainControl(kMainButton1),   MainControl(kMainListView1)};
+  HWND at = MainControl(kMainListView1);
+  for (HWND expected : order) {
+    at = GetNextDlgTabItem(Main(), at, FALSE);
+    EXPECT_EQ(at, expected) << "after control " << GetDlgCtrlID(at);
+  }
 }
 
 TEST_F(Win32Face, TheChooserChangesDrivesAndMakesFolders) {
