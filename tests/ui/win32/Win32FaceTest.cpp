@@ -338,12 +338,15 @@ TEST_F(Win32Face, LoadsListsAndExtractsAFolderAndSelectedFilesByteForByte) {
 
   // "Extract file(s)" with the plain and the LZSS entry selected.
   SelectRows(list, {0, 1});
-  ChooseNewFolder(L"Two");
+  // A folder name in Cyrillic with a character beyond Latin-1: the path
+  // stays UTF-16 from the prompt to the file system.
+  ChooseNewFolder(L"\u0414\u0432\u0430\u20AC");
   Click(MainControl(kMainButton5));
-  ASSERT_TRUE(PumpUntil([&] { return Idle() && dialogs.boxes.size() == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return Idle() && dialogs.boxes.size() >= 2; })) << Boxes();
+  ASSERT_EQ(dialogs.boxes.size(), 2u) << Boxes();
   EXPECT_EQ(LastBox()->text, "Done extracting files!");
   // The chooser opened where the last one was left: inside "Whole".
-  const auto two = FilesIn(fixture.folder / "Whole" / "Two");
+  const auto two = FilesIn(fixture.folder / "Whole" / L"\u0414\u0432\u0430\u20AC");
   EXPECT_EQ(two, (std::map<std::string, Bytes>{{"PLAIN.BIN", fixture.expected["PLAIN.BIN"]},
                                                {"LZSS.TXT", fixture.expected["LZSS.TXT"]}}));
 
