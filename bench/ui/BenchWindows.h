@@ -38,10 +38,12 @@ class BenchDialogs final : public brindle::ui::DialogSeam {
                    const QString&) override {
     lastMessage = text;
   }
-  // The folder chooser answers through ChosenFolder, as the real one does.
+  // The folder chooser answers as a person would: it opens the folder, then
+  // "Select".
   int RunModal(QDialog& window) override {
-    if (qobject_cast<brindle::ui::TfrmSelectFolder*>(&window)) {
-      brindle::ui::ChosenFolder = QFile::encodeName(folder);
+    if (auto* chooser = qobject_cast<brindle::ui::TfrmSelectFolder*>(&window)) {
+      chooser->Logic().OpenFolder(QFile::encodeName(folder).toStdString());
+      chooser->Logic().Button2Click();
     }
     return 0;
   }

@@ -15,8 +15,8 @@
 #include "BrindleVersion.h"
 #include "ui/EndOnSignals.h"
 #include "ui/MainFormUnit.h"
-#include "ui/PrivateFolder.h"
 #include "ui/Startup.h"
+#include "ui/logic/PrivateFolder.h"
 
 int main(int argc, char* argv[]) {
   if (std::any_of(argv + 1, argv + argc,
@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
   brindle::ui::SetUpApplication();
   // What earlier runs could not remove (killed, crashed) goes now; a
   // request to end from outside ends this one the ordinary way.
-  brindle::ui::RemoveAbandonedPrivateFolders();
+  brindle::ui::logic::RemoveAbandonedPrivateFolders();
   brindle::ui::EndOnSignals(application, [] { QApplication::exit(0); });
   brindle::ui::ApplicationWindows windows = brindle::ui::CreateWindows();
   windows.Form1->show();

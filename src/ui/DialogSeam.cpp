@@ -12,12 +12,17 @@
 #include <QMimeData>
 #include <QSpacerItem>
 
+#include "ui/QtText.h"
 #include "ui/Startup.h"
+#include "ui/logic/FolderChooser.h"
+#include "ui/logic/WindowTexts.h"
 
 namespace brindle::ui {
 
-void DialogSeam::ShowError(QWidget* parent, const QString& text, const QString& details) {
-  ShowMessage(parent, "Error", text, QMessageBox::Critical, details);
+void DialogSeam::ShowBox(QWidget* parent, const logic::Box& box) {
+  ShowMessage(parent, Latin1(box.title), Latin1(box.text),
+              box.icon == logic::BoxIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
+              Latin1(box.details));
 }
 
 bool DialogSeam::OpenUrl(const QUrl& url) {
@@ -88,10 +93,12 @@ std::unique_ptr<QInputDialog> MakeFolderNamePrompt(QWidget* parent) {
   // A window of its own: it takes the windows' font from no parent.
   prompt->setFont(WindowFont());
   prompt->setInputMode(QInputDialog::TextInput);
-  prompt->setWindowTitle("Create New Folder");
-  prompt->setLabelText("Select folder's name");
-  prompt->setTextValue(kNewFolderPreset);
-  if (auto* field = prompt->findChild<QLineEdit*>()) field->setMaxLength(255);
+  prompt->setWindowTitle(logic::texts::NamePromptTitle);
+  prompt->setLabelText(logic::texts::NamePromptLabel);
+  prompt->setTextValue(logic::kNewFolderPreset);
+  if (auto* field = prompt->findChild<QLineEdit*>()) {
+    field->setMaxLength(logic::texts::NamePromptMaxLength);
+  }
   return prompt;
 }
 

@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+#include "ui/logic/BoxFace.h"
+
 class QDialog;
 class QFileDialog;
 class QInputDialog;
@@ -53,8 +55,8 @@ class DialogSeam {
   // runs a copy drag of the files' URLs; a test's seam records them.
   virtual void DragFiles(QWidget* source, const QList<QUrl>& files);
 
-  // A message box titled "Error" with the error icon.
-  void ShowError(QWidget* parent, const QString& text, const QString& details = {});
+  // Shows one of the logic's boxes over parent through ShowMessage.
+  void ShowBox(QWidget* parent, const logic::Box& box);
 };
 
 // The real dialogs.
@@ -77,10 +79,8 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& titl
                                             const QString& details = {});
 
 // The name prompt: "Create New Folder", "Select folder's name", preset
-// "New Folder" (selected when shown), at most 255 characters.
+// "New Folder" (selected when shown), at most 255 characters
+// (logic/WindowTexts.h).
 std::unique_ptr<QInputDialog> MakeFolderNamePrompt(QWidget* parent);
-
-// The preset of the name prompt, also the name used when it is dismissed.
-inline const QString kNewFolderPreset = QStringLiteral("New Folder");
 
 }  // namespace brindle::ui

@@ -13,10 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "archive/Failures.h"
-#include "archive/platform/Folders.h"
-#include "ui/DriveList.h"
-
 namespace brindle::ui {
 
 namespace {
@@ -50,14 +46,6 @@ class IndentingDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-QString ChildFolder(const QString& folder, const QString& name) {
-  return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
-QByteArray ChildFolder(const QByteArray& folder, const QByteArray& name) {
-  return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
 QString FolderNameText(const QByteArray& name) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8.decode(name);
@@ -65,31 +53,14 @@ QString FolderNameText(const QByteArray& name) {
   return text;
 }
 
-namespace {
-
-// The folders inside `folder`, by their names' bytes: hidden ones (a name
-// starting with ".") left out, as a file manager does, sorted by their
-// shown names regardless of case. A link to a folder counts as a folder.
-QList<QByteArray> FoldersInside(const QByteArray& folder) {
-  QList<QByteArray> names;
-  std::vector<std::string> found;
-  try {
-    found = brindle::SubfolderNames(folder.toStdString());
-  } catch (const brindle::IoFailure&) {
-    // A folder that cannot be read shows no folders inside.
-    return names;
-  }
-  for (const std::string& name : found) {
-    if (name.front() != '.') names.append(QByteArray::fromStdString(name));
-  }
-  std::sort(names.begin(), names.end(), [](const QByteArray& a, const QByteArray& b) {
-    const int order = FolderNameText(a).compare(FolderNameText(b), Qt::CaseInsensitive);
+void SortByShownName(std::vector<std::string>& names) {
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const int order =
+        FolderNameText(QByteArray::fromStdString(a))
+            .compare(FolderNameText(QByteArray::fromStdString(b)), Qt::CaseInsensitive);
     return order != 0 ? order < 0 : a < b;
   });
-  return names;
 }
-
-}  // namespace
 
 DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
   setItemDelegate(new IndentingDelegate(this));
@@ -99,79 +70,22 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
-void DirectoryListBox::Open(const QString& mountPoint, const QString& folder) {
-  OpenPath(mountPoint,
-           QFile::encodeName(QDir::cleanPath(QDir::current().absoluteFilePath(folder))));
-}
-
-void DirectoryListBox::OpenPath(const QString& mountPoint, const QByteArray& folder) {
-  const QString root = RootFolder(QDir::cleanPath(mountPoint));
-  const QByteArray rootPath = QFile::encodeName(root);
-  QByteArray target = folder;
-  if (target + '/' == rootPath) target = rootPath;
-
-  brindle::EnterFolder(target.toStdString());
-  root_ = root;
-  path_ = target;
-  Fill();
-  emit directoryChanged(path_);
-}
-
-void DirectoryListBox::OpenRow(int row) {
-  if (row < 0 || row >= count()) return;
-  OpenPath(root_, FolderPathAt(row));
-}
-
-void DirectoryListBox::Refresh() {
-  Fill();
-}
-
-QString DirectoryListBox::Directory() const {
-  return QFile::decodeName(path_);
-}
-
-QByteArray DirectoryListBox::FolderPathAt(int row) const {
-  const QListWidgetItem* entry = item(row);
-  return entry ? entry->data(kFolderRole).toByteArray() : QByteArray();
-}
-
 QString DirectoryListBox::FolderAt(int row) const {
-  return QFile::decodeName(FolderPathAt(row));
+  const QListWidgetItem* entry = item(row);
+  return entry ? QFile::decodeName(entry->data(kFolderRole).toByteArray()) : QString();
 }
 
-void DirectoryListBox::Fill() {
+void DirectoryListBox::ShowFolders(const std::vector<logic::FolderItem>& items, int currentRow) {
   clear();
   const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
-  auto add = [this](const QIcon& icon, const QString& text, const QByteArray& folder, int level) {
-    auto* entry = new QListWidgetItem(icon, text, this);
-    entry->setData(kFolderRole, folder);
-    entry->setData(kLevelRole, level);
-  };
-
-  // The path: the root, then one item per folder down to the current one. A
-  // folder outside the drive's root (the drive changed under it) shows its
-  // whole path as one item.
-  const QByteArray rootPath = QFile::encodeName(root_);
-  add(openIcon, root_, rootPath, 0);
-  int level = 0;
-  if (path_ != rootPath && path_.startsWith(rootPath)) {
-    QByteArray walked = rootPath;
-    for (const QByteArray& name : path_.mid(rootPath.size()).split('/')) {
-      if (name.isEmpty()) continue;
-      walked = ChildFolder(walked, name);
-      add(openIcon, FolderNameText(name), walked, ++level);
-    }
-  } else if (path_ != rootPath) {
-    add(openIcon, FolderNameText(path_), path_, ++level);
+  for (const logic::FolderItem& folder : items) {
+    auto* entry = new QListWidgetItem(folder.onPath ? openIcon : closedIcon,
+                                      FolderNameText(QByteArray::fromStdString(folder.name)), this);
+    entry->setData(kFolderRole, QByteArray::fromStdString(folder.folder));
+    entry->setData(kLevelRole, folder.level);
   }
-  pathLength_ = count();
-
-  for (const QByteArray& name : FoldersInside(path_)) {
-    add(closedIcon, FolderNameText(name), ChildFolder(path_, name), level + 1);
-  }
-
-  setCurrentRow(CurrentFolderRow());
+  setCurrentRow(currentRow);
 }
 
 void DirectoryListBox::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,6 @@
 #include "ui/DriveComboBox.h"
 
+#include <QFile>
 #include <QSignalBlocker>
 #include <QStyle>
 
@@ -26,30 +27,25 @@ QStyle::StandardPixmap IconFor(DriveKind kind) {
 }  // namespace
 
 QString DriveText(const Drive& drive) {
-  return drive.label.isEmpty() ? drive.mountPoint
-                               : QStringLiteral("%1 [%2]").arg(drive.mountPoint, drive.label);
+  const QString mountPoint = QFile::decodeName(QByteArray::fromStdString(drive.mountPoint));
+  if (drive.label.empty()) return mountPoint;
+  return QStringLiteral("%1 [%2]").arg(mountPoint, QString::fromStdString(drive.label));
 }
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
   setIconSize({16, 16});
 }
 
-void DriveComboBox::SetDrives(const QList<Drive>& drives) {
+void DriveComboBox::SetDrives(const std::vector<Drive>& drives) {
   const QSignalBlocker quiet(this);
   clear();
-  drives_ = drives;
-  for (const Drive& drive : drives_)
+  for (const Drive& drive : drives)
     addItem(style()->standardIcon(IconFor(drive.kind)), DriveText(drive));
 }
 
 void DriveComboBox::ShowDrive(int index) {
   const QSignalBlocker quiet(this);
   setCurrentIndex(index);
-}
-
-const Drive* DriveComboBox::CurrentDrive() const {
-  const int index = currentIndex();
-  return index >= 0 && index < drives_.size() ? &drives_[index] : nullptr;
 }
 
 }  // namespace brindle::ui

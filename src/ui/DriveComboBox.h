@@ -2,11 +2,12 @@
 
 // The drive selector of the folder chooser: one item per drive, its mount
 // point and volume label with an icon for its kind. It is not linked to the
-// folder list; its owner moves the list when the selection changes
-// (currentIndexChanged).
+// folder list; its owner forwards a change of the selection
+// (currentIndexChanged) to the chooser's logic.
 
 #include <QComboBox>
-#include <QList>
+
+#include <vector>
 
 #include "ui/DriveList.h"
 
@@ -19,17 +20,10 @@ class DriveComboBox : public QComboBox {
   explicit DriveComboBox(QWidget* parent = nullptr);
 
   // Replaces the items; the selection is set without a change signal.
-  void SetDrives(const QList<Drive>& drives);
-  const QList<Drive>& Drives() const { return drives_; }
+  void SetDrives(const std::vector<Drive>& drives);
 
   // Shows the drive in `index` without a change signal.
   void ShowDrive(int index);
-
-  // The drive shown, or nullptr when there are none.
-  const Drive* CurrentDrive() const;
-
- private:
-  QList<Drive> drives_;
 };
 
 // The text the selector shows for a drive: the mount point, and the volume

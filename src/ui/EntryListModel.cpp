@@ -1,25 +1,18 @@
 #include "ui/EntryListModel.h"
 
+#include "ui/QtText.h"
+
 namespace brindle::ui {
-
-namespace {
-
-// Names are bytes; each is shown as the character with the same code.
-QString BytesAsText(const std::string& bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-}  // namespace
 
 void EntryListModel::ShowEntry(const brindle::ListedEntry& entry) {
   const int last = static_cast<int>(rows_.size());
   beginInsertRows(QModelIndex(), last, last);
   Row& row = rows_.emplace_back();
-  row.texts[FileNameColumn] = BytesAsText(entry.fileName);
+  row.texts[FileNameColumn] = Latin1(entry.fileName);
   if (entry.details) {
-    row.texts[TypeColumn] = BytesAsText(entry.details->type);
-    row.texts[OffsetColumn] = BytesAsText(entry.details->offset);
-    row.texts[SizeColumn] = BytesAsText(entry.details->size);
+    row.texts[TypeColumn] = Latin1(entry.details->type);
+    row.texts[OffsetColumn] = Latin1(entry.details->offset);
+    row.texts[SizeColumn] = Latin1(entry.details->size);
   }
   endInsertRows();
 }

@@ -5,24 +5,31 @@
 #include <QKeyEvent>
 
 #include "ui/Controls.h"
+#include "ui/DialogSeam.h"
 #include "ui/Gauge.h"
 #include "ui/OuterSize.h"
 #include "ui/TitleBarButtons.h"
 #include "ui/X11Focus.h"
+#include "ui/logic/WindowTexts.h"
 
 namespace brindle::ui {
 
 TForm2::TForm2(QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowStaysOnTopHint) {
+                              Qt::WindowStaysOnTopHint),
+      dialogs_(&RealDialogs()),
+      logic_(*this) {
   setObjectName("Form2");
-  setWindowTitle("Loading DAT...");
+  setWindowTitle(logic::texts::ProgressCaption);
   setWindowModality(Qt::ApplicationModal);
   move(292, 234);
   resize(OuterWidth, OuterHeight);
   KeepOuterSize(*this, {OuterWidth, OuterHeight});
 
   Gauge1 = MakeControl<TGauge>(this, "Gauge1", {4, 16, 269, 17});
+
+  ticks_.setInterval(logic::ProgressWindow::TickInterval);
+  connect(&ticks_, &QTimer::timeout, this, [this] { logic_.Tick(); });
 }
 
 TGauge& TForm2::Progress() {
@@ -32,7 +39,7 @@ TGauge& TForm2::Progress() {
 void TForm2::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     event->accept();
-    emit StopAsked();
+    logic_.EscapePressed();
     return;
   }
   QWidget::keyPressEvent(event);
@@ -68,6 +75,32 @@ void TForm2::closeEvent(QCloseEvent* event) {
   // A window manager may offer to close it anyway (a key, a menu); the
   // program alone decides when it goes, and hides it.
   event->ignore();
+}
+
+void TForm2::ShowBox(const logic::Box& box) {
+  dialogs_->ShowBox(this, box);
+}
+
+void TForm2::ShowWindow() {
+  show();
+  raise();
+}
+
+void TForm2::HideWindow() {
+  hide();
+}
+
+void TForm2::ShowProgress(std::int32_t maximum, std::int32_t position) {
+  if (maximum != Gauge1->Max()) Gauge1->SetMax(maximum);
+  if (position != Gauge1->Position()) Gauge1->SetPosition(position);
+}
+
+void TForm2::StartTicks() {
+  ticks_.start();
+}
+
+void TForm2::StopTicks() {
+  ticks_.stop();
 }
 
 }  // namespace brindle::ui

@@ -1,22 +1,25 @@
 #pragma once
 
-// The folder chooser: the user picks, or creates, the folder a batch
-// extraction writes into. It is created once at start-up and keeps its state
-// between uses: it opens again on the drive and folder the user left it at,
-// and where the user last moved it. Its answer is ChosenFolder.
+// The folder chooser frmSelectFolder, as Qt draws it: the drive selector,
+// the folder list and three buttons, forwarded to its logic
+// (logic::FolderChooser), which keeps its state between uses and gives the
+// answer, ChosenFolder. The window opens again where the user last moved
+// it.
 
-#include <QByteArray>
 #include <QDialog>
-#include <QHash>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
-#include <QString>
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "ui/DriveList.h"
+#include "ui/logic/FolderChooser.h"
+#include "ui/logic/FolderChooserFace.h"
 
 class QPushButton;
 
@@ -26,7 +29,7 @@ class DialogSeam;
 class DirectoryListBox;
 class DriveComboBox;
 
-class TfrmSelectFolder : public QDialog {
+class TfrmSelectFolder : public QDialog, private logic::FolderChooserFace {
   Q_OBJECT
 
  public:
@@ -41,9 +44,11 @@ class TfrmSelectFolder : public QDialog {
   // through; the real dialogs by default, the main window's once attached.
   void SetDialogs(DialogSeam& dialogs) { dialogs_ = &dialogs; }
 
-  // Empties ChosenFolder, shows the chooser modally (centred over the main
-  // window the first time) and returns ChosenFolder: the chosen folder, or
-  // empty when none was chosen.
+  logic::FolderChooser& Logic() { return logic_; }
+
+  // Shows the chooser modally (centred over the main window the first
+  // time) and returns ChosenFolder's bytes: the chosen folder, or empty when
+  // none was chosen.
   QByteArray Choose();
 
   void setVisible(bool visible) override;
@@ -51,17 +56,19 @@ class TfrmSelectFolder : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
- private slots:
-  void DriveComboBox1Change();
-  void DirectoryListBox1Open(int row);
-  void Button1Click();
-  void Button2Click();
-  void Button3Click();
-
  private:
-  void ReadCurrentFolderAgain();
-  void StartAtCurrentFolder();
   void PlaceOverMainWindow();
+
+  // What the logic asks of this window.
+  void ShowBox(const logic::Box& box) override;
+  std::vector<Drive> Drives() override;
+  void ShowDrives(const std::vector<Drive>& drives) override;
+  void ShowDrive(int index) override;
+  void ShowFolders(const std::vector<logic::FolderItem>& items, int currentRow) override;
+  void SortFolderNames(std::vector<std::string>& names) const override;
+  std::optional<std::string> AskFolderName() override;
+  void RunModal() override;
+  void EndModal(bool chosen) override;
 
   DriveComboBox* DriveComboBox1;
   DirectoryListBox* DirectoryListBox1;
@@ -71,20 +78,14 @@ class TfrmSelectFolder : public QDialog {
 
   QPointer<QWidget> mainWindow_;
   DialogSeam* dialogs_;
-  // The folder last current on each drive, by the drive's root folder.
-  QHash<QString, QByteArray> lastFolderOnDrive_;
+  std::unique_ptr<DriveProvider> drives_;
   bool placed_ = false;
   bool centreWhenFramed_ = false;
+  logic::FolderChooser logic_;
 };
 
 // Where a window of outer size `own` goes to sit centred over a window whose
-// outer frame is `main`: half the difference of the sizes in from the main
-// window's corner, halves rounded toward zero, and never above or left of
-// the screen's origin.
+// outer frame is `main` (logic::CentredOver).
 QPoint CentredOver(const QRect& main, const QSize& own);
-
-// The destination chosen for one batch, as the file system's bytes, or empty.
-// The chooser sets it; the batch empties it when it ends.
-extern QByteArray ChosenFolder;
 
 }  // namespace brindle::ui

@@ -7,6 +7,7 @@
 #include "ui/MainFormUnit.h"
 #include "ui/ProgressUnit.h"
 #include "ui/SelectFolderUnit.h"
+#include "ui/logic/BoxFace.h"
 #include "ui/untAbout.h"
 
 namespace brindle::ui {
@@ -25,7 +26,7 @@ void SetUpApplication() {
   // The title goes into the application name, not the display name: Qt
   // appends a display name to every window caption on X11, and the captions
   // must stay exactly as they are.
-  QCoreApplication::setApplicationName(ApplicationTitle);
+  QCoreApplication::setApplicationName(logic::ApplicationTitle);
   // The desktop entry the program is installed with: Wayland compositors and
   // task bars find its icon and name through it.
   QGuiApplication::setDesktopFileName("example.brindle.Brindle");

@@ -16,10 +16,6 @@ class TForm2;
 class TfrmAbout;
 class TfrmSelectFolder;
 
-// The application title: the title of the error reports and of the
-// application in the desktop's task bar.
-inline constexpr char ApplicationTitle[] = "Dunmarrow 1 Brindle!";
-
 // The font of every window: "MS Sans Serif" at 11 pixels, with the same
 // stand-ins wherever it is missing.
 QFont WindowFont();

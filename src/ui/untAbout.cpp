@@ -8,8 +8,8 @@
 #include "ui/CaptionFit.h"
 #include "ui/Controls.h"
 #include "ui/DialogSeam.h"
-#include "ui/ErrorReport.h"
 #include "ui/TitleBarButtons.h"
+#include "ui/logic/WindowTexts.h"
 
 namespace brindle::ui {
 
@@ -25,27 +25,25 @@ void MakeRed(QLabel* label) {
 
 TfrmAbout::TfrmAbout(QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      dialogs_(&RealDialogs()) {
+      dialogs_(&RealDialogs()),
+      logic_(*this) {
+  namespace texts = logic::texts;
   setObjectName("frmAbout");
-  setWindowTitle("About...");
+  setWindowTitle(texts::AboutCaption);
   move(192, 107);
   setFixedSize(245, 198);
 
   // The addresses are plain text, not links.
-  Label1 =
-      MakeControl<QLabel>(this, "Label1", {16, 12, 160, 13}, "This program was made by Quillon");
-  Label2 = MakeControl<QLabel>(this, "Label2", {84, 28, 102, 13}, "quillon@tinkerfold.example");
+  Label1 = MakeControl<QLabel>(this, "Label1", {16, 12, 160, 13}, texts::AboutMadeBy);
+  Label2 = MakeControl<QLabel>(this, "Label2", {84, 28, 102, 13}, texts::AboutMail);
   MakeRed(Label2);
-  Label3 = MakeControl<QLabel>(this, "Label3", {16, 48, 160, 13}, "Proud member of Tinkerfold");
-  Label4 = MakeControl<QLabel>(this, "Label4", {52, 64, 166, 13}, "www.tinkerfold.example");
+  Label3 = MakeControl<QLabel>(this, "Label3", {16, 48, 160, 13}, texts::AboutMember);
+  Label4 = MakeControl<QLabel>(this, "Label4", {52, 64, 166, 13}, texts::AboutSite);
   MakeRed(Label4);
-  Label5 = MakeControl<QLabel>(
-      this, "Label5", {20, 88, 213, 45},
-      "We're about to change hosting, we will be moving to Mirewatch @ Hostwell "
-      "but we don't know when, so stay tuned at:");
+  Label5 = MakeControl<QLabel>(this, "Label5", {20, 88, 213, 45}, texts::AboutMoving);
   Label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Label5->setWordWrap(true);
-  Label6 = MakeControl<QLabel>(this, "Label6", {60, 136, 138, 13}, "tinkerfold.hostwell.example");
+  Label6 = MakeControl<QLabel>(this, "Label6", {60, 136, 138, 13}, texts::AboutNewHost);
   for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6}) {
     label->setTextFormat(Qt::PlainText);
   }
@@ -54,13 +52,21 @@ TfrmAbout::TfrmAbout(QWidget* mainWindow)
     WidenToFitCaption(label, width() - 4);
   }
 
-  Button1 = MakeControl<QPushButton>(this, "Button1", {156, 164, 75, 25}, "Big deal...");
+  Button1 = MakeControl<QPushButton>(this, "Button1", {156, 164, 75, 25}, texts::BigDeal);
   Button1->setDefault(true);
-  connect(Button1, &QPushButton::clicked, this, &TfrmAbout::Button1Click);
+  connect(Button1, &QPushButton::clicked, this, [this] { logic_.Button1Click(); });
 }
 
-void TfrmAbout::Button1Click() {
-  RunHandler(*dialogs_, this, [this] { accept(); });
+void TfrmAbout::ShowBox(const logic::Box& box) {
+  dialogs_->ShowBox(this, box);
+}
+
+void TfrmAbout::RunModal() {
+  dialogs_->RunModal(*this);
+}
+
+void TfrmAbout::EndModal() {
+  accept();
 }
 
 void TfrmAbout::showEvent(QShowEvent* event) {

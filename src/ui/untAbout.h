@@ -1,11 +1,15 @@
 #pragma once
 
-// The about box frmAbout: who made the program and where to find them. The
-// main window shows it modally; "Big deal..." closes it, and so does Enter,
-// since that button has the focus. Escape does nothing, and it has no close
-// box: a window manager's close request is refused too.
+// The about box frmAbout, as Qt draws it: who made the program and where to
+// find them. The main window's logic shows it modally; "Big deal..." is
+// forwarded to its logic (logic::AboutBox), which closes it, and so does
+// Enter, since that button has the focus. Escape does nothing, and it has no
+// close box: a window manager's close request is refused too.
 
 #include <QDialog>
+
+#include "ui/logic/AboutBox.h"
+#include "ui/logic/AboutBoxFace.h"
 
 class QLabel;
 class QPushButton;
@@ -14,7 +18,7 @@ namespace brindle::ui {
 
 class DialogSeam;
 
-class TfrmAbout : public QDialog {
+class TfrmAbout : public QDialog, private logic::AboutBoxFace {
   Q_OBJECT
 
  public:
@@ -24,15 +28,19 @@ class TfrmAbout : public QDialog {
   // default, the main window's once it is attached.
   void SetDialogs(DialogSeam& dialogs) { dialogs_ = &dialogs; }
 
+  logic::AboutBox& Logic() { return logic_; }
+
  protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
- private slots:
-  void Button1Click();
-
  private:
+  // What the logic asks of this window.
+  void ShowBox(const logic::Box& box) override;
+  void RunModal() override;
+  void EndModal() override;
+
   QLabel* Label1;
   QLabel* Label2;
   QLabel* Label3;
@@ -42,6 +50,7 @@ class TfrmAbout : public QDialog {
   QPushButton* Button1;
 
   DialogSeam* dialogs_;
+  logic::AboutBox logic_;
 };
 
 }  // namespace brindle::ui

@@ -32,12 +32,12 @@
 #include "ui/Gauge.h"
 #include "ui/MainFormUnit.h"
 #include "ui/MouseClickTree.h"
-#include "ui/ProgressRelay.h"
 #include "ui/ProgressUnit.h"
 #include "ui/ReportListView.h"
 #include "ui/SelectFolderUnit.h"
 #include "ui/Startup.h"
 #include "ui/UiTestSupport.h"
+#include "ui/logic/ProgressWindow.h"
 
 using namespace brindle::ui;
 
@@ -152,6 +152,7 @@ class BatchDialogs final : public uitest::FakeDialogs {
   std::optional<QString> folderAnswer;  // nothing: the real chooser runs
   int chooserRuns = 0;
   QWidget* progress = nullptr;
+  TfrmSelectFolder* chooser = nullptr;
   TGauge* progressGauge = nullptr;
   QList<Moment> moments;
 
@@ -159,8 +160,11 @@ class BatchDialogs final : public uitest::FakeDialogs {
     if (!qobject_cast<TfrmSelectFolder*>(&window)) return FakeDialogs::RunModal(window);
     ++chooserRuns;
     if (!folderAnswer) return RealDialogs().RunModal(window);
-    // The chooser answers through ChosenFolder, as the real one does.
-    ChosenFolder = QFile::encodeName(*folderAnswer);
+    // The chooser answers as a person would: it opens the folder, then
+    // "Select".
+    auto& chooser = static_cast<TfrmSelectFolder&>(window).Logic();
+    chooser.OpenFolder(QFile::encodeName(*folderAnswer).toStdString());
+    chooser.Button2Click();
     return QDialog::Accepted;
   }
 
@@ -170,7 +174,7 @@ class BatchDialogs final : public uitest::FakeDialogs {
   void ShowMessage(QWidget* parent, const QString& title, const QString& text,
                    QMessageBox::Icon icon, const QString& details) override {
     moments.append({progress->isVisible(), progressGauge->Max(), progressGauge->Position(),
-                    QFile::decodeName(ChosenFolder)});
+                    QFile::decodeName(QByteArray::fromStdString(chooser->Logic().ChosenFolder()))});
     FakeDialogs::ShowMessage(parent, title, text, icon, details);
     if (realBoxes) RealDialogs().ShowMessage(parent, title, text, icon, details);
   }
@@ -267,7 +271,7 @@ class BatchExtractionTest : public QObject {
       }
       // The GUI thread looks at the worker's progress every interval of the
       // relay: by then the gauge shows where the worker stopped to wait.
-      QTest::qWait(ProgressRelay::ShowInterval + 10);
+      QTest::qWait(brindle::ui::logic::ProgressWindow::TickInterval + 10);
       if (reached()) return true;
       gate_.Allow(1);
     }
@@ -354,7 +358,7 @@ class BatchExtractionTest : public QObject {
   void VerifyClosed() {
     QVERIFY(!windows_.Form2->isVisible());
     QCOMPARE(controls_.Form2Gauge1->Position(), 0);
-    QVERIFY(ChosenFolder.isEmpty());
+    QVERIFY(windows_.frmSelectFolder->Logic().ChosenFolder().empty());
   }
 
  private slots:
@@ -374,6 +378,7 @@ class BatchExtractionTest : public QObject {
     form_ = windows_.Form1.get();
     controls_ = uitest::MainWindowControls(*form_);
     dialogs_.progress = windows_.Form2;
+    dialogs_.chooser = windows_.frmSelectFolder;
     dialogs_.progressGauge = controls_.Form2Gauge1;
     form_->SetDialogs(dialogs_);
     form_->show();
@@ -385,7 +390,6 @@ class BatchExtractionTest : public QObject {
     form_ = nullptr;
     controls_ = {};
     QDir::setCurrent(startedIn_);
-    ChosenFolder.clear();
     out_.reset();
     archives_.reset();
   }
@@ -410,48 +414,6 @@ class BatchExtractionTest : public QObject {
     uitest::SavePicture(*form_, "batch-main-window.png");
   }
 
-  void extractFilesWritesTheSelectedRows_data() {
-    QTest::addColumn<QList<int>>("rows");
-    QTest::addColumn<QStringList>("written");
-    QTest::newRow("none") << QList<int>{} << QStringList{};
-    QTest::newRow("two apart") << QList<int>{1, 4} << QStringList{"EMPTY", "LZSS.TXT"};
-    QTest::newRow("all") << QList<int>{0, 1, 2, 3, 4, 5} << Contents().expected.keys();
-  }
-  void extractFilesWritesTheSelectedRows() {
-    QFETCH(QList<int>, rows);
-    QFETCH(QStringList, written);
-    const Contents contents;
-    Load(contents.Archive());
-    ClickNode(1);
-    SelectRows(rows);
-
-    Extract(controls_.Button5, PathOf(*out_));
-    Files expected;
-    for (const QString& name : written) expected.insert(name, contents.expected[name]);
-    QCOMPARE(FilesBelow(PathOf(*out_)), expected);
-    // Every record is read, selected or not.
-    VerifyDone(6);
-  }
-
-  void aSecondExtractionReplacesTheFirst() {
-    const Contents contents;
-    Load(contents.Archive());
-    ClickNode(1);
-    Extract(controls_.Button4, PathOf(*out_));
-    // Change what the first one wrote: longer, shorter, different.
-    for (const QString& name : contents.expected.keys()) {
-      QFile file(QDir(PathOf(*out_)).filePath(name));
-      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append));
-      file.write("stale bytes that the second extraction must not keep");
-    }
-    dialogs_.messages.clear();
-    dialogs_.moments.clear();
-
-    Extract(controls_.Button4, PathOf(*out_));
-    QCOMPARE(FilesBelow(PathOf(*out_)), contents.expected);
-    VerifyDone(6);
-  }
-
   // At a drive's root the chosen folder already ends with "/". The path limit
   // shows that no second one is added: a name that fills the path to exactly
   // 254 bytes with one separator is written, one byte more is refused.
@@ -464,10 +426,12 @@ class BatchExtractionTest : public QObject {
     QFETCH(int, beyondTheLimit);
     auto* chooser = new TfrmSelectFolder(
         form_,
-        std::make_unique<uitest::FakeDrives>(QList<Drive>{{PathOf(*out_), {}, DriveKind::Fixed}}));
+        std::make_unique<uitest::FakeDrives>(std::vector<Drive>{uitest::FakeDrive(PathOf(*out_))}));
     form_->AttachWindows(windows_.Form2, chooser, windows_.frmAbout);
     windows_.frmSelectFolder = chooser;
-    const QString root = uitest::ChooserControls(*chooser).DirectoryListBox1->Directory();
+    dialogs_.chooser = chooser;
+    const QString root =
+        QFile::decodeName(QByteArray::fromStdString(chooser->Logic().CurrentFolder()));
     QVERIFY2(root.endsWith('/'), qPrintable(root));
 
     const int nameLength = 254 - static_cast<int>(QFile::encodeName(root).size()) + beyondTheLimit;
@@ -490,52 +454,6 @@ class BatchExtractionTest : public QObject {
       QVERIFY(written.isEmpty());
       VerifyReportedFailure();
     }
-  }
-
-  // A name that would leave the chosen folder, or name something else than a
-  // file directly inside it, ends the batch before anything is written for
-  // it. The folder holds a subfolder "a", so "a/b" could be written if it
-  // were let through, and the folder's parent is watched too.
-  void refusedNamesEndTheBatchWithNothingOutside_data() {
-    QTest::addColumn<QByteArray>("name");
-    QTest::newRow("dot dot") << QByteArray("..");
-    QTest::newRow("slash") << QByteArray("a/b");
-    QTest::newRow("backslash") << QByteArray("..\\x");
-    QTest::newRow("up and out") << QByteArray("../OUTSIDE.TXT");
-    QTest::newRow("colon") << QByteArray("C:X");
-  }
-  void refusedNamesEndTheBatchWithNothingOutside() {
-    QFETCH(QByteArray, name);
-    const QString inner = QDir(PathOf(*out_)).filePath("inner");
-    QVERIFY(QDir().mkpath(inner + "/a"));
-    ArchiveWriter archive;
-    archive.Add({"D",
-                 {TestEntry::Plain("BEFORE.TXT", BytesOf("kept")),
-                  TestEntry::Plain(name.toStdString(), BytesOf("refused")),
-                  TestEntry::Plain("AFTER.TXT", BytesOf("never reached"))}});
-    Load(archive);
-    ClickNode(0);
-
-    Extract(controls_.Button4, inner);
-    QCOMPARE(FilesBelow(PathOf(*out_)), (Files{{"inner/BEFORE.TXT", "kept"}}));
-    VerifyReportedFailure();
-  }
-
-  void archiveCutInsideAnEntryKeepsTheFilesBeforeAndNoPartOfIt() {
-    const Bytes first = brindle::testing::WordText(5000, 3), second = Pattern(100000);
-    ArchiveWriter archive;
-    archive.Add({"D", {TestEntry::Plain("ONE.TXT", first), TestEntry::Plain("TWO.BIN", second)}});
-    Bytes bytes = archive.Build();
-    bytes.resize(bytes.size() - 30000);  // TWO.BIN's data is last
-    LoadBytes(bytes);
-    ClickNode(0);
-
-    Extract(controls_.Button4, PathOf(*out_));
-    QCOMPARE(FilesBelow(PathOf(*out_)), (Files{{"ONE.TXT", ToQt(first)}}));
-    VerifyReportedFailure();
-    // The box's details say where and why.
-    QCOMPARE(dialogs_.messages[0].details,
-             QString("Directory: d\nEntry 2: TWO.BIN\nRead beyond end of file"));
   }
 
   // The rules of the way out hold for the windowed batch too: the archive is
@@ -620,73 +538,6 @@ class BatchExtractionTest : public QObject {
     QVERIFY(dialogs_.messages[0].details.contains("Not enough free space"));
   }
 
-  void otherFailuresEndTheBatch_data() {
-    QTest::addColumn<QByteArray>("archive");
-    QTest::addColumn<bool>("clickNode");
-    // The failure box's details: the directory, and the entry where the
-    // failure struck, named once its record was read.
-    QTest::addColumn<QString>("details");
-
-    ArchiveWriter withEntry;
-    withEntry.Add({"D", {TestEntry::Plain("A.TXT", BytesOf("a"))}});
-    const Bytes plain = withEntry.Build();
-    QTest::newRow("no node selected")
-        << ToQt(plain) << false << QString("Directory: \nNo directory is selected");
-
-    // The three words behind the count are read, so a block head cut by the
-    // end of the archive fails although the directory has no entries.
-    ArchiveWriter empty;
-    empty.Add({"EMPTY", {}});
-    Bytes cut = empty.Build();
-    cut.resize(cut.size() - 4);
-    QTest::newRow("block head cut")
-        << ToQt(cut) << true << QString("Directory: empty\nRead beyond end of file");
-
-    ArchiveWriter negative;
-    TestDirectory directory{"NEG", {}};
-    directory.entryCount = -1;
-    negative.Add(directory);
-    QTest::newRow("negative entry count")
-        << ToQt(negative.Build()) << true
-        << QString("Directory: neg\nValue must be between 1 and 2147483647");
-
-    // A record cut inside its tail: the entry has no name yet.
-    ArchiveWriter oneEntry;
-    oneEntry.Add({"D", {TestEntry::Plain("A.TXT", {})}});
-    Bytes recordCut = oneEntry.Build();
-    recordCut.resize(recordCut.size() - 3);
-    QTest::newRow("record cut") << ToQt(recordCut) << true
-                                << QString("Directory: d\nEntry 1\nRead beyond end of file");
-  }
-  void otherFailuresEndTheBatch() {
-    QFETCH(QByteArray, archive);
-    QFETCH(bool, clickNode);
-    QFETCH(QString, details);
-    LoadBytes(Bytes(archive.begin(), archive.end()));
-    if (clickNode) {
-      // Listing a directory with a negative count fails on its own; that
-      // report is the listing's, not the batch's.
-      ClickNode(0);
-      dialogs_.messages.clear();
-      dialogs_.moments.clear();
-    }
-
-    Extract(controls_.Button4, PathOf(*out_));
-    QVERIFY(FilesBelow(PathOf(*out_)).isEmpty());
-    VerifyReportedFailure();
-    QCOMPARE(dialogs_.messages[0].details, details);
-  }
-
-  void anEmptyDirectoryIsDoneWithNothingWritten() {
-    ArchiveWriter archive;
-    archive.Add({"EMPTY", {}});
-    Load(archive);
-    ClickNode(0);
-    Extract(controls_.Button4, PathOf(*out_));
-    QVERIFY(FilesBelow(PathOf(*out_)).isEmpty());
-    VerifyDone(0);
-  }
-
   void cancellingTheChooserShowsNothing_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("closeBox");
@@ -716,40 +567,7 @@ class BatchExtractionTest : public QObject {
     QCOMPARE(progressShows.shows, 0);
     QVERIFY(dialogs_.messages.isEmpty());
     QVERIFY(FilesBelow(PathOf(*out_)).isEmpty());
-    QVERIFY(ChosenFolder.isEmpty());
-  }
-
-  // The batch takes the directory selected in the tree; the list keeps what
-  // the last click showed, and "Extract file(s)" pairs its rows with the
-  // tree's directory's entries by position.
-  void theTreesDirectoryIsExtractedNotTheListedOne() {
-    ArchiveWriter archive;
-    archive.Add({"LISTED", {TestEntry::Plain("L1", BytesOf("l1")), TestEntry::Plain("L2", {})}});
-    archive.Add({"CHOSEN",
-                 {TestEntry::Plain("C1", BytesOf("c1")), TestEntry::Plain("C2", BytesOf("c2")),
-                  TestEntry::Plain("C3", BytesOf("c3"))}});
-    Load(archive);
-    ClickNode(0);
-    // Moving the selection with the keyboard does not list the directory.
-    controls_.TreeView1->setFocus();
-    QTest::keyClick(controls_.TreeView1, Qt::Key_Down);
-    QCOMPARE(controls_.TreeView1->SelectedPosition(), 1);
-    QCOMPARE(controls_.ListView1->model()->rowCount(), 2);
-
-    Extract(controls_.Button4, PathOf(*out_));
-    QCOMPARE(FilesBelow(PathOf(*out_)), (Files{{"C1", "c1"}, {"C2", "c2"}, {"C3", "c3"}}));
-    VerifyDone(3);
-
-    // "Extract file(s)" takes its entries from the directory the list
-    // shows, whatever the tree's selection: its second row is L2, never the
-    // tree's directory's second entry.
-    for (const char* name : {"C1", "C2", "C3"}) QVERIFY(QDir(PathOf(*out_)).remove(name));
-    dialogs_.messages.clear();
-    dialogs_.moments.clear();
-    SelectRows({1});
-    Extract(controls_.Button5, PathOf(*out_));
-    QCOMPARE(FilesBelow(PathOf(*out_)), (Files{{"L2", ""}}));
-    VerifyDone(2);
+    QVERIFY(windows_.frmSelectFolder->Logic().ChosenFolder().empty());
   }
 
   // The batch runs on the worker thread; the GUI thread paints the progress

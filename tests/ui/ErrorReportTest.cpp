@@ -1,5 +1,6 @@
-// The application's error report: its text rule, and the handler helper that
-// turns a failure escaping an event handler into the report.
+// The real message boxes: the application's error report as Qt shows it,
+// and boxes wide enough for their titles. (The report's text rule and the
+// handlers' guard are the window logic's, tested there.)
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,9 +11,9 @@
 
 #include "archive/Failures.h"
 #include "ui/DialogSeam.h"
-#include "ui/ErrorReport.h"
 #include "ui/Startup.h"
 #include "ui/UiTestSupport.h"
+#include "ui/logic/BoxFace.h"
 
 using namespace brindle::ui;
 
@@ -21,51 +22,6 @@ class ErrorReportTest : public QObject {
 
  private slots:
   void initTestCase() { SetUpApplication(); }
-
-  void textGetsAFullStopUnlessItEndsAtOrBelowIt_data() {
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "Read beyond end of file"
-                            << "Read beyond end of file.";
-    QTest::newRow("digit") << "Value must be between 1 and 2147483647"
-                           << "Value must be between 1 and 2147483647.";
-    QTest::newRow("full stop") << "Done."
-                               << "Done.";
-    QTest::newRow("exclamation mark") << "Done!"
-                                      << "Done!";
-    QTest::newRow("hyphen") << "I/O error -"
-                            << "I/O error -";
-    QTest::newRow("comma") << "a,"
-                           << "a,";
-    QTest::newRow("slash sorts above") << "a/"
-                                       << "a/.";
-    QTest::newRow("byte above 127")
-        << QString::fromLatin1("caf\xE9") << QString::fromLatin1("caf\xE9.");
-    QTest::newRow("empty") << ""
-                           << "";
-  }
-  void textGetsAFullStopUnlessItEndsAtOrBelowIt() {
-    QFETCH(QString, message);
-    QFETCH(QString, shown);
-    QCOMPARE(ErrorReport::Text(message), shown);
-  }
-
-  void handlerShowsAFailureWithStopIconAndApplicationTitle() {
-    uitest::FakeDialogs dialogs;
-    RunHandler(dialogs, nullptr, [] { throw brindle::IoFailure::ReadBeyondEnd(); });
-    QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages[0].title, QString("Dunmarrow 1 Brindle!"));
-    QCOMPARE(dialogs.messages[0].text, QString("Read beyond end of file."));
-    QCOMPARE(dialogs.messages[0].icon, QMessageBox::Critical);
-
-    // Not only the program's own failures: anything from the standard library.
-    RunHandler(dialogs, nullptr, [] { throw std::out_of_range("Index out of range"); });
-    QCOMPARE(dialogs.messages.size(), 2);
-    QCOMPARE(dialogs.messages[1].text, QString("Index out of range."));
-
-    RunHandler(dialogs, nullptr, [] {});
-    QCOMPARE(dialogs.messages.size(), 2);
-  }
 
   // A short text must not make the box narrower than its title: the window
   // manager would cut the title to "Du... le!". The title bar also holds the
@@ -111,7 +67,7 @@ class ErrorReportTest : public QObject {
         box->close();
       }
     });
-    ErrorReport::Show(RealDialogs(), nullptr, "File not found");
+    RealDialogs().ShowBox(nullptr, brindle::ui::logic::ErrorReport("File not found"));
     QCOMPARE(title, QString("Dunmarrow 1 Brindle!"));
     QCOMPARE(text, QString("File not found."));
     QCOMPARE(icon, QMessageBox::Critical);

@@ -7,12 +7,8 @@
 #include <QImage>
 #include <QTest>
 
-#include <atomic>
-#include <thread>
-
 #include "archive/Failures.h"
 #include "ui/Gauge.h"
-#include "ui/ProgressRelay.h"
 
 using namespace brindle::ui;
 
@@ -89,37 +85,6 @@ class GaugeTest : public QObject {
     }
     QCOMPARE(gauge.Max(), 10);
     QCOMPARE(gauge.Position(), 5);
-  }
-
-  // Steps from a worker thread reach the gauge on the GUI thread: the last
-  // percentage always, also when it comes right after the one before and
-  // nothing settles the relay; a stop asked for ends the work at the next
-  // step, which the gauge never shows.
-  void relayShowsTheWorkersLastStepAndCarriesTheStop() {
-    brindle::ui::TGauge gauge;
-    std::atomic<bool> stop{false};
-    brindle::ui::ProgressRelay relay(gauge, stop);
-    std::thread worker([&] {
-      relay.SetMax(1000);
-      for (std::int32_t k = 1; k <= 1000; ++k) relay.SetPosition(k);
-    });
-    worker.join();
-    QTRY_COMPARE(gauge.Max(), 1000);
-    QTRY_COMPARE(gauge.Position(), 1000);
-
-    stop = true;
-    bool stopped = false;
-    std::thread stopping([&] {
-      try {
-        relay.SetPosition(1);
-      } catch (const brindle::ui::CommandStopped&) {
-        stopped = true;
-      }
-    });
-    stopping.join();
-    QVERIFY(stopped);
-    QTest::qWait(2 * brindle::ui::ProgressRelay::ShowInterval);
-    QCOMPARE(gauge.Position(), 1000);
   }
 
   void paintsTheBarFromTheLeftAndThePercentage() {

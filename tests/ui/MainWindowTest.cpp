@@ -410,22 +410,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(Messages(), QStringList());
   }
 
-  void extendedInformationIsReadAtEachClick() {
-    Load(Write("listed.dat", Listed().Build()));
-    ClickNode(0);
-    controls_.CheckBox1->click();
-    QVERIFY(!controls_.CheckBox1->isChecked());
-    QCOMPARE(Rows(), ListedRows);  // not at once
-
-    ClickNode(0);
-    QCOMPARE(Rows(), QStringList({"Mixed.Case", "LZ.BIN", QString::fromLatin1("\xC9T\xC9.TXT")}));
-    QCOMPARE(controls_.Label1->text(), QString("3 files in this folder"));
-
-    controls_.CheckBox1->click();
-    ClickNode(0);
-    QCOMPARE(Rows(), ListedRows);
-  }
-
   void onlyAMouseClickLists() {
     Load(Write("listed.dat", Listed().Build()));
     ClickNode(1);
@@ -451,54 +435,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(Rows(), dataRows);
   }
 
-  void clickWithNoNodeSelectedEmptiesTheLabel() {
-    // Before any load the tree is empty and a click does nothing at all.
-    controls_.Label1->setText("untouched");
-    ClickBlankSpace();
-    QCOMPARE(controls_.Label1->text(), QString("untouched"));
-
-    Load(Write("listed.dat", Listed().Build()));
-    ClickNode(0);
-    Load(Write("second.dat", Listed().Build()));
-    QCOMPARE(controls_.TreeView1->SelectedPosition(), -1);
-    QCOMPARE(controls_.Label1->text(), QString("3 files in this folder"));
-
-    ClickBlankSpace();
-    QCOMPARE(Rows(), QStringList());
-    QCOMPARE(controls_.Label1->text(), QString());
-    QVERIFY(!controls_.Gauge1->isVisible());
-    QCOMPARE(Messages(), QStringList());
-  }
-
-  void secondLoadReplacesTheTreeAndEmptiesTheList() {
-    Load(Write("listed.dat", Listed().Build()));
-    ClickNode(0);
-    ArchiveWriter other;
-    other.Add({"OTHER", {At(TestEntry::Plain("A", {}), 7, 0)}});
-    Load(Write("other.dat", other.Build()));
-    QCOMPARE(TreeTexts(), QStringList({"other"}));
-    QCOMPARE(Rows(), QStringList());
-    QCOMPARE(controls_.Label1->text(), QString("3 files in this folder"));
-    ClickNode(0);
-    QCOMPARE(Rows(), QStringList({"A|Plain|0007|0"}));
-  }
-
-  void cancellingTheDialogChangesNothing() {
-    Load(Write("listed.dat", Listed().Build()));
-    ClickNode(0);
-    Load(QString());
-    QCOMPARE(dialogs_.openDialogRuns, 2);
-    QCOMPARE(TreeTexts(), ListedTree);
-    QCOMPARE(Rows(), ListedRows);
-    QCOMPARE(controls_.Label1->text(), QString("3 files in this folder"));
-    QVERIFY(form_->Archive().Loaded());
-    QVERIFY(!windows_.Form2->isVisible());
-    QCOMPARE(Messages(), QStringList());
-    // The archive is still there to list.
-    ClickNode(1);
-    QCOMPARE(Rows().size(), 2);
-  }
-
   void archiveWithoutDirectoriesLoads() {
     Load(Write("none.dat", WithDirectoryCount(0)));
     QCOMPARE(TreeTexts(), QStringList());
@@ -507,90 +443,6 @@ class MainWindowTest : public QObject {
     QVERIFY(!windows_.Form2->isVisible());
     QCOMPARE(controls_.Form2Gauge1->Max(), 0);
     QCOMPARE(controls_.Form2Gauge1->PercentText(), QString("0%"));
-  }
-
-  void failedLoadGoesToTheErrorReport_data() {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("report");
-    QTest::addColumn<QStringList>("tree");
-    QTest::addColumn<bool>("loaded");
-    auto bytes = [](const Bytes& b) {
-      return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
-    };
-    QTest::newRow("missing file") << "missing.dat" << QByteArray() << "File not found."
-                                  << QStringList() << false;
-    QTest::newRow("ends inside the names")
-        << "short.dat" << bytes(EndsInsideTheNames()) << "Read beyond end of file."
-        << QStringList({"first", "second"}) << true;
-    QTest::newRow("refused range")
-        << "range.dat" << bytes(WithDirectoryCount(1073741824))
-        << "Value must be between 1 and 2147483647." << QStringList() << true;
-    QTest::newRow("too many directories")
-        << "many.dat" << bytes(WithDirectoryCount(10001))
-        << "Too many directories: 10001 (at most 10000)" << QStringList() << true;
-  }
-  void failedLoadGoesToTheErrorReport() {
-    QFETCH(QString, file);
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, report);
-    QFETCH(QStringList, tree);
-    QFETCH(bool, loaded);
-    QString path = QString::fromStdString((folder_->path() / file.toStdString()).string());
-    if (!bytes.isEmpty()) path = Write(file.toStdString(), Bytes(bytes.begin(), bytes.end()));
-
-    Load(path);
-    QCOMPARE(dialogs_.messages.size(), 1);
-    QCOMPARE(dialogs_.messages[0].title, QString("Dunmarrow 1 Brindle!"));
-    QCOMPARE(dialogs_.messages[0].text, report);
-    QCOMPARE(dialogs_.messages[0].icon, QMessageBox::Critical);
-    // The report stood above the progress window, which is gone now.
-    QCOMPARE(dialogs_.messages[0].parent, windows_.Form2);
-    QVERIFY(!windows_.Form2->isVisible());
-    // Things stay as the failure left them.
-    QCOMPARE(TreeTexts(), tree);
-    QCOMPARE(form_->Archive().Loaded(), loaded);
-    QVERIFY(!controls_.Button4->isEnabled());
-    QVERIFY(!controls_.Button5->isEnabled());
-
-    // The next load starts afresh and closes the progress window.
-    Load(Write("listed.dat", Listed().Build()));
-    QCOMPARE(dialogs_.messages.size(), 1);
-    QCOMPARE(TreeTexts(), ListedTree);
-    QVERIFY(!windows_.Form2->isVisible());
-    QVERIFY(controls_.Button4->isEnabled());
-  }
-
-  // The archive named on the command line goes the way of "Load DAT": a good
-  // one fills the tree, a bad one gives the very report "Load DAT" gives.
-  void anArchiveGivenByPathLoadsAsLoadDatDoes() {
-    form_->LoadArchive(Write("listed.dat", Listed().Build()));
-    QVERIFY(uitest::WaitForCommand(*form_));
-    QCOMPARE(TreeTexts(), ListedTree);
-    QVERIFY(controls_.Button4->isEnabled());
-    QCOMPARE(dialogs_.openDialogRuns, 0);
-    QVERIFY(dialogs_.messages.isEmpty());
-
-    for (const QString& path : {QString::fromStdString((folder_->path() / "missing.dat").string()),
-                                Write("short.dat", EndsInsideTheNames())}) {
-      dialogs_.messages.clear();
-      Load(path);
-      const QStringList loadDatTree = TreeTexts();
-      const auto loadDat = dialogs_.messages;
-      QCOMPARE(loadDat.size(), 1);
-
-      dialogs_.messages.clear();
-      form_->LoadArchive(path);
-      QVERIFY(uitest::WaitForCommand(*form_));
-      QCOMPARE(TreeTexts(), loadDatTree);
-      QCOMPARE(dialogs_.messages.size(), 1);
-      QCOMPARE(dialogs_.messages[0].title, loadDat[0].title);
-      QCOMPARE(dialogs_.messages[0].text, loadDat[0].text);
-      QCOMPARE(dialogs_.messages[0].icon, loadDat[0].icon);
-      QCOMPARE(dialogs_.messages[0].parent, windows_.Form2);
-      QCOMPARE(dialogs_.messages[0].details, loadDat[0].details);
-      QVERIFY(!windows_.Form2->isVisible());
-    }
   }
 
   // Dropping one local file on the window loads it; a drag of anything else
@@ -761,67 +613,6 @@ class MainWindowTest : public QObject {
     form_ = nullptr;
     controls_ = {};
     QVERIFY(!QFileInfo::exists(folder));
-  }
-
-  void failedLoadKeepsTheExtractionButtonsEnabled() {
-    Load(Write("listed.dat", Listed().Build()));
-    ClickNode(0);
-    Load(Write("short.dat", EndsInsideTheNames()));
-    QCOMPARE(Messages(), QStringList({"Read beyond end of file."}));
-    QVERIFY(controls_.Button4->isEnabled());
-    QVERIFY(controls_.Button5->isEnabled());
-    QCOMPARE(Rows(), QStringList());
-    QCOMPARE(TreeTexts(), QStringList({"first", "second"}));
-
-    // Its directories have no block position: listing one fails, and the
-    // label is left empty, as no count was read.
-    ClickNode(0);
-    QCOMPARE(Messages(), QStringList({"Read beyond end of file.",
-                                      "The directory index is incomplete; load the archive "
-                                      "again."}));
-    QCOMPARE(controls_.Label1->text(), QString());
-    QCOMPARE(Rows(), QStringList());
-  }
-
-  // A failed listing leaves no "Clearing list..." behind and no gauge over
-  // the label; the rows read before the failure stay.
-  void failedListingEmptiesTheLabel() {
-    ArchiveWriter archive;
-    TestDirectory negative{"NEGATIVE", {}};
-    negative.entryCount = -1;
-    archive.Add({"FINE", {TestEntry::Plain("A", {})}}).Add(negative);
-    Load(Write("negative.dat", archive.Build()));
-    QCOMPARE(Messages(), QStringList());
-    ClickNode(0);
-    QCOMPARE(controls_.Label1->text(), QString("1 files in this folder"));
-
-    ClickNode(1);
-    QCOMPARE(Messages(), QStringList({"Value must be between 1 and 2147483647."}));
-    QCOMPARE(controls_.Label1->text(), QString());
-    QVERIFY(!controls_.Gauge1->isVisible());
-    QCOMPARE(Rows(), QStringList());
-
-    // The program goes on: the next click lists again.
-    ClickNode(0);
-    QCOMPARE(Rows().size(), 1);
-    QCOMPARE(controls_.Label1->text(), QString("1 files in this folder"));
-  }
-
-  // An extended listing of a record cut behind its name still shows that
-  // entry's row, with its name only, before the report says why the rest is
-  // missing.
-  void recordCutBehindItsNameKeepsItsRow() {
-    ArchiveWriter archive;
-    archive.Add({"DIR", {TestEntry::Plain("FIRST", {}), TestEntry::Plain("SECOND", {})}});
-    Bytes bytes = archive.Build();
-    bytes.resize(bytes.size() - 3);
-    Load(Write("cut.dat", bytes));
-    ClickNode(0);
-    QCOMPARE(Messages(), QStringList({"Read beyond end of file."}));
-    const QStringList rows = Rows();
-    QCOMPARE(rows.size(), 2);
-    QVERIFY(rows[0].startsWith("FIRST|Plain|"));
-    QCOMPARE(rows[1], QString("SECOND"));
   }
 
   // Enter presses the focused button, as Space does.

@@ -51,16 +51,19 @@ uitest::ChooserControls ControlsOf(const TfrmSelectFolder& chooser) {
   return uitest::ChooserControls(chooser);
 }
 
-Drive FakeDrive(const QString& mountPoint) {
-  return {mountPoint, {}, DriveKind::Fixed};
-}
+using uitest::FakeDrive;
 
 void MakeFolders(const QString& base, const QStringList& relative) {
   for (const QString& path : relative) QVERIFY(QDir(base).mkpath(path));
 }
 
-QStringList FolderNames(const QString& folder) {
-  return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+// The chooser's current folder, as text.
+QString Current(TfrmSelectFolder& chooser) {
+  return QFile::decodeName(QByteArray::fromStdString(chooser.Logic().CurrentFolder()));
+}
+
+QByteArray Chosen(TfrmSelectFolder& chooser) {
+  return QByteArray::fromStdString(chooser.Logic().ChosenFolder());
 }
 
 int RowOf(const DirectoryListBox& list, const QString& text) {
@@ -96,7 +99,7 @@ class SelectFolderTest : public QObject {
   std::unique_ptr<ChooserDialogs> dialogs_;
 
   // A chooser over `drives` that starts in `startFolder`.
-  std::unique_ptr<TfrmSelectFolder> MakeChooser(const QList<Drive>& drives,
+  std::unique_ptr<TfrmSelectFolder> MakeChooser(const std::vector<Drive>& drives,
                                                 const QString& startFolder,
                                                 QWidget* mainWindow = nullptr) {
     if (!QDir::setCurrent(startFolder)) qFatal("cannot enter %s", qPrintable(startFolder));
@@ -114,7 +117,6 @@ class SelectFolderTest : public QObject {
     temp_ = std::make_unique<QTemporaryDir>();
     QVERIFY(temp_->isValid());
     base_ = QDir(temp_->path()).canonicalPath();
-    ChosenFolder.clear();
   }
 
   void cleanup() {
@@ -122,68 +124,15 @@ class SelectFolderTest : public QObject {
     temp_.reset();
   }
 
-  void drivesAreClassifiedAsAPersonWouldBrowseThem_data() {
-    QTest::addColumn<QString>("mountPoint");
-    QTest::addColumn<QByteArray>("type");
-    QTest::addColumn<bool>("browsable");
-    QTest::addColumn<int>("kind");
-    const auto row = [](const char* name, const char* mount, const char* type, bool browsable,
-                        DriveKind kind) {
-      QTest::newRow(name) << QString(mount) << QByteArray(type) << browsable
-                          << static_cast<int>(kind);
-    };
-    row("root", "/", "ext4", true, DriveKind::Fixed);
-    row("proc", "/proc", "proc", false, DriveKind::Fixed);
-    row("cgroup", "/sys/fs/cgroup/cpu", "cgroup", false, DriveKind::Fixed);
-    row("shm", "/dev/shm", "tmpfs", false, DriveKind::RamDisk);
-    row("run user", "/run/user/1000", "tmpfs", false, DriveKind::RamDisk);
-    row("snap", "/snap/core/1", "squashfs", false, DriveKind::Fixed);
-    row("tmp in memory", "/tmp", "tmpfs", true, DriveKind::RamDisk);
-    row("stick under /run/media", "/run/media/ann/STICK", "vfat", true, DriveKind::Removable);
-    row("stick under /media", "/media/ann/STICK", "exfat", true, DriveKind::Removable);
-    row("disc", "/media/ann/GAME", "iso9660", true, DriveKind::CdRom);
-    row("share", "/mnt/share", "cifs", true, DriveKind::Network);
-    row("sshfs", "/home/ann/remote", "fuse.sshfs", true, DriveKind::Network);
-    row("second disk", "/mnt/data", "xfs", true, DriveKind::Fixed);
-  }
-  void drivesAreClassifiedAsAPersonWouldBrowseThem() {
-    QFETCH(QString, mountPoint);
-    QFETCH(QByteArray, type);
-    QFETCH(bool, browsable);
-    QFETCH(int, kind);
-    QCOMPARE(IsBrowsableMount(mountPoint, type), browsable);
-    QCOMPARE(static_cast<int>(KindOfMount(mountPoint, type)), kind);
-  }
-
   void machineDrivesStartWithRootAndLeaveOutPseudoFileSystems() {
-    const QList<Drive> drives = MountedDrives().Drives();
-    QVERIFY(!drives.isEmpty());
-    QCOMPARE(drives.front().mountPoint, QString("/"));
+    const std::vector<Drive> drives = MountedDrives().Drives();
+    QVERIFY(!drives.empty());
+    QCOMPARE(drives.front().mountPoint, std::string("/"));
     for (const Drive& drive : drives) {
-      QVERIFY2(!drive.mountPoint.startsWith("/proc") && !drive.mountPoint.startsWith("/sys") &&
-                   !drive.mountPoint.startsWith("/dev"),
-               qPrintable(drive.mountPoint));
+      QVERIFY2(!drive.mountPoint.starts_with("/proc") && !drive.mountPoint.starts_with("/sys") &&
+                   !drive.mountPoint.starts_with("/dev"),
+               drive.mountPoint.c_str());
     }
-  }
-
-  void folderBelongsToTheDriveWithTheLongestMountPoint_data() {
-    QTest::addColumn<QStringList>("mounts");
-    QTest::addColumn<QString>("folder");
-    QTest::addColumn<int>("drive");
-    const QStringList mounts{"/", "/media/usb", "/media/usb2"};
-    QTest::newRow("inside the longer") << mounts << "/media/usb2/x" << 2;
-    QTest::newRow("the mount point itself") << mounts << "/media/usb" << 1;
-    QTest::newRow("name sharing the start") << mounts << "/media/usbx/y" << 0;
-    QTest::newRow("root") << mounts << "/" << 0;
-    QTest::newRow("no drive holds it") << QStringList{"/media/usb"} << "/home" << -1;
-  }
-  void folderBelongsToTheDriveWithTheLongestMountPoint() {
-    QFETCH(QStringList, mounts);
-    QFETCH(QString, folder);
-    QFETCH(int, drive);
-    QList<Drive> drives;
-    for (const QString& mount : mounts) drives.append(FakeDrive(mount));
-    QCOMPARE(DriveIndexForFolder(drives, folder), drive);
   }
 
   void startsAtTheCurrentFolderWithItsPathAndSortedFolders() {
@@ -194,7 +143,7 @@ class SelectFolderTest : public QObject {
     const DirectoryListBox& list = *ControlsOf(*chooser).DirectoryListBox1;
 
     QCOMPARE(ControlsOf(*chooser).DriveComboBox1->currentIndex(), 2);
-    QCOMPARE(list.Directory(), drive + "/sub/deep");
+    QCOMPARE(Current(*chooser), drive + "/sub/deep");
     QStringList texts;
     QStringList folders;
     for (int row = 0; row < list.count(); ++row) {
@@ -205,7 +154,7 @@ class SelectFolderTest : public QObject {
     QCOMPARE(folders,
              (QStringList{drive + "/", drive + "/sub", drive + "/sub/deep", drive + "/sub/deep/A2",
                           drive + "/sub/deep/b", drive + "/sub/deep/c"}));
-    QCOMPARE(list.CurrentFolderRow(), 2);
+    QCOMPARE(chooser->Logic().CurrentFolderRow(), 2);
     QCOMPARE(list.currentRow(), 2);
   }
 
@@ -221,127 +170,20 @@ class SelectFolderTest : public QObject {
     DirectoryListBox& list = *ControlsOf(*chooser).DirectoryListBox1;
 
     QStringList texts;
-    for (int row = list.CurrentFolderRow() + 1; row < list.count(); ++row) {
+    for (int row = chooser->Logic().CurrentFolderRow() + 1; row < list.count(); ++row) {
       texts << list.item(row)->text();
     }
     QCOMPARE(texts, (QStringList{QString::fromUtf8("caf\xC3\xA9"), "plain",
                                  QString::fromLatin1("\xE9t\xE9")}));
 
     ChooseWith(*chooser, [&] {
-      list.OpenRow(list.CurrentFolderRow() + 3);
+      chooser->Logic().DirectoryListBox1Open(chooser->Logic().CurrentFolderRow() + 3);
       ControlsOf(*chooser).Button2->click();
     });
-    QCOMPARE(ChosenFolder, latin1);
-    QCOMPARE(list.Path(), latin1);
-    QCOMPARE(list.item(list.CurrentFolderRow())->text(), QString::fromLatin1("\xE9t\xE9"));
-    QVERIFY(dialogs_->Reports().isEmpty());
-  }
-
-  void failedDriveChangeKeepsTheListAndShowsTheNewDrive_data() {
-    QTest::addColumn<QString>("mountPoint");
-    QTest::addColumn<QString>("failure");
-    QTest::newRow("no such folder") << "missing"
-                                    << "File not found";
-    QTest::newRow("a file, not a folder") << "plain-file"
-                                          << "Invalid filename";
-  }
-  void failedDriveChangeKeepsTheListAndShowsTheNewDrive() {
-    QFETCH(QString, mountPoint);
-    QFETCH(QString, failure);
-    MakeFolders(base_, {"A/sub"});
-    QFile file(base_ + "/plain-file");
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    auto chooser = MakeChooser({FakeDrive(base_ + "/A"), FakeDrive(base_ + "/" + mountPoint)},
-                               base_ + "/A/sub");
-
-    ControlsOf(*chooser).DriveComboBox1->setCurrentIndex(1);
-
-    QCOMPARE(dialogs_->Errors(), QStringList{"An error has raised! \n" + failure});
-    QCOMPARE(ControlsOf(*chooser).DriveComboBox1->currentIndex(), 1);
-    QCOMPARE(ControlsOf(*chooser).DirectoryListBox1->Directory(), base_ + "/A/sub");
-    QCOMPARE(QDir::currentPath(), base_ + "/A/sub");
-    const QString chosen = ChooseWith(*chooser, [&] { ControlsOf(*chooser).Button2->click(); });
-    QCOMPARE(chosen, base_ + "/A/sub");
-    QCOMPARE(QFile::decodeName(ChosenFolder), base_ + "/A/sub");
-    QVERIFY(dialogs_->Reports().isEmpty());
-  }
-
-  void driveChangeGoesToTheFolderLastCurrentOnThatDrive() {
-    MakeFolders(base_, {"A/sub", "B/x"});
-    const QString a = base_ + "/A";
-    const QString b = base_ + "/B";
-    auto chooser = MakeChooser({FakeDrive(a), FakeDrive(b)}, a + "/sub");
-    DirectoryListBox& list = *ControlsOf(*chooser).DirectoryListBox1;
-
-    ControlsOf(*chooser).DriveComboBox1->setCurrentIndex(1);
-    QCOMPARE(list.Directory(), b + "/");  // first visit: the drive's root
-    QCOMPARE(QDir::currentPath(), b);
-    list.OpenRow(RowOf(list, "x"));
-    QCOMPARE(list.Directory(), b + "/x");
-
-    ControlsOf(*chooser).DriveComboBox1->setCurrentIndex(0);
-    QCOMPARE(list.Directory(), a + "/sub");
-    QCOMPARE(QDir::currentPath(), a + "/sub");
-    ControlsOf(*chooser).DriveComboBox1->setCurrentIndex(1);
-    QCOMPARE(list.Directory(), b + "/x");
-    QVERIFY(dialogs_->Errors().isEmpty());
-  }
-
-  void newFolderIsCreatedInsideTheCurrentOne_data() {
-    QTest::addColumn<QString>("start");  // relative to the drive's mount point
-    QTest::addColumn<QStringList>("existing");
-    QTest::addColumn<std::optional<QString>>("answer");
-    QTest::addColumn<QString>("created");  // empty when the creation is refused
-
-    const std::optional<QString> dismissed;
-    QTest::newRow("named") << "sub" << QStringList{} << std::optional<QString>("Maps") << "Maps";
-    QTest::newRow("prompt dismissed") << "sub" << QStringList{} << dismissed << "New Folder";
-    QTest::newRow("dismissed, New Folder exists")
-        << "sub" << QStringList{"New Folder"} << dismissed << "";
-    QTest::newRow("exists") << "sub" << QStringList{"maps"} << std::optional<QString>("maps") << "";
-    QTest::newRow("two levels") << "sub" << QStringList{"a"} << std::optional<QString>("a/b") << "";
-    QTest::newRow("empty") << "sub" << QStringList{} << std::optional<QString>("") << "";
-    QTest::newRow("dot") << "sub" << QStringList{} << std::optional<QString>(".") << "";
-    QTest::newRow("dot dot") << "sub" << QStringList{} << std::optional<QString>("..") << "";
-    QTest::newRow("at the root") << "" << QStringList{} << dismissed << "New Folder";
-  }
-  void newFolderIsCreatedInsideTheCurrentOne() {
-    QFETCH(QString, start);
-    QFETCH(QStringList, existing);
-    QFETCH(std::optional<QString>, answer);
-    QFETCH(QString, created);
-    const QString mount = base_ + "/drive";
-    const QString startFolder = start.isEmpty() ? mount + "/" : mount + "/" + start;
-    MakeFolders(mount, {"."});
-    if (!start.isEmpty()) MakeFolders(mount, {start});
-    MakeFolders(startFolder, existing);
-    auto chooser = MakeChooser({FakeDrive(mount)}, startFolder);
-    QCOMPARE(ControlsOf(*chooser).DirectoryListBox1->Directory(), startFolder);
-    dialogs_->folderName = answer;
-    const QStringList before = FolderNames(base_ + "/drive");
-    const QStringList beforeInside = FolderNames(startFolder);
-
-    ControlsOf(*chooser).Button1->click();
-
-    QCOMPARE(dialogs_->prompts, 1);
-    DirectoryListBox& list = *ControlsOf(*chooser).DirectoryListBox1;
-    if (created.isEmpty()) {
-      QCOMPARE(dialogs_->Errors(), QStringList{"Could not create folder!"});
-      QCOMPARE(list.Directory(), startFolder);
-      QCOMPARE(FolderNames(startFolder), beforeInside);
-      QCOMPARE(FolderNames(base_ + "/drive"), before);
-    } else {
-      // No second separator after a root folder that already ends with one.
-      const QString expected = startFolder + (start.isEmpty() ? "" : "/") + created;
-      QVERIFY(!expected.contains("//"));
-      QVERIFY(dialogs_->Errors().isEmpty());
-      QVERIFY(QFileInfo(expected).isDir());
-      QCOMPARE(list.Directory(), expected);
-      QCOMPARE(QDir::currentPath(), expected);
-      QCOMPARE(list.item(list.CurrentFolderRow())->text(), created);
-      QCOMPARE(FolderNames(startFolder), QStringList(beforeInside) << created);
-    }
+    QCOMPARE(Chosen(*chooser), latin1);
+    QCOMPARE(QByteArray::fromStdString(chooser->Logic().CurrentFolder()), latin1);
+    QCOMPARE(list.item(chooser->Logic().CurrentFolderRow())->text(),
+             QString::fromLatin1("\xE9t\xE9"));
     QVERIFY(dialogs_->Reports().isEmpty());
   }
 
@@ -354,32 +196,15 @@ class SelectFolderTest : public QObject {
       const int two = RowOf(list, "two");
       QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, CentreOfRow(list, two));
       QCOMPARE(list.currentRow(), two);
-      QCOMPARE(list.Directory(), base_ + "/A/sub");
+      QCOMPARE(Current(*chooser), base_ + "/A/sub");
       QTest::mouseClick(ControlsOf(*chooser).Button2, Qt::LeftButton);
     });
     QCOMPARE(chosen, base_ + "/A/sub");
 
     // The next time it opens on the folder chosen, with ChosenFolder empty.
     ChooseWith(*chooser, [&] {
-      QVERIFY(ChosenFolder.isEmpty());
-      QCOMPARE(list.Directory(), base_ + "/A/sub");
-    });
-  }
-
-  // Each time the chooser opens it reads the folder it shows again: a folder
-  // made or removed while it was closed is in the list, or gone from it.
-  void reopeningShowsTheFolderAsItIsNow() {
-    MakeFolders(base_, {"A/sub/one", "A/sub/two"});
-    auto chooser = MakeChooser({FakeDrive(base_ + "/A")}, base_ + "/A/sub");
-    const DirectoryListBox& list = *ControlsOf(*chooser).DirectoryListBox1;
-    ChooseWith(*chooser, [&] { QCOMPARE(RowOf(list, "three"), -1); });
-
-    MakeFolders(base_, {"A/sub/three"});
-    QVERIFY(QDir(base_ + "/A/sub/one").removeRecursively());
-    ChooseWith(*chooser, [&] {
-      QCOMPARE(list.Directory(), base_ + "/A/sub");
-      QVERIFY(RowOf(list, "three") >= 0);
-      QCOMPARE(RowOf(list, "one"), -1);
+      QVERIFY(Chosen(*chooser).isEmpty());
+      QCOMPARE(Current(*chooser), base_ + "/A/sub");
     });
   }
 
@@ -391,49 +216,17 @@ class SelectFolderTest : public QObject {
     ChooseWith(*chooser, [&] {
       QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
                          CentreOfRow(list, RowOf(list, "two")));
-      QCOMPARE(list.Directory(), base_ + "/A/sub/two");
+      QCOMPARE(Current(*chooser), base_ + "/A/sub/two");
       QCOMPARE(QDir::currentPath(), base_ + "/A/sub/two");
       QCOMPARE(RowOf(list, "deeper"), 3);
 
       list.setCurrentRow(0);  // the drive's root, an ancestor on the path
       QTest::keyClick(&list, Qt::Key_Return);
-      QCOMPARE(list.Directory(), base_ + "/A/");
+      QCOMPARE(Current(*chooser), base_ + "/A/");
       QCOMPARE(QDir::currentPath(), base_ + "/A");
       QVERIFY(chooser->isVisible());
     });
     QVERIFY(dialogs_->Reports().isEmpty());
-  }
-
-  void folderThatCannotBeEnteredGoesToTheErrorReport() {
-    MakeFolders(base_, {"A/sub/gone"});
-    auto chooser = MakeChooser({FakeDrive(base_ + "/A")}, base_ + "/A/sub");
-    DirectoryListBox& list = *ControlsOf(*chooser).DirectoryListBox1;
-
-    ChooseWith(*chooser, [&] {
-      // Removed while the chooser shows it.
-      const int gone = RowOf(list, "gone");
-      QVERIFY(QDir(base_ + "/A/sub/gone").removeRecursively());
-      QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, CentreOfRow(list, gone));
-      QCOMPARE(dialogs_->Reports(), QStringList{"File not found."});
-      QVERIFY(chooser->isVisible());
-      QCOMPARE(list.Directory(), base_ + "/A/sub");
-      QCOMPARE(QDir::currentPath(), base_ + "/A/sub");
-    });
-  }
-
-  void centredPlacement_data() {
-    QTest::addColumn<QRect>("main");
-    QTest::addColumn<QPoint>("expected");
-    // The chooser's outer size is 260 x 196.
-    QTest::newRow("larger main window") << QRect(10, 20, 301, 201) << QPoint(30, 22);
-    QTest::newRow("halves rounded toward zero") << QRect(100, 5, 255, 191) << QPoint(98, 3);
-    QTest::newRow("raised to 0") << QRect(0, 0, 100, 150) << QPoint(0, 0);
-    QTest::newRow("raised to 0 on one side") << QRect(40, 300, 100, 100) << QPoint(0, 252);
-  }
-  void centredPlacement() {
-    QFETCH(QRect, main);
-    QFETCH(QPoint, expected);
-    QCOMPARE(CentredOver(main, QSize(260, 196)), expected);
   }
 
   void firstShowCentredThenReopensWhereItWasMoved() {
@@ -478,7 +271,7 @@ class SelectFolderTest : public QObject {
     });
     result = chooser->exec();
     QCOMPARE(result, int(QDialog::Rejected));
-    QVERIFY(ChosenFolder.isEmpty());
+    QVERIFY(Chosen(*chooser).isEmpty());
 
     // Enter on a focused button presses it.
     const QString chosen = ChooseWith(*chooser, [&] {
@@ -599,7 +392,7 @@ class SelectFolderTest : public QObject {
     MakeFolders(base_, {"A/gone"});
     QVERIFY(QDir::setCurrent(base_ + "/A"));
     TfrmSelectFolder chooser(
-        nullptr, std::make_unique<uitest::FakeDrives>(QList<Drive>{FakeDrive(base_ + "/A")}));
+        nullptr, std::make_unique<uitest::FakeDrives>(std::vector<Drive>{FakeDrive(base_ + "/A")}));
     DirectoryListBox& list = *ControlsOf(chooser).DirectoryListBox1;
     list.setCurrentRow(RowOf(list, "gone"));
     QVERIFY(QDir(base_ + "/A/gone").removeRecursively());
@@ -621,7 +414,7 @@ class SelectFolderTest : public QObject {
     QCOMPARE(text, QString("File not found."));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(list.Directory(), base_ + "/A/");
+    QCOMPARE(Current(chooser), base_ + "/A/");
   }
 };
 

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/ArchiveWriter.h"
 #include "ui/DialogSeam.h"
@@ -104,12 +106,17 @@ class FakeDialogs : public brindle::ui::DialogSeam {
 // Offers the drives it is given, in place of the machine's.
 class FakeDrives final : public brindle::ui::DriveProvider {
  public:
-  explicit FakeDrives(QList<brindle::ui::Drive> drives) : drives_(std::move(drives)) {}
-  QList<brindle::ui::Drive> Drives() const override { return drives_; }
+  explicit FakeDrives(std::vector<brindle::ui::Drive> drives) : drives_(std::move(drives)) {}
+  std::vector<brindle::ui::Drive> Drives() const override { return drives_; }
 
  private:
-  QList<brindle::ui::Drive> drives_;
+  std::vector<brindle::ui::Drive> drives_;
 };
+
+// A drive of the tests' own at a folder.
+inline brindle::ui::Drive FakeDrive(const QString& mountPoint) {
+  return {QFile::encodeName(mountPoint).toStdString(), {}, brindle::ui::DriveKind::Fixed};
+}
 
 // The control of `window` with the fixed object name `name`. Controls are
 // the window's own children; a missing one ends the test program.
@@ -175,13 +182,14 @@ inline QString WriteArchive(const brindle::testing::TempDir& folder, const std::
   return QString::fromStdString(path.string());
 }
 
-// Runs check once the next modal window is up (for the real dialogs, which
-// only return when closed). The check must close what it opened.
+// Runs check once the next modal dialog is up (for the real dialogs, which
+// only return when closed); the progress window, modal while a command
+// runs, is no dialog. The check must close what it opened.
 inline void WhenModalShows(std::function<void(QWidget*)> check) {
   auto* poll = new QTimer;
   poll->setInterval(10);
   QObject::connect(poll, &QTimer::timeout, [poll, check] {
-    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!modal || !modal->isVisible()) return;
     poll->stop();
     poll->deleteLater();

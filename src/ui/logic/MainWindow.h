@@ -1,0 +1,121 @@
+#pragma once
+
+// The main window Form1's logic: it loads an archive, shows its directories
+// in the tree and, for the directory clicked, its entries in the list; its
+// extraction buttons start the batch commands. It holds the open archive
+// and the window's state, runs the commands in their order, words their
+// texts and boxes, and sends each failure where it goes: the batch box, or
+// else the application's error report.
+//
+// The load and both batches run on the progress window's worker thread;
+// the worker alone touches the open archive while it runs. A listing stays
+// on the GUI thread.
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/ByteSource.h"
+#include "archive/format/ArchiveState.h"
+#include "ui/logic/MainWindowFace.h"
+#include "ui/logic/PrivateFolder.h"
+
+namespace brindle::ui::logic {
+
+class AboutBox;
+class FolderChooser;
+class ProgressWindow;
+
+class MainWindow {
+ public:
+  // Calls no face method.
+  explicit MainWindow(MainWindowFace& face);
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // The secondary windows' logic, made after this one at start-up. They
+  // must outlive this object's commands (the progress window waits for its
+  // worker when it goes).
+  void AttachWindows(ProgressWindow& progress, FolderChooser& folderChooser, AboutBox& about);
+
+  // The handlers the face forwards.
+  void Button2Click();    // "Load DAT"
+  void TreeView1Click();  // a click, or Enter or Space, in the tree
+  void Button3Click();    // "Exit"
+  void Button4Click();    // "Extract folder"
+  void Button5Click();    // "Extract file(s)"
+  void Button1Click();    // "About..."
+  // A double click on row `row` (-1: on no row): the entry is written to
+  // this window's private temporary folder and opened with the desktop's
+  // application for its type.
+  void ListView1DblClick(std::int32_t row);
+  // Selected rows dragged out of the list: their entries are written, as
+  // "Extract file(s)" writes them, into a new folder inside the private
+  // temporary folder, and those files are dragged.
+  void ListView1DragOut();
+
+  // Loads the archive at path as "Load DAT" does once its dialog has chosen
+  // it: a file dropped on the window, the archive named on the command line.
+  void LoadArchive(const std::string& path);
+  // Whether a file dropped on the window now would be loaded.
+  bool TakesDrop() const { return !CommandRunning(); }
+
+  // True while a command that shows the progress window runs.
+  bool CommandRunning() const;
+
+  // The open archive and its directory index. Not to be used while a
+  // command runs.
+  const brindle::ArchiveState& Archive() const { return archive_; }
+
+  // Opens the file "Load DAT" chose, on the worker thread: the archive's
+  // file by default. Tests put a source of their own here.
+  using ArchiveOpener = std::function<std::unique_ptr<brindle::ByteSource>(const std::string&)>;
+  void SetArchiveOpener(ArchiveOpener opener) { openArchive_ = std::move(opener); }
+
+ private:
+  // What a batch does once it has written everything, in place of saying
+  // "Done extracting files!"; writtenName is the name of the last entry it
+  // wrote.
+  using BatchDone = std::function<void(const std::string& writtenName)>;
+  enum class BatchSelection { EveryEntry, SelectedRows };
+
+  void RunBatch(BatchSelection selection);
+  void StartBatch(BatchSelection selection, int directory, std::vector<bool> selectedRows,
+                  std::string folder, BatchDone done);
+  void FinishBatch(std::exception_ptr failure, int directory, const std::string& writtenName,
+                   const BatchDone& done);
+  void FinishLoad(std::exception_ptr failure);
+  std::vector<bool> RowSelection() const;
+  const std::string& PrivateFolderPath();
+  // The face a box shown now stands over: the progress window while it is
+  // up, else this window.
+  BoxFace& TopFace();
+
+  MainWindowFace& face_;
+  ProgressWindow* progress_ = nullptr;
+  FolderChooser* folderChooser_ = nullptr;
+  AboutBox* about_ = nullptr;
+
+  brindle::ArchiveState archive_;
+  ArchiveOpener openArchive_;
+  // The directory names of the last load, as the tree shows them.
+  std::vector<std::string> directoryNames_;
+  // The names a running load has read, handed to the tree when it ends.
+  std::vector<std::string> loadedNames_;
+  // The directory the list was last filled from, or -1 when it shows none:
+  // the rows "Extract file(s)" pairs with entries.
+  int listedDirectory_ = -1;
+  std::int32_t rowCount_ = 0;
+  // Where a double click writes the entry it opens and a drag out the
+  // entries it carries; made at the first one and removed with its contents
+  // when this window goes.
+  std::unique_ptr<PrivateFolder> privateFolder_;
+  // Drags out so far: each writes into a folder of its own.
+  int dragsOut_ = 0;
+};
+
+}  // namespace brindle::ui::logic

@@ -1,0 +1,17 @@
+#include "ui/logic/PrivateFolder.h"
+
+#include "ui/logic/FolderPaths.h"
+
+namespace brindle::ui::logic {
+
+std::string PrivateFoldersParent() {
+  return TemporaryFolder();
+}
+
+PrivateFolder::PrivateFolder() : folder_(PrivateFoldersParent(), kPrivateFolderPrefix) {}
+
+void RemoveAbandonedPrivateFolders() {
+  brindle::RemoveAbandonedPrivateFolders(PrivateFoldersParent(), kPrivateFolderPrefix);
+}
+
+}  // namespace brindle::ui::logic
