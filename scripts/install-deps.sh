@@ -37,6 +37,7 @@ packages=(
   g++-mingw-w64-x86-64-posix
   googletest
   wine64
+  xvfb
   ccache
 )
 

@@ -35,9 +35,39 @@ cmake --build "$build/host" -j "$jobs" --target cli_tests
 # One wine session for the whole run: started here with its helper
 # processes cut off from this script's output (else they hold the tests'
 # pipes open and every run waits for them), and ended on the way out.
-trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
+xvfb_pid=
+cleanup() {
+  "$wineserver" -k >/dev/null 2>&1 || true
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+
+# The windowed program's test makes real windows: a virtual X display of its
+# own (Xvfb picks a free display number and writes it to the pipe). Without
+# Xvfb the test says it has no display and is skipped.
+if command -v Xvfb >/dev/null; then
+  display_file="$build/xvfb-display"
+  rm -f "$display_file"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    sleep 0.1
+  done
+  if [ -s "$display_file" ]; then
+    export DISPLAY=":$(head -n1 "$display_file")"
+    echo "windows under wine on the virtual display $DISPLAY"
+  else
+    echo "Xvfb did not start: the window test will be skipped"
+  fi
+fi
+
 "$wineserver" -p >/dev/null 2>&1 </dev/null || true  # (one may be running already)
 "$wine" wineboot >/dev/null 2>&1 </dev/null
+# Wine draws the windows' frames and captions itself, as Windows does: there
+# is no window manager on the virtual display, and the pictures the window
+# test saves show the whole window.
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 </dev/null
 
 # Now and then a wine process loses its connection to the wine server
 # ("wine client error:0: recvmsg: Connection reset by peer") and its test

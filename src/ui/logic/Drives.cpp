@@ -23,8 +23,7 @@ std::string CleanPath(const std::string& path) {
   std::string cleaned;
   std::size_t start = 0;
   while (start <= path.size()) {
-    std::size_t end = start;
-    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    const std::size_t end = NextSeparator(path, start);
     const std::string part = path.substr(start, end - start);
     if (start == 0) {
       cleaned = part;

@@ -25,14 +25,11 @@ std::vector<std::string> FoldersInside(const std::string& folder) {
   return names;
 }
 
-bool HasSeparatorOrZero(const std::string& name) {
-  return std::any_of(name.begin(), name.end(), [](char c) { return c == '\0' || IsSeparator(c); });
-}
-
 // Creates exactly one folder; its parent must exist. Names that would leave
 // the current folder or name something else are refused.
 bool CreateOneFolder(const std::string& parent, const std::string& name) {
-  if (parent.empty() || name.empty() || name == "." || name == ".." || HasSeparatorOrZero(name)) {
+  if (parent.empty() || name.empty() || name == "." || name == ".." ||
+      HasSeparatorOrStrayZero(name)) {
     return false;
   }
   return brindle::MakeFolder(ChildFolder(parent, name), brindle::FolderAccess::Everyone).Made();
@@ -114,8 +111,7 @@ void FolderChooser::Fill() {
     std::string walked = root_;
     std::size_t start = root_.size();
     while (start < path_.size()) {
-      std::size_t end = start;
-      while (end < path_.size() && !IsSeparator(path_[end])) ++end;
+      const std::size_t end = NextSeparator(path_, start);
       const std::string name = path_.substr(start, end - start);
       if (!name.empty()) {
         walked = ChildFolder(walked, name);

@@ -1,5 +1,6 @@
 #include "ui/logic/FolderPaths.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #ifdef _WIN32
@@ -39,8 +40,43 @@ bool IsSeparator(char c) {
 #endif
 }
 
+namespace {
+
+// The length of the character that starts at path[at].
+std::size_t CharacterLength(const std::string& path, std::size_t at) {
+#ifdef _WIN32
+  if (path[at] == '\0') return std::min<std::size_t>(3, path.size() - at);
+#else
+  (void)path;
+  (void)at;
+#endif
+  return 1;
+}
+
+}  // namespace
+
+std::size_t NextSeparator(const std::string& path, std::size_t from) {
+  std::size_t at = from;
+  while (at < path.size() && !IsSeparator(path[at])) at += CharacterLength(path, at);
+  return std::min(at, path.size());
+}
+
 bool EndsWithSeparator(const std::string& path) {
-  return !path.empty() && IsSeparator(path.back());
+  std::size_t last = path.size();
+  for (std::size_t at = 0; at < path.size(); at += CharacterLength(path, at)) last = at;
+  return last < path.size() && IsSeparator(path[last]);
+}
+
+bool HasSeparatorOrStrayZero(const std::string& name) {
+  for (std::size_t at = 0; at < name.size(); at += CharacterLength(name, at)) {
+    if (IsSeparator(name[at])) return true;
+#ifdef _WIN32
+    if (name[at] == '\0' && name.size() - at < 3) return true;
+#else
+    if (name[at] == '\0') return true;
+#endif
+  }
+  return false;
 }
 
 std::string ChildFolder(const std::string& folder, const std::string& name) {

@@ -18,6 +18,17 @@ inline constexpr char kSeparator = '/';
 bool IsSeparator(char c);
 bool EndsWithSeparator(const std::string& path);
 
+// The position of the first separator at or after from (a character's
+// first byte), or the path's size when there is none. On Windows a
+// character above U+00FF is a zero byte and its two UTF-16 bytes
+// (WideNames.h), which may look like a separator or a zero: they are
+// stepped over as one character.
+std::size_t NextSeparator(const std::string& path, std::size_t from);
+
+// Whether a name holds a separator, or a zero byte that stands for no
+// character (on Windows a zero byte leads a character above U+00FF).
+bool HasSeparatorOrStrayZero(const std::string& name);
+
 // `name` inside `folder`, with a separator between them unless the folder
 // already ends with one.
 std::string ChildFolder(const std::string& folder, const std::string& name);
