@@ -13,9 +13,11 @@
 namespace brindle::ui::logic {
 namespace {
 
+#ifdef _WIN32
 std::string PathBytes(const std::u16string& text) {
   return BytesFromWide(text);
 }
+#endif
 
 TEST(FolderPaths, SplitOnlyAtSeparatorsAndTakeWideCharactersWhole) {
 #ifdef _WIN32
