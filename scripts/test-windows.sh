@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the core, brindle-cli.exe and the core tests for 64-bit
-# Windows (MinGW-w64) and runs the tests under wine: the core tests and the
-# fuzz corpus replays as Windows programs, and the command-line tests from
+# Cross-builds the core, the window logic, brindle-cli.exe and their tests
+# for 64-bit Windows (MinGW-w64) and runs the tests under wine: the core
+# tests, the window logic's tests and the fuzz corpus replays as Windows
+# programs, and the command-line tests from
 # the build machine against brindle-cli.exe. The wine prefix lives in the
 # build folder, never in the home folder. Called by scripts/test.sh.
 set -euo pipefail

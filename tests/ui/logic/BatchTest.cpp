@@ -424,7 +424,8 @@ TEST_F(BatchTest, DragOutCarriesTheSelectedEntriesAsFiles) {
   EXPECT_FALSE(windows_.mainFace.progressShownAtDrag);
   Files dragged;
   for (const std::string& path : windows_.mainFace.draggedFiles[0]) {
-    dragged[std::filesystem::path(path).filename().string()] = brindle::testing::ReadFile(path);
+    // The name by its bytes: a path's own conversion would make it UTF-8.
+    dragged[path.substr(path.find_last_of("/\\") + 1)] = brindle::testing::ReadFile(path);
   }
   EXPECT_EQ(dragged, (Files{{"CAF\xC9.TXT", BytesOf("Latin-1 name")},
                             {"ONE.TXT", BytesOf("first entry")},
