@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Cross-builds the core, the window logic, brindle-cli.exe and their tests
-# for 64-bit Windows (MinGW-w64) and runs the tests under wine: the core
-# tests, the window logic's tests and the fuzz corpus replays as Windows
-# programs, and the command-line tests from
-# the build machine against brindle-cli.exe. The wine prefix lives in the
+# Cross-builds the core, the window logic, brindle.exe, brindle-cli.exe and
+# their tests for 64-bit Windows (MinGW-w64) and runs the tests under wine:
+# the core tests, the window logic's tests, the fuzz corpus replays and the
+# windows' test (on a virtual X display) as Windows programs, the zip's
+# check, and the command-line tests from the build machine against
+# brindle-cli.exe. The wine prefix lives in the
 # build folder, never in the home folder. Called by scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,7 +45,7 @@ cleanup() {
 trap cleanup EXIT
 
 # The windowed program's test makes real windows: a virtual X display of its
-# own (Xvfb picks a free display number and writes it to the pipe). Without
+# own (Xvfb picks a free display number and writes it to a file). Without
 # Xvfb the test says it has no display and is skipped.
 if command -v Xvfb >/dev/null; then
   display_file="$build/xvfb-display"
