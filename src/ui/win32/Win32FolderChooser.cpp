@@ -203,8 +203,20 @@ void Win32FolderChooser::OnCommand(int id, int code) {
       if (code == BN_CLICKED)
         Forward([](ui::logic::FolderChooser& logic) { logic.Button3Click(); });
       break;
+    case IDOK:
+      // Enter where the control with the focus takes no Enter of its own:
+      // in the folder list it opens the highlighted folder. There is no
+      // default button.
+      if (GetFocus() == folders_) {
+        const int row = static_cast<int>(SendMessageW(folders_, LB_GETCURSEL, 0, 0));
+        if (row >= 0) {
+          Forward([row](ui::logic::FolderChooser& logic) { logic.DirectoryListBox1Open(row); });
+        }
+      }
+      break;
     default:
-      // IDOK and IDCANCEL from Enter and Escape: no default or cancel button.
+      // IDCANCEL from Escape: there is no cancel button, and Escape does
+      // nothing.
       break;
   }
 }

@@ -412,6 +412,7 @@ TEST_F(Win32Face, TheChooserChangesDrivesAndMakesFolders) {
   HWND drives = ChooserControl(kChooserDriveComboBox1);
   HWND folders = ChooserControl(kChooserDirectoryListBox1);
   std::wstring rootAfterChange, firstItemAfterChange;
+  std::string pathBeforeEnter, pathAfterEnter;
   bool cancelled = false;
   WhenShown(Chooser(), [&] {
     SavePicture(Chooser(), "win32-folder-chooser");
@@ -436,14 +437,29 @@ TEST_F(Win32Face, TheChooserChangesDrivesAndMakesFolders) {
     // "New Folder" with the prompt dismissed makes "New Folder".
     dialogs.folderNames.push_back(std::nullopt);
     Click(ChooserControl(kChooserButton1));
-    cancelled = true;
-    Click(ChooserControl(kChooserButton3));
+    // Enter in the folder list opens the highlighted folder: the key goes
+    // through the chooser's own message loop, as a person's would. The
+    // path's second item is its parent.
+    SetFocus(folders);
+    SendMessageW(folders, LB_SETCURSEL, 1, 0);
+    pathBeforeEnter = windows->folderChooser.CurrentFolder();
+    PostMessageW(folders, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageW(folders, WM_KEYUP, VK_RETURN, 0);
+    WhenShown(Chooser(), [&] {
+      pathAfterEnter = windows->folderChooser.CurrentFolder();
+      cancelled = true;
+      Click(ChooserControl(kChooserButton3));
+    });
   });
   Click(MainControl(kMainButton4));
   ASSERT_TRUE(PumpUntil([&] { return cancelled && Idle(); }));
   EXPECT_EQ(firstItemAfterChange, rootAfterChange);
   EXPECT_EQ(rootAfterChange.size(), 3u) << "a drive's root, such as Z:\\";
   EXPECT_TRUE(fs::is_directory(fixture.folder / "New Folder"));
+  // "New Folder" moved the list into the new folder; Enter on the second
+  // item of the path went up to that folder.
+  EXPECT_NE(pathAfterEnter, pathBeforeEnter);
+  EXPECT_EQ(pathAfterEnter, windows->folderChooser.Items()[1].folder);
   // Cancelled: nothing extracted, no box.
   EXPECT_TRUE(dialogs.boxes.empty());
   EXPECT_FALSE(IsWindowVisible(Chooser()));
