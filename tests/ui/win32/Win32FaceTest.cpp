@@ -86,6 +86,9 @@ bool PumpUntil(const std::function<bool()>& done, int milliseconds = 20000) {
     if (std::chrono::steady_clock::now() > end) return false;
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      // As the program's own loop: the dialog keys for the active window.
+      HWND active = GetActiveWindow();
+      if (active && IsDialogMessageW(active, &message)) continue;
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
@@ -401,6 +404,20 @@ TEST_F(Win32Face, AFileDroppedOnTheWindowLoadsAndTabMovesInTheGivenOrder) {
     at = GetNextDlgTabItem(Main(), at, FALSE);
     EXPECT_EQ(at, expected) << "after control " << GetDlgCtrlID(at);
   }
+
+  // Enter on a node of the tree lists it, as a click does; an arrow key
+  // only moves the selection.
+  HWND tree = MainControl(kMainTreeView1);
+  HWND list = MainControl(kMainListView1);
+  SetForegroundWindow(Main());
+  SetFocus(tree);
+  TreeView_SelectItem(tree, TreeView_GetNextSibling(tree, TreeView_GetRoot(tree)));
+  Pump(50);
+  EXPECT_EQ(ListView_GetItemCount(list), 0);
+  PostMessageW(tree, WM_KEYDOWN, VK_RETURN, 0);
+  PostMessageW(tree, WM_KEYUP, VK_RETURN, 0);
+  ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list) == 3; }));
+  EXPECT_EQ(TextOf(MainControl(kMainLabel1)), L"3 files in this folder");
 }
 
 TEST_F(Win32Face, TheChooserChangesDrivesAndMakesFolders) {
