@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "ui/logic/Placement.h"
 #include "ui/win32/Win32Controls.h"
 #include "ui/win32/Win32Window.h"
 
@@ -50,11 +51,10 @@ class TextPrompt final : public Win32Window {
     if (owner && GetWindowRect(owner, &ownerPlace)) {
       RECT mine;
       GetWindowRect(Handle(), &mine);
-      const int left =
-          ownerPlace.left + ((ownerPlace.right - ownerPlace.left) - (mine.right - mine.left)) / 2;
-      const int top =
-          ownerPlace.top + ((ownerPlace.bottom - ownerPlace.top) - (mine.bottom - mine.top)) / 2;
-      SetWindowPos(Handle(), nullptr, left < 0 ? 0 : left, top < 0 ? 0 : top, 0, 0,
+      const ui::logic::Point place = ui::logic::CentredOver(
+          ownerPlace.left, ownerPlace.top, ownerPlace.right - ownerPlace.left,
+          ownerPlace.bottom - ownerPlace.top, mine.right - mine.left, mine.bottom - mine.top);
+      SetWindowPos(Handle(), nullptr, place.x, place.y, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     MakeControl(Handle(), -1, L"STATIC", prompt, WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0,

@@ -29,6 +29,7 @@
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"
 #include "ui/GatedSource.h"
+#include "ui/WindowArchives.h"
 #include "ui/logic/FolderChooser.h"
 #include "ui/win32/Win32Controls.h"
 #include "ui/win32/Win32Dialogs.h"
@@ -47,6 +48,7 @@ using brindle::testing::TestDirectory;
 using brindle::testing::TestEntry;
 using brindle::ui::logic::Box;
 using brindle::ui::logic::BoxIcon;
+using windowtest::Pattern;
 
 // Answers the dialogs the face opens and remembers every box, with the
 // window it was shown over.
@@ -177,12 +179,6 @@ std::map<std::string, Bytes> FilesIn(const fs::path& folder) {
     }
   }
   return files;
-}
-
-Bytes Pattern(std::size_t size) {
-  Bytes out(size);
-  for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<std::uint8_t>(i * 131 + i / 256);
-  return out;
 }
 
 const fs::path& PictureFolder() {
