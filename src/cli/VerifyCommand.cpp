@@ -5,21 +5,48 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <vector>
 
-#include "archive/entry/EntryVerification.h"
+#include "archive/entry/ArchiveVerification.h"
 #include "cli/Commands.h"
 #include "cli/ProgressBar.h"
 
 namespace brindle::cli {
 namespace {
 
-struct Totals {
-  std::int64_t directories = 0;
-  std::int64_t unreadableDirectories = 0;
-  std::int64_t entries = 0;
-  std::int64_t damaged = 0;
-  std::int64_t bytes = 0;
+// Each damaged entry and each unreadable directory gets its line, below
+// the progress bar.
+class PrintedReport final : public VerificationReport {
+ public:
+  PrintedReport(ProgressBar& bar, Whereabouts& where, const DirectoryIndex& index)
+      : bar_(bar), where_(where), index_(index) {}
+
+  ProgressHook& EnterDirectory(std::int64_t directory, const VerificationTotals& soFar) override {
+    where_.EnterDirectory(directory, index_.Name(directory));
+    return progress_.emplace(bar_, soFar.entries);
+  }
+  void Checked(std::int64_t, std::int32_t k, const EntryRecord& record,
+               const EntryVerdict& verdict) override {
+    bar_.AddBytes(verdict.produced);
+    if (verdict.Sound()) return;
+    bar_.Clear();
+    Print(PlaceText(where_.EntryPlace(k, record.FileName), NameTargetOf(STDOUT_FILENO)) + ": " +
+          DamageText(verdict, record.Size) + "\n");
+  }
+  void Unreadable(std::int64_t, const Failure& failure) override {
+    // The records behind a failure cannot be found; the other directories,
+    // whose blocks the index knows, are still checked.
+    bar_.Clear();
+    Print(where_.Place(failure.Place(), NameTargetOf(STDOUT_FILENO)) + ": " + failure.Text() +
+          "; the rest of the directory is not checked\n");
+  }
+
+ private:
+  ProgressBar& bar_;
+  Whereabouts& where_;
+  const DirectoryIndex& index_;
+  std::optional<DirectoryProgress> progress_;
 };
 
 }  // namespace
@@ -33,44 +60,13 @@ int RunVerify(const VerifyOptions& options, Whereabouts& where) {
   ProgressBar bar;
   if (bar.Shown()) bar.SetTotalEntries(CountEntries(state, directories));
 
-  Totals totals;
-  TransferBuffer buffer;
-  SharedDataVerdicts shared;
-  for (std::int64_t i : directories) {
-    where.EnterDirectory(i, index.Name(i));
-    ++totals.directories;
-    DirectoryProgress progress(bar, totals.entries);
-    auto report = [&](std::int32_t k, const EntryRecord& record, const EntryVerdict& verdict) {
-      ++totals.entries;
-      totals.bytes += verdict.produced;
-      bar.AddBytes(verdict.produced);
-      if (verdict.Sound()) return;
-      ++totals.damaged;
-      bar.Clear();
-      Print(PlaceText(where.EntryPlace(k, record.FileName), NameTargetOf(STDOUT_FILENO)) + ": " +
-            DamageText(verdict, record.Size) + "\n");
-    };
-    try {
-      VerifyDirectory(state, i, progress, report, buffer, &shared);
-    } catch (const Failure& failure) {
-      // The records behind a failure cannot be found; the other
-      // directories, whose blocks the index knows, are still checked.
-      ++totals.unreadableDirectories;
-      bar.Clear();
-      Print(where.Place(failure.Place(), NameTargetOf(STDOUT_FILENO)) + ": " + failure.Text() +
-            "; the rest of the directory is not checked\n");
-    }
-  }
+  PrintedReport report(bar, where, index);
+  const VerificationTotals totals = VerifyDirectories(state, directories, report);
   where.LeaveDirectory();
   bar.Clear();
 
-  Print(std::to_string(totals.directories) + " directories, " + std::to_string(totals.entries) +
-        " entries: " + std::to_string(totals.entries - totals.damaged) + " sound, " +
-        std::to_string(totals.damaged) + " damaged, " +
-        std::to_string(totals.unreadableDirectories) + " directories unreadable; " +
-        std::to_string(totals.bytes) + " bytes decoded\n");
-  bool sound = totals.damaged == 0 && totals.unreadableDirectories == 0;
-  return sound ? kExitSuccess : kExitFailure;
+  Print(totals.Text() + "\n");
+  return totals.Sound() ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace brindle::cli

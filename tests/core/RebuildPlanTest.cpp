@@ -383,6 +383,12 @@ TEST_F(Editing, SavesWhatRepackWritesFromTheSameFiles) {
   edits.Replace(state, {0, 3}, Picked("a.new"));  // the second "A": the one with a file
   edits.Add(state, 2, "NEW.TXT", Picked("new.txt"));
   edits.Remove({0, 2});  // "B"
+  // A new directory holding one file, and one left empty, which is not
+  // written.
+  const std::int64_t maps = edits.NewDirectory(state, "MAPS");
+  EXPECT_EQ(maps, 3);
+  edits.Add(state, maps, "LEVEL.MAP", Picked("new.txt"));
+  EXPECT_EQ(edits.NewDirectory(state, "empty"), 4);
   EXPECT_TRUE(edits.Pending());
   EXPECT_EQ(*edits.ReplacementOf({0, 3}), Picked("a.new"));
   EXPECT_TRUE(edits.Removed({0, 2}));
@@ -391,14 +397,16 @@ TEST_F(Editing, SavesWhatRepackWritesFromTheSameFiles) {
   const RebuildSummary summary = edits.Save(state, (work / "scratch").string(),
                                             (work / "EDITED.DAT").string(), false, {}, report);
   EXPECT_EQ(summary.replaced, 1);
-  EXPECT_EQ(summary.added, 1);
+  EXPECT_EQ(summary.added, 2);
   EXPECT_EQ(summary.removed, 1);
   EXPECT_EQ(summary.bytes, static_cast<std::int64_t>(fs::file_size(work / "EDITED.DAT")));
   // The working folder is gone.
   EXPECT_TRUE(fs::is_empty(work / "scratch"));
 
   const ReadBack edited = Read(work / "EDITED.DAT");
-  ASSERT_EQ(edited.entries.size(), 3u);
+  ASSERT_EQ(edited.entries.size(), 4u);
+  EXPECT_EQ(edited.entries[3].front(),
+            (std::pair<std::string, Bytes>{"LEVEL.MAP", BytesOf("added text")}));
   EXPECT_EQ(edited.entries[0][1], (std::pair<std::string, Bytes>{"A", BytesOf("new a")}));
   EXPECT_EQ(edited.entries[0].size(), 3u);
   EXPECT_EQ(edited.entries[2].back(),
@@ -409,6 +417,7 @@ TEST_F(Editing, SavesWhatRepackWritesFromTheSameFiles) {
   // way, with B removed.
   WriteFile(folder() / "misc" / "A", BytesOf("new a"));
   WriteFile(folder() / "data" / "text" / "NEW.TXT", BytesOf("added text"));
+  WriteFile(folder() / "MAPS" / "LEVEL.MAP", BytesOf("added text"));
   RebuildRequest request;
   ArchiveState again;
   Load(again);
@@ -424,6 +433,7 @@ TEST_F(Editing, SavesWhatRepackWritesFromTheSameFiles) {
 
   edits.Discard();
   EXPECT_FALSE(edits.Pending());
+  EXPECT_TRUE(edits.NewDirectories().empty());
 }
 
 TEST_F(Editing, RefusesEditsNoFileCanStandFor) {
@@ -451,6 +461,17 @@ TEST_F(Editing, RefusesEditsNoFileCanStandFor) {
        "an entry's name takes 1 to 255 bytes"},
       {"a directory without a folder", [&] { edits.Add(state, 1, "N", Picked("new.txt")); },
        "the directory \"..\" has a name no folder can have"},
+      // On Windows a character above U+00FF comes as a zero byte and two bytes.
+      {"a name that is not Latin-1",
+       [&] { edits.Add(state, 0, std::string("x\0\x04\x14", 4), Picked("new.txt")); },
+       "an entry's name holds a character that is not Latin-1"},
+      {"a new directory an archive's directory has, in capitals",
+       [&] { edits.NewDirectory(state, "DATA\\Text"); },
+       "the archive has a directory \"data\\text\" already"},
+      {"a new directory with a part extract refuses",
+       [&] { edits.NewDirectory(state, "maps\\.."); }, "\"maps\\..\" cannot be a directory's name"},
+      {"a new directory without a name", [&] { edits.NewDirectory(state, ""); },
+       "a directory's name takes 1 to 255 bytes"},
   };
   for (const auto& c : cases) {
     try {

@@ -1,5 +1,6 @@
 #include "archive/write/ArchiveEdits.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "archive/ByteSource.h"
@@ -16,6 +17,22 @@ namespace {
 
 std::string FolderKey(const PlannedDirectory& directory) {
   return brindle::FolderKey(*directory.folder);
+}
+
+// The checks every new name takes, of an entry or a directory's part.
+void RequireNameBytes(const std::string& name, const char* what) {
+  if (name.empty() || name.size() > kMaxNameBytes) {
+    throw EditFailure(std::string(what) + " takes 1 to " + std::to_string(kMaxNameBytes) +
+                      " bytes");
+  }
+  // On Windows a character above U+00FF reaches us as a zero byte and its
+  // two UTF-16 bytes; an archive's names are single bytes, shown as
+  // Latin-1, so such a name has no form there.
+  if (name.find('\0') != std::string::npos) {
+    throw EditFailure(std::string(what) +
+                      " holds a character that is not Latin-1, which an archive's names "
+                      "cannot hold");
+  }
 }
 
 const PlannedDirectory& DirectoryOf(const RebuildPlan& plan, std::int64_t directory) {
@@ -91,6 +108,8 @@ class SummaryKeeper final : public RebuildReport {
 
 std::optional<EntryPlace> ArchiveEdits::EntryForFile(ArchiveState& archive, std::int64_t directory,
                                                      const std::string& name) {
+  // A new directory has no entries.
+  if (directory >= archive.DirectoryCount()) return std::nullopt;
   const RebuildPlan plan = PlanFromArchive(archive, {});
   const PlannedDirectory& shown = DirectoryOf(plan, directory);
   if (!shown.folder) return std::nullopt;
@@ -125,11 +144,20 @@ void ArchiveEdits::Replace(ArchiveState& archive, const EntryPlace& place,
 
 void ArchiveEdits::Add(ArchiveState& archive, std::int64_t directory, const std::string& name,
                        const std::string& file) {
-  if (name.empty() || name.size() > kMaxNameBytes) {
-    throw EditFailure("an entry's name takes 1 to " + std::to_string(kMaxNameBytes) + " bytes");
-  }
+  RequireNameBytes(name, "an entry's name");
   if (!IsSafeFileName(name)) {
     throw EditFailure("\"" + name + "\" cannot be an entry's name: extract would refuse it");
+  }
+  const std::int64_t existing = archive.DirectoryCount();
+  if (directory >= existing &&
+      directory < existing + static_cast<std::int64_t>(newDirectories_.size())) {
+    // A new directory holds only what was added to it: a name added before
+    // (as the folder tells names apart) gets the new file.
+    std::map<std::string, std::string>& files = added_[directory];
+    std::erase_if(
+        files, [&](const auto& added) { return CollisionKey(added.first) == CollisionKey(name); });
+    files[name] = file;
+    return;
   }
   const RebuildPlan plan = PlanFromArchive(archive, {});
   const PlannedDirectory& target = DirectoryOf(plan, directory);
@@ -148,7 +176,42 @@ void ArchiveEdits::Add(ArchiveState& archive, std::int64_t directory, const std:
   if (FolderEntry(plan, key, name)) {
     throw EditFailure("an entry named \"" + name + "\" is there already: replace it instead");
   }
-  added_[directory][name] = file;
+  std::map<std::string, std::string>& files = added_[directory];
+  std::erase_if(files,
+                [&](const auto& added) { return CollisionKey(added.first) == CollisionKey(name); });
+  files[name] = file;
+}
+
+std::int64_t ArchiveEdits::NewDirectory(ArchiveState& archive, const std::string& name) {
+  RequireNameBytes(name, "a directory's name");
+  std::vector<std::string> parts;
+  try {
+    parts = SubfolderParts(name);
+  } catch (const RefusedNameFailure&) {
+    throw EditFailure("\"" + name + "\" cannot be a directory's name: extract would refuse it");
+  }
+  for (const std::string& part : parts) {
+    if (!IsSafeFileName(part)) {
+      throw EditFailure("\"" + name + "\" cannot be a directory's name: extract would refuse it");
+    }
+  }
+  // Extract writes a directory to the folder of its name in small letters.
+  const std::string key = brindle::FolderKey(SubfolderParts(LowerCaseName(name)));
+  const RebuildPlan plan = PlanFromArchive(archive, {});
+  for (const PlannedDirectory& directory : plan.directories) {
+    if (directory.folder && FolderKey(directory) == key) {
+      throw EditFailure("the archive has a directory \"" + LowerCaseName(directory.name) +
+                        "\" already: add the files to it instead");
+    }
+  }
+  for (const std::string& made : newDirectories_) {
+    if (brindle::FolderKey(SubfolderParts(LowerCaseName(made))) == key) {
+      throw EditFailure("the directory \"" + LowerCaseName(made) + "\" was made already");
+    }
+  }
+  newDirectories_.push_back(name);
+  newFolders_.push_back(std::move(parts));
+  return archive.DirectoryCount() + static_cast<std::int64_t>(newDirectories_.size()) - 1;
 }
 
 void ArchiveEdits::Remove(const EntryPlace& place) {
@@ -167,6 +230,8 @@ void ArchiveEdits::Discard() {
   replaced_.clear();
   added_.clear();
   removed_.clear();
+  newDirectories_.clear();
+  newFolders_.clear();
 }
 
 const std::string* ArchiveEdits::ReplacementOf(const EntryPlace& place) const {
@@ -188,6 +253,10 @@ RebuildSummary ArchiveEdits::Save(ArchiveState& archive, const std::string& work
   const std::string layoutPath = work.Path() + "/layout";
   const HeldFolder layout = MakeOutputFolder(layoutPath);
   const auto folderOf = [&](std::int64_t directory) {
+    const std::int64_t existing = static_cast<std::int64_t>(plan.directories.size());
+    if (directory >= existing) {
+      return OpenSubfolders(layout, newFolders_.at(static_cast<std::size_t>(directory - existing)));
+    }
     return OpenSubfolders(layout, *DirectoryOf(plan, directory).folder);
   };
   for (const auto& [place, file] : replaced_) {

@@ -14,13 +14,16 @@
 //
 // Entries are named by their directory (counting from 0) and their number
 // in it (counting from 1, in archive order), as a failure's place names
-// them.
+// them. New directories are numbered after the archive's, in the order they
+// were made; the new archive has them at its end, as repack adds new
+// folders: in byte order of their names, and only those that hold files.
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "archive/Failures.h"
 #include "archive/format/ArchiveState.h"
@@ -53,20 +56,34 @@ class ArchiveEdits {
   void Replace(ArchiveState& archive, const EntryPlace& place, const std::string& file);
 
   // File (a path) is added to directory under name. Fails with EditFailure
-  // when the name cannot be an entry's (empty, over 255 bytes, or a name
-  // extract refuses), when an entry already takes that name (replace that
-  // entry instead), or when the directory cannot take new files (it has no
+  // when the name cannot be an entry's (empty, over 255 bytes, a name
+  // extract refuses, or on Windows a character that is not Latin-1), when an entry already takes
+  // that name (replace that entry instead), or when the directory cannot take new files (it has no
   // folder, or a later directory with the same folder takes them). Adding a
   // name already added replaces the file.
   void Add(ArchiveState& archive, std::int64_t directory, const std::string& name,
            const std::string& file);
 
+  // A new directory named name (its folder's parts joined by '\', as pack
+  // names a new directory), kept until saved; returns its number. Fails
+  // with EditFailure when the name cannot be a directory's (empty, over 255
+  // bytes, a part extract refuses) or when a directory, of the archive or
+  // new, has that folder already (names compared as extract writes them:
+  // "MAPS" is the folder "maps").
+  std::int64_t NewDirectory(ArchiveState& archive, const std::string& name);
+  // The new directories' names, by number from the archive's count of
+  // directories on.
+  const std::vector<std::string>& NewDirectories() const { return newDirectories_; }
+
   // Leaves the entry out of the new archive; its replacement, if any, goes.
   void Remove(const EntryPlace& place);
-  // Takes back an added file.
+  // Takes back an added file; a new directory stays.
   void Unadd(std::int64_t directory, const std::string& name);
 
+  // Every change goes, new directories too.
   void Discard();
+  // Whether saving would write anything else than a copy: a new directory
+  // without files is nothing to save.
   bool Pending() const { return !replaced_.empty() || !added_.empty() || !removed_.empty(); }
 
   // The file that replaces an entry, if any; whether it is removed.
@@ -88,6 +105,8 @@ class ArchiveEdits {
   // By directory, then entry name: the file added.
   std::map<std::int64_t, std::map<std::string, std::string>> added_;
   std::set<EntryPlace> removed_;
+  std::vector<std::string> newDirectories_;
+  std::vector<std::vector<std::string>> newFolders_;
 };
 
 }  // namespace brindle
