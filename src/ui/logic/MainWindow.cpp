@@ -121,7 +121,8 @@ void MainWindow::Button2Click() {
 
 void MainWindow::LoadArchive(const std::string& path) {
   RunHandler(face_, [this, &path] {
-    if (CommandRunning()) return;
+    if (CommandRunning() || !MayLoseChanges()) return;
+    ForgetEdits();
     if (archive_.Loaded()) {
       archive_.Close();
       face_.ClearTree();
@@ -156,6 +157,7 @@ void MainWindow::FinishLoad(std::exception_ptr failure) {
   // buttons keep their state then.
   RunHandler(TopFace(), [this, failure] {
     if (failure) std::rethrow_exception(failure);
+    editable_ = true;
     face_.EnableButton(MainButton::Button4, true);
     face_.EnableButton(MainButton::Button5, true);
   });
@@ -178,9 +180,20 @@ void MainWindow::TreeView1Click() {
       return;
     }
 
+    entryRows_ = 0;
+    shownMarks_.clear();
+    addedRows_.clear();
+    if (directory >= archive_.DirectoryCount()) {
+      // A new directory: only the files added to it.
+      ShowEdits();
+      face_.SetLabel(std::to_string(rowCount_) + " files in this folder");
+      return;
+    }
+
     ListingProgress progress(face_);
     ListedRows rows(face_, rowCount_);
     const auto endListing = [this] {
+      entryRows_ = rowCount_;
       // The rows read so far stay; the report says why the rest is missing.
       face_.SetLabel("");
       face_.HideGauge();
@@ -188,6 +201,8 @@ void MainWindow::TreeView1Click() {
     try {
       const std::int32_t count = brindle::ListDirectory(
           archive_, directory, {.extended = face_.ExtendedChecked()}, progress, rows);
+      entryRows_ = rowCount_;
+      ShowEdits();
       face_.SetLabel(std::to_string(count) + " files in this folder");
     } catch (const brindle::Failure& failure) {
       // An entry whose record is cut behind its name still gets its row,
@@ -209,7 +224,7 @@ void MainWindow::TreeView1Click() {
 
 void MainWindow::Button3Click() {
   RunHandler(face_, [this] {
-    if (CommandRunning()) return;
+    if (CommandRunning() || !MayLoseChanges()) return;
     if (archive_.Loaded()) archive_.Close();
     face_.EndProgram();
   });
@@ -229,15 +244,20 @@ void MainWindow::Button1Click() {
 
 void MainWindow::RunBatch(BatchSelection selection) {
   if (CommandRunning()) return;
-  std::string folder = folderChooser_->Choose();
-  if (folder.empty()) return;
-
-  // What the worker needs from the window is taken now, on the GUI thread.
   // "Extract folder" writes the directory selected in the tree; "Extract
   // file(s)" the rows selected in the list, of the directory the list was
   // filled from, whatever the tree's selection has moved to since.
   const int directory =
       selection == BatchSelection::EveryEntry ? face_.SelectedNode() : listedDirectory_;
+  if (archive_.Loaded() && directory >= archive_.DirectoryCount()) {
+    // A directory made in this window: nothing of it is in the archive yet.
+    face_.ShowBox(InformationBox("This directory is new: save the archive to extract it."));
+    return;
+  }
+  std::string folder = folderChooser_->Choose();
+  if (folder.empty()) return;
+
+  // What the worker needs from the window is taken now, on the GUI thread.
   std::vector<bool> selectedRows;
   if (selection == BatchSelection::SelectedRows) selectedRows = RowSelection();
   StartBatch(selection, directory, std::move(selectedRows), std::move(folder), {});
@@ -325,6 +345,12 @@ const std::string& MainWindow::PrivateFolderPath() {
 void MainWindow::ListView1DblClick(std::int32_t row) {
   RunHandler(face_, [this, row] {
     if (CommandRunning() || listedDirectory_ < 0 || row < 0 || row >= rowCount_) return;
+    // A row that a file stands for, or that a file is added as, opens that
+    // file: what the new archive will hold.
+    if (const std::string* file = FileOfRow(row)) {
+      if (!face_.OpenFile(*file)) throw brindle::Failure("No application opens " + *file);
+      return;
+    }
     const std::string folder = PrivateFolderPath();
     // The same batch as "Extract file(s)", of this one row.
     std::vector<bool> rows(static_cast<std::size_t>(rowCount_), false);

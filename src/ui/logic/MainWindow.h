@@ -14,12 +14,16 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/ByteSource.h"
 #include "archive/format/ArchiveState.h"
+#include "archive/write/ArchiveEdits.h"
+#include "ui/logic/EditMenus.h"
 #include "ui/logic/MainWindowFace.h"
 #include "ui/logic/PrivateFolder.h"
 
@@ -64,6 +68,24 @@ class MainWindow {
   // Whether a file dropped on the window now would be loaded.
   bool TakesDrop() const { return !CommandRunning(); }
 
+  // Editing the open archive: the context menus (EditMenus.h) and their
+  // commands. Changes are kept until saved as a new archive or discarded;
+  // the open archive is never written. A command not enabled now is
+  // ignored; each asks the face for its dialogs.
+  std::vector<MenuItem> ListMenu() const;
+  std::vector<MenuItem> TreeMenu() const;
+  bool Enabled(EditCommand command) const;
+  void RunCommand(EditCommand command);
+  // Files dropped on the list: added to the directory it shows (a name that
+  // is an entry's already asks whether to replace that entry). Taken only
+  // while a directory is listed and no command runs; elsewhere a drop loads.
+  bool TakesListDrop() const;
+  void ListView1DropFiles(const std::vector<std::string>& paths);
+  // Whether there are changes that no save has written yet: a load, "Exit"
+  // and the window's close box ask before they lose them.
+  bool UnsavedChanges() const { return unsaved_; }
+  const brindle::ArchiveEdits& Edits() const { return edits_; }
+
   // True while a command that shows the progress window runs.
   bool CommandRunning() const;
 
@@ -90,6 +112,25 @@ class MainWindow {
                    const BatchDone& done);
   void FinishLoad(std::exception_ptr failure);
   std::vector<bool> RowSelection() const;
+
+  // Editing (MainWindowEdits.cpp).
+  // The row's entry, or none for an added file's row.
+  std::optional<brindle::EntryPlace> EntryOfRow(std::int32_t row) const;
+  // The file that stands for the row's entry or is added as the row, if any.
+  const std::string* FileOfRow(std::int32_t row) const;
+  // Marks the listed rows and shows the added files' rows again.
+  void ShowEdits();
+  // Asks before unsaved changes are lost; true when they may go.
+  bool MayLoseChanges();
+  void Changed();
+  void ReplaceRow();
+  void RemoveRows();
+  void AddFilesTo(int directory, const std::vector<std::string>& paths);
+  void AddNewDirectory();
+  void StartVerification();
+  void StartSave();
+  void DiscardEdits();
+  void ForgetEdits();
   const std::string& PrivateFolderPath();
   // The face a box shown now stands over: the progress window while it is
   // up, else this window.
@@ -116,6 +157,18 @@ class MainWindow {
   std::unique_ptr<PrivateFolder> privateFolder_;
   // Drags out so far: each writes into a folder of its own.
   int dragsOut_ = 0;
+
+  // The changes to the open archive; whether some are not saved yet.
+  brindle::ArchiveEdits edits_;
+  bool unsaved_ = false;
+  // Whether the open archive was read whole, so that it can be edited.
+  bool editable_ = false;
+  // The rows of the listed directory's entries, and the marks they show;
+  // the rows after them, up to rowCount_, are its added files, by name.
+  std::int32_t entryRows_ = 0;
+  std::vector<RowMark> shownMarks_;
+  std::vector<std::string> addedRows_;
+  std::map<std::string, std::string> addedFiles_;
 };
 
 }  // namespace brindle::ui::logic

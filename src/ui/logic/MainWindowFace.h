@@ -9,6 +9,14 @@
 // of the list (ListView1DragOut), a file dropped on the window (DropFile,
 // taken only while TakesDrop() says so). It decides nothing itself.
 //
+// Editing: the right button or the menu key on the list or the tree asks
+// the logic for that menu (ListMenu, TreeMenu: on the tree, the node under
+// the pointer is selected first, without listing it) and shows it; the item
+// chosen goes to RunCommand. Delete in the list and Ctrl+S in the window go
+// to RunCommand too (KeyOf in EditMenus.h). Files dropped on the list go to
+// ListView1DropFiles while TakesListDrop() says so; anything else dropped
+// on the window loads as before.
+//
 // Names and paths are bytes: the archive's names as stored (shown one
 // character per byte, Latin-1), paths as the core's platform room takes
 // them.
@@ -32,6 +40,22 @@ enum class MainButton {
   Button5,  // "Extract file(s)"
 };
 
+// How a row or a node shows a change that is not saved yet. The columns'
+// texts stay as they are.
+enum class RowMark {
+  None,
+  Replaced,  // italics: a file stands for the entry
+  Added,     // italics: a file added, no entry yet
+  Removed,   // struck through
+};
+
+// A question with the buttons Yes and No; Yes is the default.
+struct Question {
+  std::string title;
+  std::string text;
+  bool operator==(const Question&) const = default;
+};
+
 class MainWindowFace : public BoxFace {
  public:
   // TreeView1: removes every node; appends one top-level node per name.
@@ -39,6 +63,10 @@ class MainWindowFace : public BoxFace {
   virtual void AddNodes(const std::vector<std::string>& names) = 0;
   // The position of the selected node, or -1 when none is selected.
   virtual int SelectedNode() const = 0;
+  // Removes the nodes from node on (the new directories', when discarded).
+  virtual void RemoveNodesFrom(int node) = 0;
+  // Node `node` stands for a new directory: italics.
+  virtual void MarkNewNode(int node) = 0;
 
   // ListView1: removes every row; appends one row (the name and, when the
   // entry has details, its type, offset and size texts).
@@ -46,6 +74,10 @@ class MainWindowFace : public BoxFace {
   virtual void AddRow(const brindle::ListedEntry& entry) = 0;
   // The positions of the selected rows, ascending.
   virtual std::vector<std::int32_t> SelectedRows() const = 0;
+  // Removes the rows from row on (the added files' rows, shown again).
+  virtual void RemoveRowsFrom(std::int32_t row) = 0;
+  // How row shows a pending change; tip is its tool tip (empty: none).
+  virtual void MarkRow(std::int32_t row, RowMark mark, const std::string& tip) = 0;
 
   // CheckBox1: whether "Show extended information" is checked.
   virtual bool ExtendedChecked() const = 0;
@@ -62,6 +94,17 @@ class MainWindowFace : public BoxFace {
   // OpenDialog1 ("Open Dunmarrow 1 DAT", the two filters of WindowTexts.h):
   // the file chosen, or nothing when the user did not confirm one.
   virtual std::optional<std::string> AskArchive() = 0;
+
+  // The file dialogs of editing (titles in WindowTexts.h). AskFiles: one
+  // file, or several; an empty list when none was confirmed. AskNewArchive:
+  // the path of the new archive, the dialog having asked itself before an
+  // existing file is replaced; nothing when none was confirmed.
+  virtual std::vector<std::string> AskFiles(const std::string& title, bool several) = 0;
+  virtual std::optional<std::string> AskNewArchive() = 0;
+  // "New directory..."'s prompt: the name typed, or nothing when dismissed.
+  virtual std::optional<std::string> AskDirectoryName() = 0;
+  // A question over this window: true for Yes.
+  virtual bool Ask(const Question& question) = 0;
 
   // Opens a file with the desktop's application for its type; false when
   // none could be started.

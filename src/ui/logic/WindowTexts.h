@@ -47,4 +47,30 @@ inline constexpr char AboutMoving[] =                                      // La
 inline constexpr char AboutNewHost[] = "tinkerfold.hostwell.example";  // Label6
 inline constexpr char BigDeal[] = "Big deal...";                       // Button1
 
+// Editing: the context menus' items, the dialogs they open and their
+// questions. The items' shortcuts (Delete for "Remove", Ctrl+S for "Save as
+// new archive...") are the face's to show, in its toolkit's own words.
+inline constexpr char OpenEntry[] = "Open";
+inline constexpr char ExtractEntries[] = "Extract...";
+inline constexpr char ReplaceWithFile[] = "Replace with file...";
+inline constexpr char RemoveEntries[] = "Remove";
+inline constexpr char AddFiles[] = "Add files...";
+inline constexpr char NewDirectory[] = "New directory...";
+inline constexpr char VerifyArchive[] = "Verify archive";
+inline constexpr char SaveAsNewArchive[] = "Save as new archive...";
+inline constexpr char DiscardChanges[] = "Discard changes";
+// The file dialogs: "Replace with file..." (one file, any name), "Add
+// files..." (several), "Save as new archive..." (the archive filters of
+// OpenDialog1, the default extension, and the dialog's own question before
+// an existing file is replaced).
+inline constexpr char ReplaceDialogTitle[] = "Replace entry with file";
+inline constexpr char AddDialogTitle[] = "Add files to directory";
+inline constexpr char SaveDialogTitle[] = "Save as new Dunmarrow 1 DAT";
+// "New directory..."'s one-line prompt (at most NamePromptMaxLength
+// characters).
+inline constexpr char DirectoryPromptTitle[] = "New directory";
+inline constexpr char DirectoryPromptLabel[] = "Name of the new directory";
+// The questions, with Yes and No.
+inline constexpr char UnsavedChangesTitle[] = "Unsaved changes";
+
 }  // namespace brindle::ui::logic::texts

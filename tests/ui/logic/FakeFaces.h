@@ -89,8 +89,12 @@ class FakeMainFace final : public MainWindowFace {
   explicit FakeMainFace(Screen& screen) : screen_(screen) {}
 
   std::vector<std::string> tree;
+  std::vector<bool> newNodes;  // by node: shown as a new directory
   int selectedNode = -1;
   std::vector<brindle::ListedEntry> rows;
+  // By row: the mark and tool tip it shows.
+  std::vector<RowMark> marks;
+  std::vector<std::string> tips;
   std::vector<std::int32_t> selectedRows;
   bool extended = true;
   std::string label;
@@ -120,19 +124,42 @@ class FakeMainFace final : public MainWindowFace {
   void ShowBox(const Box& box) override { screen_.Record(box, "main"); }
   void ClearTree() override {
     tree.clear();
+    newNodes.clear();
     selectedNode = -1;
   }
   void AddNodes(const std::vector<std::string>& names) override {
     tree.insert(tree.end(), names.begin(), names.end());
+    newNodes.resize(tree.size(), false);
   }
   int SelectedNode() const override { return selectedNode; }
+  void RemoveNodesFrom(int node) override {
+    tree.resize(static_cast<std::size_t>(node));
+    newNodes.resize(tree.size());
+    if (selectedNode >= node) selectedNode = -1;
+  }
+  void MarkNewNode(int node) override { newNodes.at(static_cast<std::size_t>(node)) = true; }
   void ClearRows() override {
     rows.clear();
+    marks.clear();
+    tips.clear();
     selectedRows.clear();
   }
   void AddRow(const brindle::ListedEntry& entry) override {
     rows.push_back(entry);
+    marks.push_back(RowMark::None);
+    tips.emplace_back();
     rowMoments.push_back({label, gaugeShown, gaugeMax, gaugePosition});
+  }
+  void RemoveRowsFrom(std::int32_t row) override {
+    const auto size = static_cast<std::size_t>(row);
+    rows.resize(size);
+    marks.resize(size);
+    tips.resize(size);
+    std::erase_if(selectedRows, [row](std::int32_t selected) { return selected >= row; });
+  }
+  void MarkRow(std::int32_t row, RowMark mark, const std::string& tip) override {
+    marks.at(static_cast<std::size_t>(row)) = mark;
+    tips.at(static_cast<std::size_t>(row)) = tip;
   }
   std::vector<std::int32_t> SelectedRows() const override { return selectedRows; }
   bool ExtendedChecked() const override { return extended; }
@@ -160,6 +187,33 @@ class FakeMainFace final : public MainWindowFace {
     archiveAnswers.pop_front();
     return answer;
   }
+  // The editing dialogs' answers, in order; an empty list or nothing is a
+  // dismissal. Each question is kept, and answered from `answers` (Yes
+  // when it runs out).
+  std::deque<std::vector<std::string>> fileAnswers;
+  std::vector<std::pair<std::string, bool>> fileDialogs;  // title, several
+  std::deque<std::optional<std::string>> newArchiveAnswers;
+  std::deque<std::optional<std::string>> directoryNameAnswers;
+  std::vector<Question> questions;
+  std::deque<bool> answers;
+
+  std::vector<std::string> AskFiles(const std::string& title, bool several) override {
+    fileDialogs.emplace_back(title, several);
+    if (fileAnswers.empty()) return {};
+    std::vector<std::string> answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+  }
+  std::optional<std::string> AskNewArchive() override { return Next(newArchiveAnswers); }
+  std::optional<std::string> AskDirectoryName() override { return Next(directoryNameAnswers); }
+  bool Ask(const Question& question) override {
+    questions.push_back(question);
+    if (answers.empty()) return true;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+
   bool OpenFile(const std::string& path) override {
     if (opens) openedFiles.push_back(path);
     return opens;
@@ -171,6 +225,13 @@ class FakeMainFace final : public MainWindowFace {
   void EndProgram() override { ended = true; }
 
  private:
+  static std::optional<std::string> Next(std::deque<std::optional<std::string>>& answers) {
+    if (answers.empty()) return std::nullopt;
+    std::optional<std::string> answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+
   Screen& screen_;
 };
 

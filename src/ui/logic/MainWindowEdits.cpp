@@ -1,0 +1,456 @@
+// The main window's editing: the context menus' commands, files dropped on
+// the list, the marks of pending changes, and saving them as a new archive
+// on the worker thread. The archive that is open is never written: the
+// edits are kept (brindle::ArchiveEdits) until saved or discarded.
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <utility>
+
+#include "archive/ByteSource.h"
+#include "archive/Failures.h"
+#include "archive/entry/ArchiveVerification.h"
+#include "archive/entry/EntryDamage.h"
+#include "archive/format/DirectoryNames.h"
+#include "archive/platform/Folders.h"
+#include "ui/logic/FolderPaths.h"
+#include "ui/logic/MainWindow.h"
+#include "ui/logic/ProgressWindow.h"
+#include "ui/logic/WindowTexts.h"
+
+namespace brindle::ui::logic {
+
+namespace {
+
+std::int32_t Clamped(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, INT32_MAX));
+}
+
+// The progress window's gauge during a save: one step per entry of the new
+// archive, removed ones too.
+class SaveProgress final : public brindle::RebuildReport {
+ public:
+  explicit SaveProgress(brindle::ProgressHook& progress) : progress_(progress) {}
+  void Planned(std::int64_t entries) override { progress_.SetMax(Clamped(entries)); }
+  void Removed(const std::string&, const brindle::EntryRecord&) override { Step(); }
+  void Copied(const std::string&, const brindle::EntryRecord&, std::int64_t) override { Step(); }
+  void Replaced(const std::string&, const brindle::EntryRecord&, std::int64_t) override { Step(); }
+  void Added(const std::string&, const brindle::EntryRecord&, std::int64_t) override { Step(); }
+  void Finished(const brindle::RebuildSummary&) override {}
+
+ private:
+  void Step() { progress_.SetPosition(Clamped(++done_)); }
+  brindle::ProgressHook& progress_;
+  std::int64_t done_ = 0;
+};
+
+// The gauge during a verification counts the entries of every directory;
+// each damaged entry and unreadable directory gets a line of the box's
+// details.
+class VerificationLines final : public brindle::VerificationReport {
+ public:
+  VerificationLines(brindle::ArchiveState& archive, brindle::ProgressHook& gauge)
+      : archive_(archive), gauge_(gauge) {}
+
+  ProgressHook& EnterDirectory(std::int64_t directory,
+                               const brindle::VerificationTotals& soFar) override {
+    directory_ = brindle::LowerCaseName(archive_.Index().Name(directory));
+    entriesBefore_ = soFar.entries;
+    return inDirectory_;
+  }
+  void Checked(std::int64_t, std::int32_t k, const brindle::EntryRecord& record,
+               const brindle::EntryVerdict& verdict) override {
+    if (verdict.Sound()) return;
+    lines += directory_ + "\\" + record.FileName + " (entry " + std::to_string(k) +
+             "): " + brindle::DamageText(verdict, record.Size) + "\n";
+  }
+  void Unreadable(std::int64_t, const brindle::Failure& failure) override {
+    lines += directory_ + ": " + failure.Text() + "; the rest of the directory is not checked\n";
+  }
+
+  std::string lines;
+
+ private:
+  // A directory's own positions, moved on to the whole archive's gauge.
+  class InDirectory final : public brindle::ProgressHook {
+   public:
+    explicit InDirectory(VerificationLines& owner) : owner_(owner) {}
+    void SetMax(std::int32_t) override {}
+    void SetPosition(std::int32_t position) override {
+      position_ = position;
+      owner_.gauge_.SetPosition(Clamped(owner_.entriesBefore_ + position));
+    }
+    std::int32_t Position() const override { return position_; }
+
+   private:
+    VerificationLines& owner_;
+    std::int32_t position_ = 0;
+  };
+
+  brindle::ArchiveState& archive_;
+  brindle::ProgressHook& gauge_;
+  InDirectory inDirectory_{*this};
+  std::string directory_;
+  std::int64_t entriesBefore_ = 0;
+};
+
+// The entries of every directory, for the verification's gauge. A
+// directory whose count cannot be read counts none: its failure is
+// reported by the check itself.
+std::int64_t CountEntries(brindle::ArchiveState& archive) {
+  std::int64_t entries = 0;
+  for (std::int32_t i = 0; i < archive.DirectoryCount(); ++i) {
+    try {
+      entries += std::max(archive.OpenDirectory(i), 0);
+    } catch (const brindle::Failure&) {
+    }
+  }
+  return entries;
+}
+
+std::string SummaryText(const brindle::RebuildSummary& summary) {
+  return "The new archive is saved as " + summary.output +
+         ".\n\nEntries: " + std::to_string(summary.replaced) + " replaced, " +
+         std::to_string(summary.added) + " added, " + std::to_string(summary.removed) +
+         " removed, " + std::to_string(summary.copied) + " copied.\nThe new archive holds " +
+         std::to_string(summary.entries) + " entries in " + std::to_string(summary.directories) +
+         " directories: " + std::to_string(summary.bytes) + " bytes.";
+}
+
+// A file picked or dropped must be one the save can read: a regular file
+// that opens now.
+void RequireReadableFile(const std::string& path) {
+  brindle::FileSource::Open(path);
+}
+
+}  // namespace
+
+bool MainWindow::Enabled(EditCommand command) const {
+  if (CommandRunning() || !editable_) return false;
+  const std::vector<std::int32_t> rows =
+      listedDirectory_ >= 0 ? face_.SelectedRows() : std::vector<std::int32_t>{};
+  switch (command) {
+    case EditCommand::Open:
+    case EditCommand::ReplaceWithFile:
+      return rows.size() == 1;
+    case EditCommand::Extract:
+      return std::any_of(rows.begin(), rows.end(),
+                         [&](std::int32_t row) { return row < entryRows_; });
+    case EditCommand::Remove:
+      return std::any_of(rows.begin(), rows.end(), [&](std::int32_t row) {
+        const std::optional<brindle::EntryPlace> place = EntryOfRow(row);
+        return !place || !edits_.Removed(*place);
+      });
+    case EditCommand::AddFiles:
+      return face_.SelectedNode() >= 0;
+    case EditCommand::NewDirectory:
+    case EditCommand::VerifyArchive:
+      return true;
+    case EditCommand::SaveAsNewArchive:
+      return edits_.Pending();
+    case EditCommand::DiscardChanges:
+      return edits_.Pending() || !edits_.NewDirectories().empty();
+  }
+  return false;
+}
+
+std::vector<MenuItem> MainWindow::ListMenu() const {
+  std::vector<MenuItem> items;
+  for (const EditCommand command : {EditCommand::Open, EditCommand::Extract,
+                                    EditCommand::ReplaceWithFile, EditCommand::Remove}) {
+    items.push_back({command, Enabled(command)});
+  }
+  items.push_back({EditCommand::SaveAsNewArchive, Enabled(EditCommand::SaveAsNewArchive), true});
+  items.push_back({EditCommand::DiscardChanges, Enabled(EditCommand::DiscardChanges)});
+  return items;
+}
+
+std::vector<MenuItem> MainWindow::TreeMenu() const {
+  std::vector<MenuItem> items;
+  for (const EditCommand command :
+       {EditCommand::AddFiles, EditCommand::NewDirectory, EditCommand::VerifyArchive}) {
+    items.push_back({command, Enabled(command)});
+  }
+  items.push_back({EditCommand::SaveAsNewArchive, Enabled(EditCommand::SaveAsNewArchive), true});
+  items.push_back({EditCommand::DiscardChanges, Enabled(EditCommand::DiscardChanges)});
+  return items;
+}
+
+void MainWindow::RunCommand(EditCommand command) {
+  RunHandler(face_, [this, command] {
+    if (!Enabled(command)) return;
+    switch (command) {
+      case EditCommand::Open:
+        ListView1DblClick(face_.SelectedRows().front());
+        break;
+      case EditCommand::Extract:
+        RunBatch(BatchSelection::SelectedRows);
+        break;
+      case EditCommand::ReplaceWithFile:
+        ReplaceRow();
+        break;
+      case EditCommand::Remove:
+        RemoveRows();
+        break;
+      case EditCommand::AddFiles: {
+        const int directory = face_.SelectedNode();
+        AddFilesTo(directory, face_.AskFiles(texts::AddDialogTitle, true));
+        break;
+      }
+      case EditCommand::NewDirectory:
+        AddNewDirectory();
+        break;
+      case EditCommand::VerifyArchive:
+        StartVerification();
+        break;
+      case EditCommand::SaveAsNewArchive:
+        StartSave();
+        break;
+      case EditCommand::DiscardChanges:
+        DiscardEdits();
+        break;
+    }
+  });
+}
+
+bool MainWindow::TakesListDrop() const {
+  return !CommandRunning() && editable_ && listedDirectory_ >= 0;
+}
+
+void MainWindow::ListView1DropFiles(const std::vector<std::string>& paths) {
+  RunHandler(face_, [this, &paths] {
+    if (!TakesListDrop()) return;
+    AddFilesTo(listedDirectory_, paths);
+  });
+}
+
+std::optional<brindle::EntryPlace> MainWindow::EntryOfRow(std::int32_t row) const {
+  if (listedDirectory_ < 0 || row < 0 || row >= entryRows_) return std::nullopt;
+  return brindle::EntryPlace{listedDirectory_, row + 1};
+}
+
+const std::string* MainWindow::FileOfRow(std::int32_t row) const {
+  if (const std::optional<brindle::EntryPlace> place = EntryOfRow(row)) {
+    return edits_.ReplacementOf(*place);
+  }
+  const auto added = static_cast<std::size_t>(row - entryRows_);
+  if (row < entryRows_ || added >= addedRows_.size()) return nullptr;
+  const auto& files = addedFiles_;
+  const auto found = files.find(addedRows_[added]);
+  return found == files.end() ? nullptr : &found->second;
+}
+
+void MainWindow::ShowEdits() {
+  if (listedDirectory_ < 0) return;
+  shownMarks_.resize(static_cast<std::size_t>(entryRows_), RowMark::None);
+  for (std::int32_t row = 0; row < entryRows_; ++row) {
+    const brindle::EntryPlace place{listedDirectory_, row + 1};
+    RowMark mark = RowMark::None;
+    std::string tip;
+    if (edits_.Removed(place)) {
+      mark = RowMark::Removed;
+      tip = "Removed from the new archive";
+    } else if (const std::string* file = edits_.ReplacementOf(place)) {
+      mark = RowMark::Replaced;
+      tip = "Replaced by " + *file;
+    }
+    RowMark& shown = shownMarks_[static_cast<std::size_t>(row)];
+    if (mark != shown || mark == RowMark::Replaced) face_.MarkRow(row, mark, tip);
+    shown = mark;
+  }
+
+  // The added files' rows follow the entries', by name.
+  face_.RemoveRowsFrom(entryRows_);
+  addedFiles_ = edits_.AddedTo(listedDirectory_);
+  addedRows_.clear();
+  rowCount_ = entryRows_;
+  for (const auto& [name, file] : addedFiles_) {
+    face_.AddRow({name, std::nullopt});
+    face_.MarkRow(rowCount_, RowMark::Added, "Added from " + file);
+    addedRows_.push_back(name);
+    ++rowCount_;
+  }
+}
+
+void MainWindow::Changed() {
+  unsaved_ = true;
+  ShowEdits();
+}
+
+bool MainWindow::MayLoseChanges() {
+  if (!unsaved_ || (!edits_.Pending() && edits_.NewDirectories().empty())) return true;
+  return face_.Ask({texts::UnsavedChangesTitle,
+                    "The changes to this archive have not been saved as a new archive. "
+                    "Discard them?"});
+}
+
+void MainWindow::ForgetEdits() {
+  edits_.Discard();
+  unsaved_ = false;
+  editable_ = false;
+  entryRows_ = 0;
+  addedRows_.clear();
+  addedFiles_.clear();
+  shownMarks_.clear();
+}
+
+void MainWindow::ReplaceRow() {
+  const std::int32_t row = face_.SelectedRows().front();
+  const std::vector<std::string> files = face_.AskFiles(texts::ReplaceDialogTitle, false);
+  if (files.empty()) return;
+  try {
+    RequireReadableFile(files.front());
+    if (const std::optional<brindle::EntryPlace> place = EntryOfRow(row)) {
+      edits_.Replace(archive_, *place, files.front());
+    } else if (row >= entryRows_ && row < rowCount_) {
+      // An added file's row: another file is added under its name.
+      edits_.Add(archive_, listedDirectory_, addedRows_[static_cast<std::size_t>(row - entryRows_)],
+                 files.front());
+    }
+  } catch (const brindle::Failure& failure) {
+    face_.ShowBox(ErrorBox("Could not replace the entry!", files.front() + ": " + failure.Text()));
+    return;
+  }
+  Changed();
+}
+
+void MainWindow::RemoveRows() {
+  for (const std::int32_t row : face_.SelectedRows()) {
+    if (const std::optional<brindle::EntryPlace> place = EntryOfRow(row)) {
+      edits_.Remove(*place);
+    } else if (row >= entryRows_ && row < rowCount_) {
+      edits_.Unadd(listedDirectory_, addedRows_[static_cast<std::size_t>(row - entryRows_)]);
+    }
+  }
+  Changed();
+}
+
+void MainWindow::AddFilesTo(int directory, const std::vector<std::string>& paths) {
+  if (directory < 0 || paths.empty()) return;
+  std::string refusals;
+  bool changed = false;
+  for (const std::string& path : paths) {
+    const std::string name = brindle::SplitPath(path).name;
+    try {
+      RequireReadableFile(path);
+      const std::optional<brindle::EntryPlace> entry =
+          brindle::ArchiveEdits::EntryForFile(archive_, directory, name);
+      if (entry) {
+        const bool replace =
+            face_.Ask({"Replace entry", "The directory already has an entry named \"" + name +
+                                            "\". Replace it with this file?\n\n" + path});
+        if (!replace) continue;
+        edits_.Replace(archive_, *entry, path);
+      } else {
+        edits_.Add(archive_, directory, name, path);
+      }
+      changed = true;
+    } catch (const brindle::Failure& failure) {
+      refusals += path + ": " + failure.Text() + "\n";
+    }
+  }
+  if (changed) Changed();
+  if (!refusals.empty()) {
+    refusals.pop_back();
+    face_.ShowBox(ErrorBox("Could not add every file!", refusals));
+  }
+}
+
+void MainWindow::AddNewDirectory() {
+  const std::optional<std::string> name = face_.AskDirectoryName();
+  if (!name || name->empty()) return;
+  std::int64_t directory = 0;
+  try {
+    directory = edits_.NewDirectory(archive_, *name);
+  } catch (const brindle::Failure& failure) {
+    face_.ShowBox(ErrorBox("Could not make the directory!", failure.Text()));
+    return;
+  }
+  face_.AddNodes({brindle::LowerCaseName(*name)});
+  face_.MarkNewNode(static_cast<int>(directory));
+  unsaved_ = true;
+}
+
+void MainWindow::DiscardEdits() {
+  if (!face_.Ask({"Discard changes", "Discard every change made to this archive?"})) return;
+  const bool listedNew = listedDirectory_ >= archive_.DirectoryCount();
+  edits_.Discard();
+  unsaved_ = false;
+  face_.RemoveNodesFrom(archive_.DirectoryCount());
+  if (listedNew) {
+    face_.ClearRows();
+    face_.SetLabel("");
+    listedDirectory_ = -1;
+    entryRows_ = rowCount_ = 0;
+    addedRows_.clear();
+    addedFiles_.clear();
+  } else {
+    ShowEdits();
+  }
+}
+
+void MainWindow::StartVerification() {
+  auto lines = std::make_shared<std::string>();
+  auto totals = std::make_shared<brindle::VerificationTotals>();
+  progress_->Run(
+      [this, lines, totals](brindle::ProgressHook& progress) {
+        progress.SetMax(Clamped(CountEntries(archive_)));
+        std::vector<std::int64_t> directories;
+        for (std::int32_t i = 0; i < archive_.DirectoryCount(); ++i) directories.push_back(i);
+        VerificationLines report(archive_, progress);
+        *totals = brindle::VerifyDirectories(archive_, directories, report);
+        *lines = std::move(report.lines);
+      },
+      [this, lines, totals](std::exception_ptr failure) {
+        BoxFace& over = TopFace();
+        try {
+          if (failure) std::rethrow_exception(failure);
+          const std::string summary = totals->Text() + ".";
+          if (totals->Sound()) {
+            over.ShowBox({"Information", BoxIcon::Information,
+                          "The archive is sound: every entry decodes as it should.", summary});
+          } else {
+            over.ShowBox(ErrorBox("The archive is damaged!", *lines + summary));
+          }
+        } catch (const CommandStopped&) {
+          over.ShowBox(InformationBox("Verification stopped."));
+        } catch (const std::exception& error) {
+          over.ShowBox(ErrorBox("Could not verify the archive!", error.what()));
+        }
+        progress_->SetPosition(0);
+        progress_->Hide();
+      },
+      true);
+}
+
+void MainWindow::StartSave() {
+  const std::optional<std::string> output = face_.AskNewArchive();
+  if (!output || output->empty()) return;
+  auto summary = std::make_shared<brindle::RebuildSummary>();
+  progress_->Run(
+      [this, output = *output, summary](brindle::ProgressHook& progress) {
+        SaveProgress report(progress);
+        // The dialog asked before an existing file is replaced; new entries
+        // are written as repack writes them, LZSS at the default level.
+        *summary = edits_.Save(archive_, TemporaryFolder(), output, true, {}, report);
+      },
+      [this, summary](std::exception_ptr failure) {
+        BoxFace& over = TopFace();
+        try {
+          if (failure) std::rethrow_exception(failure);
+          unsaved_ = false;
+          over.ShowBox(InformationBox(SummaryText(*summary)));
+        } catch (const CommandStopped&) {
+          over.ShowBox(InformationBox("Saving stopped: no archive was written."));
+        } catch (const std::exception& error) {
+          over.ShowBox(ErrorBox("Could not save the new archive!",
+                                std::string(error.what()) + "\nNo archive was written."));
+        }
+        progress_->SetPosition(0);
+        progress_->Hide();
+      },
+      true);
+}
+
+}  // namespace brindle::ui::logic
