@@ -2,8 +2,10 @@
 # Installs the Debian 12 packages that building, testing, benchmarking,
 # fuzzing and packaging Brindle need (the last groups check the installed
 # files and build the .deb, and cross-build brindle-cli for Windows and test
-# it under wine). Packages that are already installed are
-# skipped, so running it again is cheap. Uses sudo when not run as root.
+# it under wine; a window manager, xdotool and ImageMagick drive and
+# photograph the windows on a virtual display). Packages that are already
+# installed are skipped, so running it again is cheap. Uses sudo when not
+# run as root.
 set -euo pipefail
 
 packages=(
@@ -38,6 +40,9 @@ packages=(
   googletest
   wine64
   xvfb
+  openbox
+  xdotool
+  imagemagick
   ccache
 )
 

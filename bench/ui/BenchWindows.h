@@ -25,7 +25,8 @@
 
 namespace benchwindows {
 
-// Answers "Load DAT" with archivePath and the folder chooser with folder, and
+// Answers "Load DAT" with archivePath and the folder chooser with folder,
+// dismisses every other dialog and menu (the benchmarks edit nothing), and
 // keeps the text of the last message box shown.
 class BenchDialogs final : public brindle::ui::DialogSeam {
  public:
@@ -34,6 +35,7 @@ class BenchDialogs final : public brindle::ui::DialogSeam {
   QString lastMessage;
 
   QString RunOpenDialog(QFileDialog&) override { return QString::fromStdString(archivePath); }
+  QStringList RunFileDialog(QFileDialog&) override { return {}; }
   void ShowMessage(QWidget*, const QString&, const QString& text, QMessageBox::Icon,
                    const QString&) override {
     lastMessage = text;
@@ -48,6 +50,9 @@ class BenchDialogs final : public brindle::ui::DialogSeam {
     return 0;
   }
   std::optional<QString> AskFolderName(QWidget*) override { return std::nullopt; }
+  std::optional<QString> AskDirectoryName(QWidget*) override { return std::nullopt; }
+  bool AskQuestion(QWidget*, const QString&, const QString&) override { return false; }
+  QAction* RunMenu(QMenu&, const QPoint&) override { return nullptr; }
 };
 
 // The control of `window` with the fixed object name `name`.

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QSpacerItem>
 
@@ -45,6 +46,11 @@ QString QtDialogs::RunOpenDialog(QFileDialog& dialog) {
   return files.isEmpty() ? QString() : files.first();
 }
 
+QStringList QtDialogs::RunFileDialog(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles();
+}
+
 void QtDialogs::ShowMessage(QWidget* parent, const QString& title, const QString& text,
                             QMessageBox::Icon icon, const QString& details) {
   MakeMessageBox(parent, title, text, icon, details)->exec();
@@ -58,6 +64,20 @@ std::optional<QString> QtDialogs::AskFolderName(QWidget* parent) {
   const auto prompt = MakeFolderNamePrompt(parent);
   if (prompt->exec() != QDialog::Accepted) return std::nullopt;
   return prompt->textValue();
+}
+
+std::optional<QString> QtDialogs::AskDirectoryName(QWidget* parent) {
+  const auto prompt = MakeDirectoryNamePrompt(parent);
+  if (prompt->exec() != QDialog::Accepted) return std::nullopt;
+  return prompt->textValue();
+}
+
+bool QtDialogs::AskQuestion(QWidget* parent, const QString& title, const QString& text) {
+  return MakeQuestionBox(parent, title, text)->exec() == QMessageBox::Yes;
+}
+
+QAction* QtDialogs::RunMenu(QMenu& menu, const QPoint& at) {
+  return menu.exec(at);
 }
 
 DialogSeam& RealDialogs() {
@@ -88,18 +108,43 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& titl
   return box;
 }
 
-std::unique_ptr<QInputDialog> MakeFolderNamePrompt(QWidget* parent) {
+std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& title,
+                                             const QString& text) {
+  auto box = MakeMessageBox(parent, title, text, QMessageBox::Question);
+  box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+  box->setDefaultButton(QMessageBox::Yes);
+  box->setEscapeButton(QMessageBox::No);
+  return box;
+}
+
+namespace {
+
+// A one-line prompt with its title, label and preset text.
+std::unique_ptr<QInputDialog> MakeNamePrompt(QWidget* parent, const char* title, const char* label,
+                                             const char* preset) {
   auto prompt = std::make_unique<QInputDialog>(parent);
   // A window of its own: it takes the windows' font from no parent.
   prompt->setFont(WindowFont());
   prompt->setInputMode(QInputDialog::TextInput);
-  prompt->setWindowTitle(logic::texts::NamePromptTitle);
-  prompt->setLabelText(logic::texts::NamePromptLabel);
-  prompt->setTextValue(logic::kNewFolderPreset);
+  prompt->setWindowTitle(title);
+  prompt->setLabelText(label);
+  prompt->setTextValue(preset);
   if (auto* field = prompt->findChild<QLineEdit*>()) {
     field->setMaxLength(logic::texts::NamePromptMaxLength);
   }
   return prompt;
+}
+
+}  // namespace
+
+std::unique_ptr<QInputDialog> MakeFolderNamePrompt(QWidget* parent) {
+  return MakeNamePrompt(parent, logic::texts::NamePromptTitle, logic::texts::NamePromptLabel,
+                        logic::kNewFolderPreset);
+}
+
+std::unique_ptr<QInputDialog> MakeDirectoryNamePrompt(QWidget* parent) {
+  return MakeNamePrompt(parent, logic::texts::DirectoryPromptTitle,
+                        logic::texts::DirectoryPromptLabel, "");
 }
 
 }  // namespace brindle::ui

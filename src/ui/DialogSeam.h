@@ -9,15 +9,19 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 
 #include "ui/logic/BoxFace.h"
 
+class QAction;
 class QDialog;
 class QFileDialog;
 class QInputDialog;
+class QMenu;
+class QPoint;
 class QUrl;
 class QWidget;
 
@@ -30,6 +34,10 @@ class DialogSeam {
   // Runs a file-open dialog; the chosen file, or an empty string when the user
   // did not confirm one.
   virtual QString RunOpenDialog(QFileDialog& dialog) = 0;
+
+  // Runs any other file dialog (open one file or several, save); the files
+  // chosen, or an empty list when the user did not confirm any.
+  virtual QStringList RunFileDialog(QFileDialog& dialog) = 0;
 
   // Shows a message box with the given title, text and icon and one OK button,
   // and waits until it is closed. Details, when not empty, are the box's
@@ -44,6 +52,18 @@ class DialogSeam {
   // Asks for a new folder's name. Returns the text when the prompt is left
   // with OK, nothing when it is dismissed any other way.
   virtual std::optional<QString> AskFolderName(QWidget* parent) = 0;
+
+  // Asks for a new directory's name in the archive, as AskFolderName asks
+  // for a folder's.
+  virtual std::optional<QString> AskDirectoryName(QWidget* parent) = 0;
+
+  // Asks a question with the buttons Yes and No (Yes the default); true
+  // for Yes.
+  virtual bool AskQuestion(QWidget* parent, const QString& title, const QString& text) = 0;
+
+  // Shows a context menu at a point of the screen; the item chosen, or null
+  // when the menu was dismissed.
+  virtual QAction* RunMenu(QMenu& menu, const QPoint& at) = 0;
 
   // Opens a file with the desktop's default application for its type; false
   // when none could be started. The real seam asks the desktop; a test's
@@ -63,10 +83,14 @@ class DialogSeam {
 class QtDialogs final : public DialogSeam {
  public:
   QString RunOpenDialog(QFileDialog& dialog) override;
+  QStringList RunFileDialog(QFileDialog& dialog) override;
   void ShowMessage(QWidget* parent, const QString& title, const QString& text,
                    QMessageBox::Icon icon, const QString& details) override;
   int RunModal(QDialog& window) override;
   std::optional<QString> AskFolderName(QWidget* parent) override;
+  std::optional<QString> AskDirectoryName(QWidget* parent) override;
+  bool AskQuestion(QWidget* parent, const QString& title, const QString& text) override;
+  QAction* RunMenu(QMenu& menu, const QPoint& at) override;
 };
 
 // The one instance of the real dialogs that windows use unless told otherwise.
@@ -82,5 +106,14 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& titl
 // "New Folder" (selected when shown), at most 255 characters
 // (logic/WindowTexts.h).
 std::unique_ptr<QInputDialog> MakeFolderNamePrompt(QWidget* parent);
+
+// The new directory's prompt: "New directory", "Name of the new directory",
+// empty, at most 255 characters (logic/WindowTexts.h).
+std::unique_ptr<QInputDialog> MakeDirectoryNamePrompt(QWidget* parent);
+
+// The question box the real seam shows: a message box with the buttons Yes
+// and No, Yes the default and No what Escape and the close box answer.
+std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& title,
+                                             const QString& text);
 
 }  // namespace brindle::ui

@@ -1,5 +1,7 @@
 #include "ui/EntryListModel.h"
 
+#include <QFont>
+
 #include "ui/QtText.h"
 
 namespace brindle::ui {
@@ -23,6 +25,22 @@ void EntryListModel::Clear() {
   endResetModel();
 }
 
+void EntryListModel::RemoveRowsFrom(int row) {
+  const int count = static_cast<int>(rows_.size());
+  if (row < 0 || row >= count) return;
+  beginRemoveRows(QModelIndex(), row, count - 1);
+  rows_.resize(static_cast<std::size_t>(row));
+  endRemoveRows();
+}
+
+void EntryListModel::MarkRow(int row, logic::RowMark mark, const QString& tip) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  Row& marked = rows_[static_cast<std::size_t>(row)];
+  marked.mark = mark;
+  marked.tip = tip;
+  emit dataChanged(index(row, 0), index(row, ColumnCount - 1), {Qt::FontRole, Qt::ToolTipRole});
+}
+
 int EntryListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
@@ -32,9 +50,27 @@ int EntryListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant EntryListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  if (!index.isValid()) return {};
   const Row& row = rows_[static_cast<std::size_t>(index.row())];
-  return row.texts[index.column()];
+  switch (role) {
+    case Qt::DisplayRole:
+      return row.texts[index.column()];
+    case Qt::FontRole: {
+      if (row.mark == logic::RowMark::None) return {};
+      // Only the style is set: the view resolves the rest from its own font.
+      QFont font;
+      if (row.mark == logic::RowMark::Removed) {
+        font.setStrikeOut(true);
+      } else {
+        font.setItalic(true);
+      }
+      return font;
+    }
+    case Qt::ToolTipRole:
+      return row.tip.isEmpty() ? QVariant() : QVariant(row.tip);
+    default:
+      return {};
+  }
 }
 
 QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -3,7 +3,9 @@
 // The rows of the main window's entry list: one per entry, with the file name
 // and, for an extended listing, its type, offset and size texts. It is the
 // listing's entry display, so rows arrive one at a time as the directory
-// block is read.
+// block is read. A row may show a change that is not saved yet: its font
+// (italics for a file that replaces the entry or is added, struck through
+// for an entry removed) and a tool tip; its texts stay as they are.
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "archive/Hooks.h"
+#include "ui/logic/MainWindowFace.h"
 
 namespace brindle::ui {
 
@@ -27,6 +30,10 @@ class EntryListModel : public QAbstractTableModel, public brindle::EntryDisplay 
 
   // Removes every row.
   void Clear();
+  // Removes the rows from row on.
+  void RemoveRowsFrom(int row);
+  // How row shows a pending change; an empty tip shows none.
+  void MarkRow(int row, logic::RowMark mark, const QString& tip);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -39,6 +46,8 @@ class EntryListModel : public QAbstractTableModel, public brindle::EntryDisplay 
  private:
   struct Row {
     QString texts[ColumnCount];
+    logic::RowMark mark = logic::RowMark::None;
+    QString tip;
   };
   std::vector<Row> rows_;
 };

@@ -1,15 +1,20 @@
 #include "ui/MainFormUnit.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFont>
 #include <QItemSelectionModel>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeWidgetItem>
 #include <QUrl>
 
@@ -39,6 +44,50 @@ QUrl LocalFileUrl(const std::string& path) {
   return QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"));
 }
 
+// The local files a drag carries, by their paths' bytes (the way back of
+// LocalFileUrl: a name that is not UTF-8 stays as it is); none when it
+// carries anything else as well.
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  std::vector<std::string> paths;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return {};
+    paths.push_back(
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+  }
+  return paths;
+}
+
+QKeySequence KeySequenceOf(logic::CommandKey key) {
+  switch (key) {
+    case logic::CommandKey::Delete:
+      return QKeySequence(Qt::Key_Delete);
+    case logic::CommandKey::CtrlS:
+      return QKeySequence(Qt::CTRL | Qt::Key_S);
+    case logic::CommandKey::None:
+      break;
+  }
+  return {};
+}
+
+// The archive filters of the open and save dialogs, shown by their names
+// only: the archive filter finds GAME.DAT as well as game.dat, and "All
+// Files" is every file, with a dot in its name or not.
+void SetArchiveFilters(QFileDialog& dialog) {
+  namespace texts = logic::texts;
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setNameFilters(
+      {QString(texts::ArchiveFilterName) + " (" + texts::ArchiveFilterPattern + ")",
+       QString(texts::AllFilesFilterName) + " (*)"});
+  dialog.setDefaultSuffix(texts::DefaultExtension);
+}
+
+std::vector<std::string> PathBytes(const QStringList& paths) {
+  std::vector<std::string> bytes;
+  for (const QString& path : paths) bytes.push_back(QFile::encodeName(path).toStdString());
+  return bytes;
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -53,6 +102,7 @@ TForm1::TForm1(QWidget* parent)
   setFixedSize(481, 307);
   CreateControls();
   CreateOpenDialog();
+  CreateEditKeys();
   setAcceptDrops(true);
 }
 
@@ -103,24 +153,52 @@ void TForm1::CreateControls() {
     logic_.ListView1DblClick(index.isValid() ? index.row() : -1);
   });
   connect(ListView1, &ReportListView::DragRequested, this, [this] { logic_.ListView1DragOut(); });
+  connect(ListView1, &ReportListView::MenuRequested, this,
+          [this](const QPoint& at) { ShowMenu(logic_.ListMenu(), at); });
+  connect(TreeView1, &MouseClickTree::MenuRequested, this,
+          [this](const QPoint& at) { ShowMenu(logic_.TreeMenu(), at); });
 }
 
 void TForm1::CreateOpenDialog() {
   namespace texts = logic::texts;
   OpenDialog1 = new QFileDialog(this, texts::OpenDialogTitle);
   OpenDialog1->setObjectName("OpenDialog1");
-  // Qt's own dialog everywhere, so that the filters behave as tested: the
-  // archive filter finds GAME.DAT as well as game.dat. The filters show their
-  // names only; "All Files" is every file, with a dot in its name or not.
+  // Qt's own dialog everywhere, so that the filters behave as tested.
   OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
-  OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-  OpenDialog1->setNameFilters(
-      {QString(texts::ArchiveFilterName) + " (" + texts::ArchiveFilterPattern + ")",
-       QString(texts::AllFilesFilterName) + " (*)"});
-  OpenDialog1->setDefaultSuffix(texts::DefaultExtension);
+  SetArchiveFilters(*OpenDialog1);
   OpenDialog1->setSizeGripEnabled(true);
+}
+
+void TForm1::CreateEditKeys() {
+  using logic::EditCommand;
+  DeleteKey = new QShortcut(KeySequenceOf(logic::KeyOf(EditCommand::Remove)), ListView1);
+  DeleteKey->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(DeleteKey, &QShortcut::activated, this,
+          [this] { logic_.RunCommand(EditCommand::Remove); });
+  SaveKey = new QShortcut(KeySequenceOf(logic::KeyOf(EditCommand::SaveAsNewArchive)), this);
+  SaveKey->setContext(Qt::WindowShortcut);
+  connect(SaveKey, &QShortcut::activated, this,
+          [this] { logic_.RunCommand(EditCommand::SaveAsNewArchive); });
+}
+
+void TForm1::ShowMenu(const std::vector<logic::MenuItem>& items, const QPoint& at) {
+  QMenu menu(this);
+  menu.setObjectName("EditMenu");
+  for (const logic::MenuItem& item : items) {
+    if (item.separatorBefore) menu.addSeparator();
+    QAction* action = menu.addAction(logic::CommandText(item.command));
+    action->setEnabled(item.enabled);
+    action->setShortcut(KeySequenceOf(logic::KeyOf(item.command)));
+    action->setShortcutVisibleInContextMenu(true);
+    // The keys are the window's own (CreateEditKeys); the menu only shows
+    // them.
+    action->setShortcutContext(Qt::WidgetShortcut);
+    action->setData(static_cast<int>(item.command));
+  }
+  const QAction* chosen = dialogs_->RunMenu(menu, at);
+  if (chosen) logic_.RunCommand(static_cast<logic::EditCommand>(chosen->data().toInt()));
 }
 
 void TForm1::AttachWindows(TForm2* progress, TfrmSelectFolder* folderChooser, TfrmAbout* about) {
@@ -170,17 +248,32 @@ void TForm1::LoadArchive(const QString& path) {
   logic_.LoadArchive(QFile::encodeName(path).toStdString());
 }
 
-QString TForm1::DroppedFile(const QMimeData* data) {
-  if (!data || !data->hasUrls()) return {};
-  const QList<QUrl> urls = data->urls();
-  if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
-  return urls.first().toLocalFile();
+TForm1::DropTarget TForm1::TargetOf(const QDropEvent& event) const {
+  // Entries dragged out of this window are neither files to add nor
+  // archives to load.
+  if (event.source() != nullptr) return DropTarget::None;
+  const std::size_t files = LocalFiles(event.mimeData()).size();
+  if (files == 0) return DropTarget::None;
+  // The list does not take drops itself: they reach the window.
+  if (ListView1->geometry().contains(event.position().toPoint()) && logic_.TakesListDrop()) {
+    return DropTarget::List;
+  }
+  return files == 1 && logic_.TakesDrop() ? DropTarget::Load : DropTarget::None;
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  // Entries dragged out of this window are not archives to load.
-  const bool fromThisProgram = event->source() != nullptr;
-  if (logic_.TakesDrop() && !fromThisProgram && !DroppedFile(event->mimeData()).isEmpty()) {
+  // Taken if some place of the window would take the drop: the moves that
+  // follow say where (a drag refused as it enters gets no moves).
+  const std::size_t files = event->source() ? 0 : LocalFiles(event->mimeData()).size();
+  if ((files > 0 && logic_.TakesListDrop()) || (files == 1 && logic_.TakesDrop())) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+  if (TargetOf(*event) != DropTarget::None) {
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -188,13 +281,29 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  const QString path = DroppedFile(event->mimeData());
-  if (!logic_.TakesDrop() || path.isEmpty()) {
+  const DropTarget target = TargetOf(*event);
+  if (target == DropTarget::None) {
     event->ignore();
     return;
   }
   event->acceptProposedAction();
-  LoadArchive(path);
+  const std::vector<std::string> files = LocalFiles(event->mimeData());
+  if (target == DropTarget::List) {
+    logic_.ListView1DropFiles(files);
+  } else {
+    logic_.LoadArchive(files.front());
+  }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // Ending the program closes its windows, this one too: that close is
+  // taken as it comes.
+  if (!ending_) logic_.Button3Click();
+  if (ending_) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
 }
 
 void TForm1::ShowBox(const logic::Box& box) {
@@ -215,6 +324,21 @@ int TForm1::SelectedNode() const {
   return TreeView1->SelectedPosition();
 }
 
+void TForm1::RemoveNodesFrom(int node) {
+  while (TreeView1->topLevelItemCount() > std::max(node, 0)) {
+    delete TreeView1->takeTopLevelItem(TreeView1->topLevelItemCount() - 1);
+  }
+}
+
+void TForm1::MarkNewNode(int node) {
+  QTreeWidgetItem* item = TreeView1->topLevelItem(node);
+  if (!item) return;
+  // Only the style: the rest comes from the tree's font.
+  QFont font;
+  font.setItalic(true);
+  item->setFont(0, font);
+}
+
 void TForm1::ClearRows() {
   ListView1->Entries().Clear();
 }
@@ -230,6 +354,14 @@ std::vector<std::int32_t> TForm1::SelectedRows() const {
   }
   std::sort(rows.begin(), rows.end());
   return rows;
+}
+
+void TForm1::RemoveRowsFrom(std::int32_t row) {
+  ListView1->Entries().RemoveRowsFrom(row);
+}
+
+void TForm1::MarkRow(std::int32_t row, logic::RowMark mark, const std::string& tip) {
+  ListView1->Entries().MarkRow(row, mark, Latin1(tip));
 }
 
 bool TForm1::ExtendedChecked() const {
@@ -267,6 +399,42 @@ std::optional<std::string> TForm1::AskArchive() {
   return QFile::encodeName(path).toStdString();
 }
 
+std::vector<std::string> TForm1::AskFiles(const std::string& title, bool several) {
+  QFileDialog dialog(this, Latin1(title));
+  dialog.setObjectName("FilesDialog");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  dialog.setNameFilter(QString(logic::texts::AllFilesFilterName) + " (*)");
+  dialog.setSizeGripEnabled(true);
+  return PathBytes(dialogs_->RunFileDialog(dialog));
+}
+
+std::optional<std::string> TForm1::AskNewArchive() {
+  QFileDialog dialog(this, logic::texts::SaveDialogTitle);
+  dialog.setObjectName("SaveDialog");
+  // Qt's own dialog, as OpenDialog1; it asks itself before it replaces a
+  // file.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  SetArchiveFilters(dialog);
+  dialog.setSizeGripEnabled(true);
+  const std::vector<std::string> files = PathBytes(dialogs_->RunFileDialog(dialog));
+  if (files.empty()) return std::nullopt;
+  return files.front();
+}
+
+std::optional<std::string> TForm1::AskDirectoryName() {
+  const std::optional<QString> name = dialogs_->AskDirectoryName(this);
+  if (!name) return std::nullopt;
+  return Latin1Bytes(*name);
+}
+
+bool TForm1::Ask(const logic::Question& question) {
+  return dialogs_->AskQuestion(this, Latin1(question.title), Latin1(question.text));
+}
+
 bool TForm1::OpenFile(const std::string& path) {
   return dialogs_->OpenUrl(LocalFileUrl(path));
 }
@@ -278,6 +446,7 @@ void TForm1::DragFiles(const std::vector<std::string>& paths) {
 }
 
 void TForm1::EndProgram() {
+  ending_ = true;
   QCoreApplication::quit();
 }
 

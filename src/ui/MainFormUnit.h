@@ -2,7 +2,9 @@
 
 // The main window Form1, as Qt draws it: it creates the controls, forwards
 // clicks, keys and drops to its logic (logic::MainWindow), and does what
-// the logic asks of it (logic::MainWindowFace). It decides nothing itself.
+// the logic asks of it (logic::MainWindowFace). It decides nothing itself:
+// the context menus hold what the logic lists, and their items, Delete in
+// the list and Ctrl+S go to its commands.
 
 #include <QWidget>
 
@@ -15,12 +17,15 @@
 #include "ui/logic/MainWindowFace.h"
 
 class QCheckBox;
+class QCloseEvent;
 class QDragEnterEvent;
+class QDragMoveEvent;
 class QDropEvent;
-class QMimeData;
 class QFileDialog;
 class QLabel;
+class QPoint;
 class QPushButton;
+class QShortcut;
 
 namespace brindle::ui {
 
@@ -75,18 +80,28 @@ class TForm1 : public QWidget, private logic::MainWindowFace {
   void Button1Click();    // "About..."
 
  protected:
-  // A file dropped on the window loads as if "Load DAT" had chosen it. One
-  // local file is taken; anything else is refused while dragged over.
+  // Local files dropped on the list are added to the directory it shows
+  // while the logic takes them there; elsewhere, one local file dropped on
+  // the window loads as if "Load DAT" had chosen it. Anything else is
+  // refused while dragged over.
   void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // The close box is "Exit": the logic asks before unsaved changes are
+  // lost, and the window stays unless the program ends.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
-  // The local file a drag carries, or an empty string when it carries
-  // anything else than exactly one.
-  static QString DroppedFile(const QMimeData* data);
+  // Where a drop at a point of the window goes.
+  enum class DropTarget { None, List, Load };
+  DropTarget TargetOf(const QDropEvent& event) const;
 
   void CreateControls();
   void CreateOpenDialog();
+  void CreateEditKeys();
+  // Shows a context menu of these items at `at` on the screen and runs the
+  // command of the item chosen.
+  void ShowMenu(const std::vector<logic::MenuItem>& items, const QPoint& at);
   // Hands this window's seam to the secondary windows.
   void ShareDialogs();
 
@@ -95,15 +110,23 @@ class TForm1 : public QWidget, private logic::MainWindowFace {
   void ClearTree() override;
   void AddNodes(const std::vector<std::string>& names) override;
   int SelectedNode() const override;
+  void RemoveNodesFrom(int node) override;
+  void MarkNewNode(int node) override;
   void ClearRows() override;
   void AddRow(const brindle::ListedEntry& entry) override;
   std::vector<std::int32_t> SelectedRows() const override;
+  void RemoveRowsFrom(std::int32_t row) override;
+  void MarkRow(std::int32_t row, logic::RowMark mark, const std::string& tip) override;
   bool ExtendedChecked() const override;
   void SetLabel(const std::string& text) override;
   void ShowGauge(std::int32_t maximum, std::int32_t position) override;
   void HideGauge() override;
   void EnableButton(logic::MainButton button, bool enabled) override;
   std::optional<std::string> AskArchive() override;
+  std::vector<std::string> AskFiles(const std::string& title, bool several) override;
+  std::optional<std::string> AskNewArchive() override;
+  std::optional<std::string> AskDirectoryName() override;
+  bool Ask(const logic::Question& question) override;
   bool OpenFile(const std::string& path) override;
   void DragFiles(const std::vector<std::string>& paths) override;
   void EndProgram() override;
@@ -120,6 +143,9 @@ class TForm1 : public QWidget, private logic::MainWindowFace {
   QCheckBox* CheckBox1;
   QPushButton* Button1;
   QFileDialog* OpenDialog1;
+  // Delete in the list, Ctrl+S anywhere in the window.
+  QShortcut* DeleteKey;
+  QShortcut* SaveKey;
 
   TForm2* Form2 = nullptr;
   TfrmSelectFolder* frmSelectFolder = nullptr;
@@ -127,6 +153,8 @@ class TForm1 : public QWidget, private logic::MainWindowFace {
 
   DialogSeam* dialogs_;
   logic::MainWindow logic_;
+  // Set once the logic has ended the program: the window may close then.
+  bool ending_ = false;
 };
 
 }  // namespace brindle::ui

@@ -1,5 +1,6 @@
 #include "ui/MouseClickTree.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -65,6 +66,20 @@ void MouseClickTree::keyPressEvent(QKeyEvent* event) {
   if (!node) return;
   node->setSelected(true);
   emit Clicked();
+}
+
+void MouseClickTree::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+  if (event->reason() != QContextMenuEvent::Mouse) {
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    emit MenuRequested(KeyboardMenuPoint(
+        *this, selected.isEmpty() ? QModelIndex() : indexFromItem(selected.first())));
+    return;
+  }
+  // The position is the viewport's. Selecting a node this way is no click:
+  // the list keeps what it shows.
+  if (QTreeWidgetItem* node = itemAt(event->pos())) setCurrentItem(node);
+  emit MenuRequested(event->globalPos());
 }
 
 }  // namespace brindle::ui

@@ -7,6 +7,10 @@
 // at the keyboard lists a directory that way. Moving the selection with the
 // arrow keys is not a click. A click on blank space keeps the node that is
 // selected.
+//
+// The right button on a node selects it without a click, then asks for
+// the context menu (MenuRequested); on blank space it keeps the selection.
+// The menu key asks for it under the selected node.
 
 #include <QTreeWidget>
 
@@ -28,11 +32,14 @@ class MouseClickTree : public QTreeWidget {
 
  signals:
   void Clicked();
+  // The context menu is asked for, to be shown at `at` on the screen.
+  void MenuRequested(const QPoint& at);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   HotTrack* hotTrack_;

@@ -1,5 +1,6 @@
 #include "ui/ReportListView.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QPainter>
 
@@ -44,6 +45,15 @@ void ReportListView::startDrag(Qt::DropActions /*supportedActions*/) {
   emit DragRequested();
 }
 
+void ReportListView::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+  // A right click has already selected its row, as a left click would,
+  // unless the row was selected; the event's position is the viewport's.
+  emit MenuRequested(event->reason() == QContextMenuEvent::Mouse
+                         ? event->globalPos()
+                         : KeyboardMenuPoint(*this, currentIndex()));
+}
+
 void ReportListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
   QTreeView::drawRow(painter, option, index);
@@ -58,6 +68,13 @@ void ReportListView::drawRow(QPainter* painter, const QStyleOptionViewItem& opti
     painter->drawLine(right, row.top(), right, row.bottom());
   }
   painter->restore();
+}
+
+QPoint KeyboardMenuPoint(const QAbstractItemView& view, const QModelIndex& index) {
+  const QWidget* viewport = view.viewport();
+  const QRect item = index.isValid() ? view.visualRect(index) : QRect();
+  if (item.isEmpty() || !viewport->rect().intersects(item)) return viewport->mapToGlobal(QPoint());
+  return viewport->mapToGlobal(QPoint(item.left() + item.height() / 2, item.bottom()));
 }
 
 void KeepSelectionVisible(QAbstractItemView* view) {

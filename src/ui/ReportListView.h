@@ -33,9 +33,14 @@ class ReportListView : public QTreeView {
   // a drag: the window decides what the drag carries, as the rows are
   // entries of an archive and not yet files.
   void DragRequested();
+  // The right button or the menu key asks for the list's context menu, to
+  // be shown at `at` on the screen: at the pointer, or for the key under
+  // the current row.
+  void MenuRequested(const QPoint& at);
 
  protected:
   void startDrag(Qt::DropActions supportedActions) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
@@ -46,5 +51,10 @@ class ReportListView : public QTreeView {
 
 // Makes a view's selection look the same with and without the focus.
 void KeepSelectionVisible(QAbstractItemView* view);
+
+// Where a context menu asked for by the menu key opens, on the screen:
+// under the item at `index`, or at the view's top left when it is not
+// shown.
+QPoint KeyboardMenuPoint(const QAbstractItemView& view, const QModelIndex& index);
 
 }  // namespace brindle::ui

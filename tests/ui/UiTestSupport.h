@@ -12,8 +12,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QList>
+#include <QMenu>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -42,7 +44,8 @@ namespace uitest {
 // Answers the file-open dialog from a queue (an empty answer is a cancel) and
 // the name prompt with `folderName` (nothing for a dismissal); records every
 // message box, every modal window and every file it is asked to open, and
-// opens none.
+// opens none. Editing's dialogs, questions and menus are answered from
+// queues of their own and recorded as well.
 class FakeDialogs : public brindle::ui::DialogSeam {
  public:
   struct Message {
@@ -63,11 +66,56 @@ class FakeDialogs : public brindle::ui::DialogSeam {
   // The files of each drag out, in the order dragged.
   QList<QList<QUrl>> draggedFiles;
 
+  // Every other file dialog as it was run, answered from fileAnswers (an
+  // empty list, or none left, is a cancel).
+  struct FileDialogRun {
+    QString title;
+    QFileDialog::AcceptMode acceptMode;
+    QFileDialog::FileMode fileMode;
+    QStringList nameFilters;
+    QString defaultSuffix;
+    bool confirmsOverwrite;
+  };
+  std::deque<QStringList> fileAnswers;
+  QList<FileDialogRun> fileDialogs;
+
+  // The new directory's prompt: `directoryName`, nothing for a dismissal.
+  std::optional<QString> directoryName;
+  int directoryPrompts = 0;
+
+  // The questions asked ("title: text"), answered from the queue; No when
+  // it is empty.
+  std::deque<bool> questionAnswers;
+  QStringList questions;
+
+  // Each context menu as shown: its items (a separator's text is "-"), and
+  // where. The next menu's item is chosen by its text from menuChoices; an
+  // empty choice, none left, or an item not enabled dismisses it.
+  struct MenuLine {
+    QString text;
+    bool enabled;
+    QKeySequence shortcut;
+    bool operator==(const MenuLine&) const = default;
+  };
+  QList<QList<MenuLine>> menus;
+  QList<QPoint> menuPoints;
+  std::deque<QString> menuChoices;
+
   QString RunOpenDialog(QFileDialog&) override {
     ++openDialogRuns;
     if (openAnswers.empty()) return {};
     QString answer = openAnswers.front();
     openAnswers.pop_front();
+    return answer;
+  }
+
+  QStringList RunFileDialog(QFileDialog& dialog) override {
+    fileDialogs.append({dialog.windowTitle(), dialog.acceptMode(), dialog.fileMode(),
+                        dialog.nameFilters(), dialog.defaultSuffix(),
+                        !dialog.testOption(QFileDialog::DontConfirmOverwrite)});
+    if (fileAnswers.empty()) return {};
+    QStringList answer = fileAnswers.front();
+    fileAnswers.pop_front();
     return answer;
   }
 
@@ -84,6 +132,36 @@ class FakeDialogs : public brindle::ui::DialogSeam {
   std::optional<QString> AskFolderName(QWidget*) override {
     ++prompts;
     return folderName;
+  }
+
+  std::optional<QString> AskDirectoryName(QWidget*) override {
+    ++directoryPrompts;
+    return directoryName;
+  }
+
+  bool AskQuestion(QWidget*, const QString& title, const QString& text) override {
+    questions << title + ": " + text;
+    if (questionAnswers.empty()) return false;
+    const bool answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
+  }
+
+  QAction* RunMenu(QMenu& menu, const QPoint& at) override {
+    QList<MenuLine> lines;
+    for (QAction* action : menu.actions()) {
+      lines.append({action->isSeparator() ? QString("-") : action->text(), action->isEnabled(),
+                    action->shortcut()});
+    }
+    menus.append(lines);
+    menuPoints.append(at);
+    if (menuChoices.empty()) return nullptr;
+    const QString choice = menuChoices.front();
+    menuChoices.pop_front();
+    for (QAction* action : menu.actions()) {
+      if (!action->isSeparator() && action->text() == choice && action->isEnabled()) return action;
+    }
+    return nullptr;
   }
 
   bool OpenUrl(const QUrl& url) override {
