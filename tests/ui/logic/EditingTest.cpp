@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/platform/WideNames.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"
@@ -214,7 +215,19 @@ TEST_F(EditingTest, ANewDirectoryTakesFilesAndIsSavedAtTheEnd) {
 
 TEST_F(EditingTest, EditsThatCannotBeMadeAreRefusedWithTheirReason) {
   LoadKinds();
-  WriteFile(Picked("bad:name"), BytesOf("x"));
+#ifdef _WIN32
+  // A name of characters outside Latin-1, which an archive's names cannot
+  // hold; the logic gets its path as bytes (WideNames.h).
+  const fs::path wide = work_ / "picked" / L"\u0414\u0432\u0430.txt";
+  WriteFile(wide, BytesOf("x"));
+  const std::string refused = brindle::BytesFromWide(wide.u16string());
+  const char* const reason = "an entry's name holds a character that is not Latin-1";
+#else
+  // ':' is a file name character here, but no entry's: extract refuses it.
+  const std::string refused = Picked("bad:name");
+  WriteFile(refused, BytesOf("x"));
+  const char* const reason = "\"bad:name\" cannot be an entry's name";
+#endif
   fs::create_directories(work_ / "picked" / "folder");
   const struct {
     const char* what;
@@ -222,8 +235,8 @@ TEST_F(EditingTest, EditsThatCannotBeMadeAreRefusedWithTheirReason) {
     const char* title;
     const char* details;  // its start
   } cases[] = {
-      {"a name extract refuses", [&] { windows_.main.ListView1DropFiles({Picked("bad:name")}); },
-       "Could not add every file!", "\"bad:name\" cannot be an entry's name"},
+      {"a name no entry can have", [&] { windows_.main.ListView1DropFiles({refused}); },
+       "Could not add every file!", reason},
       {"a folder", [&] { windows_.main.ListView1DropFiles({Picked("folder")}); },
        "Could not add every file!", ""},
       {"a file that is gone",
