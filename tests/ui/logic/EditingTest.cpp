@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"
+#include "ui/GatedSource.h"
 #include "ui/WindowArchives.h"
 #include "ui/logic/FakeFaces.h"
 #include "ui/logic/WindowTexts.h"
@@ -368,6 +370,32 @@ TEST_F(EditingTest, MenusFollowWhatIsSelectedAndPending) {
   windows_.main.RunCommand(EditCommand::ReplaceWithFile);
   windows_.main.RunCommand(EditCommand::Open);
   EXPECT_EQ(main().openedFiles.back(), Picked("replacement.bin"));
+}
+
+// Escape stops a save, which then leaves nothing behind.
+TEST_F(EditingTest, EscapeStopsASaveAndNothingIsWritten) {
+  uitest::ReadGate gate;
+  windows_.main.SetArchiveOpener([&gate](const std::string& path) {
+    return std::make_unique<uitest::GatedSource>(brindle::FileSource::Open(path), gate);
+  });
+  LoadKinds();
+  Select({RowOf("EMPTY")});
+  windows_.main.RunCommand(EditCommand::Remove);
+
+  gate.Close();
+  const fs::path output = work_ / "out" / "edited.dat";
+  fs::create_directories(output.parent_path());
+  main().newArchiveAnswers.push_back(output.string());
+  windows_.main.RunCommand(EditCommand::SaveAsNewArchive);
+  ASSERT_TRUE(windows_.main.CommandRunning());
+  EXPECT_TRUE(windows_.progressFace.shown);
+  windows_.progress.EscapePressed();
+  gate.Open();
+  ASSERT_TRUE(windows_.WaitForCommand());
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].box.text, "Saving stopped: no archive was written.");
+  EXPECT_TRUE(fs::is_empty(output.parent_path()));
+  EXPECT_TRUE(windows_.main.UnsavedChanges());
 }
 
 TEST_F(EditingTest, VerificationSaysWhatIsDamaged) {
