@@ -157,10 +157,23 @@ TEST_F(EditingTest, ReplaceAddRemoveAndSaveANewArchive) {
   expected["NEW.TXT"] = ReadFile(Picked("NEW.TXT"));
   expected["TYPE48.DAT"] = {};
   EXPECT_EQ(Extracted(saved, 1), expected);
+}
 
+// brindle-cli repack writes the same bytes from a folder extracted whole and
+// changed the same way.
+TEST_F(EditingTest, TheSavedArchiveIsWhatRepackWritesFromTheSameFiles) {
 #if defined(BRINDLE_CLI_PATH)
-  // brindle-cli repack writes the same bytes from a folder extracted whole
-  // and changed the same way.
+  LoadKinds();
+  Select({RowOf("PLAIN.BIN")});
+  main().fileAnswers.push_back({Picked("replacement.bin")});
+  windows_.main.RunCommand(EditCommand::ReplaceWithFile);
+  Select({RowOf("LZSS.TXT")});
+  windows_.main.RunCommand(EditCommand::Remove);
+  windows_.main.ListView1DropFiles({Picked("NEW.TXT")});
+  const std::string saved = (work_ / "edited.dat").string();
+  Save(saved);
+  ASSERT_EQ(boxes().size(), 1u);
+
   const fs::path folder = work_ / "all";
   const std::string cli = BRINDLE_CLI_PATH;
   ASSERT_EQ(
@@ -176,7 +189,8 @@ TEST_F(EditingTest, ReplaceAddRemoveAndSaveANewArchive) {
             0);
   EXPECT_EQ(ReadFile(saved), ReadFile(repacked));
 #else
-  GTEST_SKIP() << "no brindle-cli of this system to compare with (cross-built tests)";
+  GTEST_SKIP() << "no brindle-cli built for this system to run (the tests are cross-built); "
+                  "the Linux build compares them";
 #endif
 }
 
