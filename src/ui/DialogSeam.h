@@ -1,10 +1,11 @@
 #pragma once
 
-// The one seam through which the windows open every dialog and message box
-// and show their own secondary windows modally. The program uses the real Qt
-// dialogs (QtDialogs); the tests and benchmarks answer them without a person
-// by putting their own seam in its place. Every window opens its dialogs
-// through the seam the main window hands it, so one seam serves them all.
+// The one seam through which the windows open every dialog, message box,
+// question and context menu and show their own secondary windows modally.
+// The program uses the real Qt dialogs (QtDialogs); the tests and benchmarks
+// answer them without a person by putting their own seam in its place. Every
+// window opens its dialogs through the seam the main window hands it, so one
+// seam serves them all.
 
 #include <QList>
 #include <QMessageBox>

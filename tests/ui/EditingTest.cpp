@@ -503,6 +503,7 @@ class EditingTest : public QObject {
     ClickRow(1);
     PressDelete();
     QCOMPARE(Marks(), QString("-si---i"));
+    uitest::SavePicture(*form_, "editing-marks.png");
 
     const QString saved = QString::fromStdString((*folder_ / "edited.dat").string());
     dialogs_.fileAnswers.push_back({saved});
