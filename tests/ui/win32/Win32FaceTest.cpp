@@ -455,6 +455,15 @@ TEST_F(Win32Face, AFileDroppedOnTheWindowLoadsAndTabMovesInTheGivenOrder) {
   PostMessageW(tree, WM_KEYUP, VK_RETURN, 0);
   ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list) == 3; }));
   EXPECT_EQ(TextOf(MainControl(kMainLabel1)), L"3 files in this folder");
+
+  // Dropped beside the list, a file loads even while the list could take
+  // it: the list is emptied, not given a row.
+  PostMessageW(Main(), WM_DROPFILES,
+               reinterpret_cast<WPARAM>(DroppedFiles({fixture->archive.wstring()})), 0);
+  ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list) == 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+  EXPECT_EQ(TreeTexts(tree).size(), 2u);
+  EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
 }
 
 TEST_F(Win32Face, TheChooserChangesDrivesAndMakesFolders) {
