@@ -127,6 +127,12 @@ class MainWindow {
   void RemoveRows();
   void AddFilesTo(int directory, const std::vector<std::string>& paths);
   void AddNewDirectory();
+  // The last step of a command of the progress window other than a batch:
+  // done on success, else the box of a stop or of a failure (with
+  // afterFailure added to its text), then the window goes.
+  void EndWork(std::exception_ptr failure, const std::function<void(BoxFace&)>& done,
+               const std::string& stopped, const std::string& failed,
+               const std::string& afterFailure);
   void StartVerification();
   void StartSave();
   void DiscardEdits();

@@ -390,6 +390,23 @@ void MainWindow::DiscardEdits() {
   }
 }
 
+void MainWindow::EndWork(std::exception_ptr failure, const std::function<void(BoxFace&)>& done,
+                         const std::string& stopped, const std::string& failed,
+                         const std::string& afterFailure) {
+  // The box stands above the progress window, which is still up.
+  BoxFace& over = TopFace();
+  try {
+    if (failure) std::rethrow_exception(failure);
+    done(over);
+  } catch (const CommandStopped&) {
+    over.ShowBox(InformationBox(stopped));
+  } catch (const std::exception& error) {
+    over.ShowBox(ErrorBox(failed, error.what() + afterFailure));
+  }
+  progress_->SetPosition(0);
+  progress_->Hide();
+}
+
 void MainWindow::StartVerification() {
   auto lines = std::make_shared<std::string>();
   auto totals = std::make_shared<brindle::VerificationTotals>();
@@ -403,9 +420,7 @@ void MainWindow::StartVerification() {
         *lines = std::move(report.lines);
       },
       [this, lines, totals](std::exception_ptr failure) {
-        BoxFace& over = TopFace();
-        try {
-          if (failure) std::rethrow_exception(failure);
+        const auto done = [&](BoxFace& over) {
           const std::string summary = totals->Text() + ".";
           if (totals->Sound()) {
             over.ShowBox({"Information", BoxIcon::Information,
@@ -413,13 +428,8 @@ void MainWindow::StartVerification() {
           } else {
             over.ShowBox(ErrorBox("The archive is damaged!", *lines + summary));
           }
-        } catch (const CommandStopped&) {
-          over.ShowBox(InformationBox("Verification stopped."));
-        } catch (const std::exception& error) {
-          over.ShowBox(ErrorBox("Could not verify the archive!", error.what()));
-        }
-        progress_->SetPosition(0);
-        progress_->Hide();
+        };
+        EndWork(failure, done, "Verification stopped.", "Could not verify the archive!", "");
       },
       true);
 }
@@ -436,19 +446,13 @@ void MainWindow::StartSave() {
         *summary = edits_.Save(archive_, TemporaryFolder(), output, true, {}, report);
       },
       [this, summary](std::exception_ptr failure) {
-        BoxFace& over = TopFace();
-        try {
-          if (failure) std::rethrow_exception(failure);
+        const auto done = [&](BoxFace& over) {
           unsaved_ = false;
           over.ShowBox(InformationBox(SummaryText(*summary)));
-        } catch (const CommandStopped&) {
-          over.ShowBox(InformationBox("Saving stopped: no archive was written."));
-        } catch (const std::exception& error) {
-          over.ShowBox(ErrorBox("Could not save the new archive!",
-                                std::string(error.what()) + "\nNo archive was written."));
-        }
-        progress_->SetPosition(0);
-        progress_->Hide();
+        };
+        // The new archive is put in place only when whole.
+        EndWork(failure, done, "Saving stopped: no archive was written.",
+                "Could not save the new archive!", "\nNo archive was written.");
       },
       true);
 }
