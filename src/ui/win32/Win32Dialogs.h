@@ -9,8 +9,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/logic/BoxFace.h"
+#include "ui/logic/MainWindowFace.h"
 
 namespace brindle::win32 {
 
@@ -26,7 +28,25 @@ class Win32Dialogs {
   virtual std::optional<std::wstring> AskFolderName(HWND owner) = 0;
   // Opens a file with its default application; false when none started.
   virtual bool OpenFile(const std::wstring& path) = 0;
+
+  // Editing's dialogs. The file-open dialog titled title for one file or
+  // several (any name): the files chosen, none when cancelled.
+  virtual std::vector<std::wstring> AskFiles(HWND owner, const std::wstring& title,
+                                             bool several) = 0;
+  // The save dialog for a new archive, which asks itself before an existing
+  // file is replaced: the path, or nothing.
+  virtual std::optional<std::wstring> AskNewArchive(HWND owner) = 0;
+  // The one-line prompt for a new directory's name: the text when left with
+  // OK.
+  virtual std::optional<std::wstring> AskDirectoryName(HWND owner) = 0;
+  // A question with Yes (the default) and No: true for Yes.
+  virtual bool Ask(HWND owner, const ui::logic::Question& question) = 0;
 };
+
+// The files a multiple-selection file dialog returned in its buffer: the
+// folder, then each name, every one ended by a zero and the list by a second
+// one; a single file comes as its whole path alone.
+std::vector<std::wstring> ChosenFiles(const wchar_t* list);
 
 // The real dialogs.
 Win32Dialogs& RealDialogs();

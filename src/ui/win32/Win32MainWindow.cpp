@@ -8,6 +8,7 @@
 #include "ui/logic/WindowTexts.h"
 #include "ui/win32/Win32Controls.h"
 #include "ui/win32/Win32Dialogs.h"
+#include "ui/win32/Win32EditMenus.h"
 #include "ui/win32/Win32Text.h"
 
 namespace brindle::win32 {
@@ -16,6 +17,21 @@ namespace {
 // A click in the tree is handled once the tree has moved its selection to
 // the node clicked, which it does after telling its parent of the click.
 constexpr UINT kTreeClicked = WM_APP + 1;
+
+// A node's item data: it stands for a directory made since the load.
+constexpr LPARAM kNewDirectoryNode = 1;
+
+std::vector<std::string> ByteNames(const std::vector<std::wstring>& paths) {
+  std::vector<std::string> names;
+  names.reserve(paths.size());
+  for (const std::wstring& path : paths) names.push_back(Bytes(path));
+  return names;
+}
+
+std::optional<std::string> ByteName(const std::optional<std::wstring>& path) {
+  if (!path) return std::nullopt;
+  return Bytes(*path);
+}
 
 int ButtonId(ui::logic::MainButton button) {
   switch (button) {
@@ -41,6 +57,9 @@ Win32MainWindow::Win32MainWindow(Win32Dialogs& dialogs) : dialogs_(&dialogs) {
   PlaceWindowByClient(Handle(), 203, 144, 481, 307);
   CreateControls();
   DragAcceptFiles(Handle(), TRUE);
+  ACCEL save{FVIRTKEY | FCONTROL, 'S',
+             static_cast<WORD>(MenuId(ui::logic::EditCommand::SaveAsNewArchive))};
+  keys_.reset(CreateAcceleratorTableW(&save, 1));
 }
 
 Win32MainWindow::~Win32MainWindow() = default;
@@ -56,9 +75,10 @@ void Win32MainWindow::CreateControls() {
   list_ = MakeControl(window, kMainListView1, WC_LISTVIEWW, L"",
                       WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
                       WS_EX_CLIENTEDGE, {204, 4, 269, 245});
+  // A row's tool tip (LVN_GETINFOTIP) says what a pending change puts there.
   ListView_SetExtendedListViewStyle(list_, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT |
                                                LVS_EX_TRACKSELECT | LVS_EX_TWOCLICKACTIVATE |
-                                               LVS_EX_UNDERLINEHOT);
+                                               LVS_EX_UNDERLINEHOT | LVS_EX_INFOTIP);
   // The row under the pointer becomes selected only after two minutes.
   ListView_SetHoverTime(list_, 120000);
   const UINT dpi = WindowDpi(window);
@@ -115,6 +135,13 @@ LRESULT Win32MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wParam));
       return 0;
+    case WM_CONTEXTMENU:
+      // The list and the tree pass on the right button and the menu key.
+      if (reinterpret_cast<HWND>(wParam) == list_ || reinterpret_cast<HWND>(wParam) == tree_) {
+        OnContextMenu(reinterpret_cast<HWND>(wParam), lParam);
+        return 0;
+      }
+      return Win32Window::OnMessage(message, wParam, lParam);
     case WM_CLOSE:
       // The title bar's close box ends the program, as "Exit" does.
       if (logic_ && logic_->CommandRunning()) return 0;
@@ -129,6 +156,12 @@ LRESULT Win32MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Win32MainWindow::OnCommand(int id, int code) {
+  // Ctrl+S arrives from the accelerator table (code 1).
+  if (const std::optional<ui::logic::EditCommand> command = CommandOfMenuId(static_cast<UINT>(id));
+      command && code == 1) {
+    RunCommand(*command);
+    return;
+  }
   if (code != BN_CLICKED) return;
   switch (id) {
     case kMainButton1:
@@ -158,6 +191,9 @@ void Win32MainWindow::OnCommand(int id, int code) {
 
 LRESULT Win32MainWindow::OnNotify(const NMHDR& header) {
   if (header.hwndFrom == tree_) {
+    if (header.code == NM_CUSTOMDRAW) {
+      return DrawNode(*reinterpret_cast<NMTVCUSTOMDRAW*>(const_cast<NMHDR*>(&header)));
+    }
     if (header.code == NM_CLICK) PostMessageW(Handle(), kTreeClicked, 0, 0);
     if (header.code == TVN_KEYDOWN &&
         reinterpret_cast<const NMTVKEYDOWN&>(header).wVKey == VK_SPACE) {
@@ -165,25 +201,151 @@ LRESULT Win32MainWindow::OnNotify(const NMHDR& header) {
     }
     return 0;
   }
-  if (header.hwndFrom == list_ && header.code == NM_DBLCLK) {
-    const int row = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
-    Forward([row](ui::logic::MainWindow& logic) { logic.ListView1DblClick(row); });
+  if (header.hwndFrom != list_) return 0;
+  switch (header.code) {
+    case NM_DBLCLK: {
+      const int row = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
+      Forward([row](ui::logic::MainWindow& logic) { logic.ListView1DblClick(row); });
+      break;
+    }
+    case NM_CUSTOMDRAW:
+      return DrawRow(*reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(&header)));
+    case LVN_GETINFOTIPW:
+      GiveTip(*reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&header)));
+      break;
+    case LVN_KEYDOWN:
+      if (reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == VK_DELETE) {
+        RunCommand(ui::logic::EditCommand::Remove);
+      }
+      break;
+    default:
+      break;
   }
   return 0;
 }
 
-void Win32MainWindow::OnDropFiles(HDROP drop) {
-  // One file is taken; anything else is refused.
-  std::wstring path;
-  if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 1) {
-    path.resize(DragQueryFileW(drop, 0, nullptr, 0) + 1);
-    path.resize(DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
+LRESULT Win32MainWindow::DrawRow(NMLVCUSTOMDRAW& draw) {
+  if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+  if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+  const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+  if (row >= rows_.size()) return CDRF_DODEFAULT;
+  HFONT base = GetWindowFont(list_);
+  HFONT font = nullptr;
+  switch (rows_[row].mark) {
+    case ui::logic::RowMark::Replaced:
+    case ui::logic::RowMark::Added:
+      font = listFonts_.Italic(base);
+      break;
+    case ui::logic::RowMark::Removed:
+      font = listFonts_.StruckThrough(base);
+      break;
+    case ui::logic::RowMark::None:
+      break;
   }
+  if (!font) return CDRF_DODEFAULT;
+  // The whole row, every column, in the font.
+  SelectObject(draw.nmcd.hdc, font);
+  return CDRF_NEWFONT;
+}
+
+LRESULT Win32MainWindow::DrawNode(NMTVCUSTOMDRAW& draw) {
+  if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+  if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+  TVITEMW node{};
+  node.mask = TVIF_HANDLE | TVIF_PARAM;
+  node.hItem = reinterpret_cast<HTREEITEM>(draw.nmcd.dwItemSpec);
+  if (!TreeView_GetItem(tree_, &node) || node.lParam != kNewDirectoryNode) return CDRF_DODEFAULT;
+  SelectObject(draw.nmcd.hdc, treeFonts_.Italic(GetWindowFont(tree_)));
+  return CDRF_NEWFONT;
+}
+
+void Win32MainWindow::GiveTip(NMLVGETINFOTIPW& tip) const {
+  if (tip.iItem < 0 || static_cast<std::size_t>(tip.iItem) >= rows_.size()) return;
+  const std::wstring& text = rows_[static_cast<std::size_t>(tip.iItem)].tip;
+  // Without a tip of its own the row keeps the list's (its whole name, when
+  // the column cuts it).
+  if (text.empty() || !tip.pszText || tip.cchTextMax <= 0) return;
+  lstrcpynW(tip.pszText, text.c_str(), tip.cchTextMax);
+}
+
+void Win32MainWindow::RunCommand(ui::logic::EditCommand command) {
+  Forward([command](ui::logic::MainWindow& logic) { logic.RunCommand(command); });
+}
+
+bool Win32MainWindow::TakeKeys(MSG& message) {
+  return keys_ && TranslateAcceleratorW(Handle(), keys_.get(), &message) != 0;
+}
+
+void Win32MainWindow::OnContextMenu(HWND control, LPARAM at) {
+  if (!logic_) return;
+  POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  // From the keyboard (the menu key, Shift+F10) the point is -1, -1: the
+  // menu opens below the selected node or the focused row.
+  const bool fromKeyboard = point.x == -1 && point.y == -1;
+  RECT place{};
+  if (control == tree_) {
+    if (fromKeyboard) {
+      HTREEITEM selected = TreeView_GetSelection(tree_);
+      if (selected) TreeView_EnsureVisible(tree_, selected);
+      if (!selected || !TreeView_GetItemRect(tree_, selected, &place, TRUE)) place = {};
+    } else {
+      // The node under the pointer is selected first; only a click lists
+      // it (NM_CLICK), which the right button does not send.
+      TVHITTESTINFO hit{};
+      hit.pt = point;
+      ScreenToClient(tree_, &hit.pt);
+      HTREEITEM node = TreeView_HitTest(tree_, &hit);
+      if (node && (hit.flags & TVHT_ONITEM)) TreeView_SelectItem(tree_, node);
+    }
+  } else if (fromKeyboard) {
+    const int row = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+    if (row >= 0) ListView_EnsureVisible(list_, row, FALSE);
+    if (row < 0 || !ListView_GetItemRect(list_, row, &place, LVIR_LABEL)) place = {};
+  }
+  if (fromKeyboard) {
+    point = {place.left, place.bottom};
+    ClientToScreen(control, &point);
+  }
+  ShowEditMenu(control == tree_ ? logic_->TreeMenu() : logic_->ListMenu(), point);
+}
+
+void Win32MainWindow::ShowEditMenu(const std::vector<ui::logic::MenuItem>& items, POINT at) {
+  const OwnedMenu menu = MakeEditMenu(items);
+  if (!menu) return;
+  const UINT chosen =
+      static_cast<UINT>(TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                       at.x, at.y, 0, Handle(), nullptr));
+  if (const std::optional<ui::logic::EditCommand> command = CommandOfMenuId(chosen)) {
+    RunCommand(*command);
+  }
+}
+
+void Win32MainWindow::OnDropFiles(HDROP drop) {
+  std::vector<std::wstring> paths;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+    if (!path.empty()) paths.push_back(std::move(path));
+  }
+  POINT at{};
+  const bool inClientArea = DragQueryPoint(drop, &at) != 0;
   DragFinish(drop);
-  if (path.empty() || !logic_ || !logic_->TakesDrop()) return;
-  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (paths.empty() || !logic_) return;
+
+  // On the list, while it shows a directory that can take them: every file
+  // is added to it.
+  if (inClientArea && ChildWindowFromPointEx(Handle(), at, CWP_SKIPINVISIBLE) == list_ &&
+      logic_->TakesListDrop()) {
+    const std::vector<std::string> files = ByteNames(paths);
+    Forward([&files](ui::logic::MainWindow& logic) { logic.ListView1DropFiles(files); });
+    return;
+  }
+  // Anywhere else one file is loaded; anything else is refused.
+  if (paths.size() != 1 || !logic_->TakesDrop()) return;
+  const DWORD attributes = GetFileAttributesW(paths.front().c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-  const std::string bytes = Bytes(path);
+  const std::string bytes = Bytes(paths.front());
   Forward([&bytes](ui::logic::MainWindow& logic) { logic.LoadArchive(bytes); });
 }
 
@@ -193,6 +355,29 @@ void Win32MainWindow::ShowBox(const ui::logic::Box& box) {
 
 void Win32MainWindow::ClearTree() {
   TreeView_DeleteAllItems(tree_);
+}
+
+HTREEITEM Win32MainWindow::Node(int position) const {
+  HTREEITEM node = position >= 0 ? TreeView_GetRoot(tree_) : nullptr;
+  for (int i = 0; i < position && node; ++i) node = TreeView_GetNextSibling(tree_, node);
+  return node;
+}
+
+void Win32MainWindow::RemoveNodesFrom(int node) {
+  std::vector<HTREEITEM> going;
+  for (HTREEITEM at = Node(node); at; at = TreeView_GetNextSibling(tree_, at)) going.push_back(at);
+  for (HTREEITEM at : going) TreeView_DeleteItem(tree_, at);
+}
+
+void Win32MainWindow::MarkNewNode(int node) {
+  TVITEMW item{};
+  item.mask = TVIF_HANDLE | TVIF_PARAM;
+  item.hItem = Node(node);
+  item.lParam = kNewDirectoryNode;
+  if (!item.hItem) return;
+  TreeView_SetItem(tree_, &item);
+  RECT place;
+  if (TreeView_GetItemRect(tree_, item.hItem, &place, FALSE)) InvalidateRect(tree_, &place, TRUE);
 }
 
 void Win32MainWindow::AddNodes(const std::vector<std::string>& names) {
@@ -221,6 +406,22 @@ int Win32MainWindow::SelectedNode() const {
 
 void Win32MainWindow::ClearRows() {
   ListView_DeleteAllItems(list_);
+  rows_.clear();
+}
+
+void Win32MainWindow::RemoveRowsFrom(std::int32_t row) {
+  for (int last = ListView_GetItemCount(list_) - 1; last >= row && last >= 0; --last) {
+    ListView_DeleteItem(list_, last);
+  }
+  if (row >= 0 && static_cast<std::size_t>(row) < rows_.size()) {
+    rows_.resize(static_cast<std::size_t>(row));
+  }
+}
+
+void Win32MainWindow::MarkRow(std::int32_t row, ui::logic::RowMark mark, const std::string& tip) {
+  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return;
+  rows_[static_cast<std::size_t>(row)] = {mark, Wide(tip)};
+  ListView_RedrawItems(list_, row, row);
 }
 
 void Win32MainWindow::AddRow(const brindle::ListedEntry& entry) {
@@ -230,7 +431,9 @@ void Win32MainWindow::AddRow(const brindle::ListedEntry& entry) {
   row.iItem = ListView_GetItemCount(list_);
   row.pszText = name.data();
   const int at = ListView_InsertItem(list_, &row);
-  if (at < 0 || !entry.details) return;
+  if (at < 0) return;
+  rows_.insert(rows_.begin() + at, RowLook{});
+  if (!entry.details) return;
   const std::wstring texts[] = {Wide(entry.details->type), Wide(entry.details->offset),
                                 Wide(entry.details->size)};
   for (int column = 1; column <= 3; ++column) {
@@ -277,9 +480,23 @@ void Win32MainWindow::EnableButton(ui::logic::MainButton button, bool enabled) {
 }
 
 std::optional<std::string> Win32MainWindow::AskArchive() {
-  const std::optional<std::wstring> chosen = dialogs_->AskArchive(Handle());
-  if (!chosen) return std::nullopt;
-  return Bytes(*chosen);
+  return ByteName(dialogs_->AskArchive(Handle()));
+}
+
+std::vector<std::string> Win32MainWindow::AskFiles(const std::string& title, bool several) {
+  return ByteNames(dialogs_->AskFiles(Handle(), Wide(title), several));
+}
+
+std::optional<std::string> Win32MainWindow::AskNewArchive() {
+  return ByteName(dialogs_->AskNewArchive(Handle()));
+}
+
+std::optional<std::string> Win32MainWindow::AskDirectoryName() {
+  return ByteName(dialogs_->AskDirectoryName(Handle()));
+}
+
+bool Win32MainWindow::Ask(const ui::logic::Question& question) {
+  return dialogs_->Ask(Handle(), question);
 }
 
 bool Win32MainWindow::OpenFile(const std::string& path) {

@@ -31,6 +31,28 @@ void Win32Window::Create(const wchar_t* className, const wchar_t* caption, DWORD
                             GetModuleHandleW(nullptr), this);
 }
 
+Win32Window* Win32Window::Of(HWND window) {
+  // Only windows of this kind run Procedure; another's user data is its own.
+  if (!window || GetWindowLongPtrW(window, GWLP_WNDPROC) !=
+                     reinterpret_cast<LONG_PTR>(&Win32Window::Procedure)) {
+    return nullptr;
+  }
+  return reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+bool Win32Window::TakeKeys(MSG&) {
+  return false;
+}
+
+bool TakeWindowKeys(MSG& message) {
+  HWND active = GetActiveWindow();
+  if (!active) return false;
+  if (Win32Window* window = Win32Window::Of(active); window && window->TakeKeys(message)) {
+    return true;
+  }
+  return IsDialogMessageW(active, &message) != 0;
+}
+
 LRESULT Win32Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DPICHANGED) {
     // Moved to a monitor of another DPI: the system proposes the new outer
@@ -79,8 +101,7 @@ int Win32Window::RunModal(HWND owner, HWND focus) {
       modalRunning_ = false;
       break;
     }
-    HWND active = GetActiveWindow();
-    if (active && IsDialogMessageW(active, &message)) continue;
+    if (TakeWindowKeys(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -101,8 +122,7 @@ int RunMessageLoop(const bool* stop) {
   while (!(stop && *stop)) {
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got <= 0) return got == 0 ? static_cast<int>(message.wParam) : 1;
-    HWND active = GetActiveWindow();
-    if (active && IsDialogMessageW(active, &message)) continue;
+    if (TakeWindowKeys(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

@@ -5,6 +5,7 @@
 // owner is disabled until EndModal. Tab, Shift+Tab, Enter and Escape move and
 // act among the controls as in a dialog box, through the message loop
 // (IsDialogMessage): Enter presses the default button, Escape sends IDCANCEL.
+// A window may take keys of its own first (TakeKeys: its shortcuts).
 
 #include <windows.h>
 
@@ -18,6 +19,14 @@ class Win32Window {
   virtual ~Win32Window();
 
   HWND Handle() const { return window_; }
+
+  // The object behind window, when it is one of these; nullptr otherwise.
+  static Win32Window* Of(HWND window);
+
+  // A message on its way through the loop while this window is active,
+  // before the dialog keys: true when the window took it as a key of its
+  // own. The default takes none.
+  virtual bool TakeKeys(MSG& message);
 
   // Shows the window modally over owner, with the keyboard focus on focus
   // (when given), and returns EndModal's result once the window is hidden
@@ -41,6 +50,11 @@ class Win32Window {
   bool modalRunning_ = false;
   int modalResult_ = 0;
 };
+
+// What every message loop of the program does with a message before it is
+// dispatched: the active window's own keys, then the dialog keys. True when
+// the message was handled so; otherwise it is translated and dispatched.
+bool TakeWindowKeys(MSG& message);
 
 // Runs the process's message loop until WM_QUIT (or, with stop given, until
 // *stop becomes true), with the dialog keys for whichever window is active.

@@ -24,7 +24,11 @@
 #include <vector>
 
 #include "WindowPicture.h"
+#include "archive/ByteSink.h"
 #include "archive/ByteSource.h"
+#include "archive/TransferBuffer.h"
+#include "archive/entry/EntryExtraction.h"
+#include "archive/format/ArchiveState.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"
@@ -33,6 +37,7 @@
 #include "ui/logic/FolderChooser.h"
 #include "ui/win32/Win32Controls.h"
 #include "ui/win32/Win32Dialogs.h"
+#include "ui/win32/Win32EditMenus.h"
 #include "ui/win32/Win32Text.h"
 #include "ui/win32/Win32Windows.h"
 
@@ -66,11 +71,38 @@ class ScriptedDialogs final : public Win32Dialogs {
     opened.push_back(path);
     return true;
   }
+  std::vector<std::wstring> AskFiles(HWND, const std::wstring& title, bool several) override {
+    fileDialogs.push_back({title, several});
+    if (files.empty()) return {};
+    std::vector<std::wstring> answer = files.front();
+    files.pop_front();
+    return answer;
+  }
+  std::optional<std::wstring> AskNewArchive(HWND) override {
+    ++newArchivesAsked;
+    return Next(newArchives);
+  }
+  std::optional<std::wstring> AskDirectoryName(HWND) override { return Next(directoryNames); }
+  bool Ask(HWND, const brindle::ui::logic::Question& question) override {
+    questions.push_back(question);
+    if (answers.empty()) return false;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
 
   std::deque<std::optional<std::wstring>> archives;
   std::deque<std::optional<std::wstring>> folderNames;
   std::vector<ShownBox> boxes;
   std::vector<std::wstring> opened;
+  // Editing's dialogs: the answers, and what was asked.
+  std::deque<std::vector<std::wstring>> files;
+  std::vector<std::pair<std::wstring, bool>> fileDialogs;
+  std::deque<std::optional<std::wstring>> newArchives;
+  int newArchivesAsked = 0;
+  std::deque<std::optional<std::wstring>> directoryNames;
+  std::deque<bool> answers;
+  std::vector<brindle::ui::logic::Question> questions;
 
  private:
   static std::optional<std::wstring> Next(std::deque<std::optional<std::wstring>>& answers) {
@@ -88,9 +120,9 @@ bool PumpUntil(const std::function<bool()>& done, int milliseconds = 20000) {
     if (std::chrono::steady_clock::now() > end) return false;
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      // As the program's own loop: the dialog keys for the active window.
-      HWND active = GetActiveWindow();
-      if (active && IsDialogMessageW(active, &message)) continue;
+      // As the program's own loop: the active window's keys, then the
+      // dialog keys.
+      if (TakeWindowKeys(message)) continue;
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
@@ -104,17 +136,18 @@ void Pump(int milliseconds) {
   PumpUntil([&] { return std::chrono::steady_clock::now() > end; }, milliseconds + 1000);
 }
 
-// Actions to run once a window shows: a modal window runs a message loop of
-// its own, and the thread's timer reaches the test from inside it.
-std::vector<std::pair<HWND, std::function<void()>>>& PendingActions() {
-  static std::vector<std::pair<HWND, std::function<void()>>> actions;
+// Actions to run once a window shows: a modal window (and a pop-up menu)
+// runs a message loop of its own, and the thread's timer reaches the test
+// from inside it.
+std::vector<std::pair<std::function<bool()>, std::function<void()>>>& PendingActions() {
+  static std::vector<std::pair<std::function<bool()>, std::function<void()>>> actions;
   return actions;
 }
 
 void CALLBACK RunPendingActions(HWND, UINT, UINT_PTR, DWORD) {
   auto& actions = PendingActions();
   for (std::size_t i = 0; i < actions.size(); ++i) {
-    if (!IsWindowVisible(actions[i].first)) continue;
+    if (!actions[i].first()) continue;
     std::function<void()> action = std::move(actions[i].second);
     actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(i));
     action();
@@ -122,10 +155,14 @@ void CALLBACK RunPendingActions(HWND, UINT, UINT_PTR, DWORD) {
   }
 }
 
-void WhenShown(HWND window, std::function<void()> action) {
+void WhenReady(std::function<bool()> ready, std::function<void()> action) {
   static const UINT_PTR timer = SetTimer(nullptr, 0, 15, &RunPendingActions);
   (void)timer;
-  PendingActions().emplace_back(window, std::move(action));
+  PendingActions().emplace_back(std::move(ready), std::move(action));
+}
+
+void WhenShown(HWND window, std::function<void()> action) {
+  WhenReady([window] { return IsWindowVisible(window) != FALSE; }, std::move(action));
 }
 
 void Click(HWND button) {
@@ -368,23 +405,27 @@ TEST_F(Win32Face, LoadsListsAndExtractsAFolderAndSelectedFilesByteForByte) {
   EXPECT_EQ(brindle::testing::ReadFile(dialogs.opened.back()), fixture.expected["LZSS.TXT"]);
 }
 
-// What a file manager hands a window a file dropped on it: a DROPFILES
-// block followed by the wide path and an empty one.
-HGLOBAL DroppedFile(const std::wstring& path) {
-  const std::size_t size = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
+// What a file manager hands a window files dropped on it at a point of its
+// client area: a DROPFILES block followed by the wide paths and an empty
+// one.
+HGLOBAL DroppedFiles(const std::vector<std::wstring>& paths, POINT at = {0, 0}) {
+  std::wstring list;
+  for (const std::wstring& path : paths) list += path + L'\0';
+  const std::size_t size = sizeof(DROPFILES) + (list.size() + 1) * sizeof(wchar_t);
   HGLOBAL memory = GlobalAlloc(GHND, size);
   auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
   drop->pFiles = sizeof(DROPFILES);
+  drop->pt = at;
   drop->fWide = TRUE;
-  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), path.c_str(),
-              (path.size() + 1) * sizeof(wchar_t));
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), list.c_str(),
+              (list.size() + 1) * sizeof(wchar_t));
   GlobalUnlock(memory);
   return memory;
 }
 
 TEST_F(Win32Face, AFileDroppedOnTheWindowLoadsAndTabMovesInTheGivenOrder) {
   PostMessageW(Main(), WM_DROPFILES,
-               reinterpret_cast<WPARAM>(DroppedFile(fixture->archive.wstring())), 0);
+               reinterpret_cast<WPARAM>(DroppedFiles({fixture->archive.wstring()})), 0);
   ASSERT_TRUE(PumpUntil([&] { return TreeTexts(MainControl(kMainTreeView1)).size() == 2; }));
   ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
   EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
@@ -414,6 +455,15 @@ TEST_F(Win32Face, AFileDroppedOnTheWindowLoadsAndTabMovesInTheGivenOrder) {
   PostMessageW(tree, WM_KEYUP, VK_RETURN, 0);
   ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list) == 3; }));
   EXPECT_EQ(TextOf(MainControl(kMainLabel1)), L"3 files in this folder");
+
+  // Dropped beside the list, a file loads even while the list could take
+  // it: the list is emptied, not given a row.
+  PostMessageW(Main(), WM_DROPFILES,
+               reinterpret_cast<WPARAM>(DroppedFiles({fixture->archive.wstring()})), 0);
+  ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list) == 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+  EXPECT_EQ(TreeTexts(tree).size(), 2u);
+  EXPECT_TRUE(dialogs.boxes.empty()) << Boxes();
 }
 
 TEST_F(Win32Face, TheChooserChangesDrivesAndMakesFolders) {
@@ -585,6 +635,415 @@ TEST_F(Win32Face, EscapeStopsALongExtraction) {
   EXPECT_FALSE(IsWindowVisible(progress));
   EXPECT_TRUE(IsWindowEnabled(Main()));
   EXPECT_LT(FilesIn(fixture->folder / "Stopped").size(), 40u);
+}
+
+// Editing.
+
+// The pop-up menu on the screen now, if any (the system's menu window).
+HWND ShownMenu() {
+  for (HWND popup = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); popup;
+       popup = FindWindowExW(nullptr, popup, L"#32768", nullptr)) {
+    if (IsWindowVisible(popup)) return popup;
+  }
+  return nullptr;
+}
+
+// A menu item as a person sees it: its text ("-" for a separator) and
+// whether it is grayed.
+struct ShownItem {
+  std::wstring text;
+  bool grayed = false;
+  bool operator==(const ShownItem&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ShownItem& item) {
+  return out << brindle::win32::Bytes(item.text) << (item.grayed ? " (grayed)" : "");
+}
+
+std::vector<ShownItem> ItemsOf(HMENU menu) {
+  std::vector<ShownItem> items;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    if (state & MF_SEPARATOR) {
+      items.push_back({L"-", false});
+      continue;
+    }
+    wchar_t text[300] = L"";
+    GetMenuStringW(menu, static_cast<UINT>(i), text, 300, MF_BYPOSITION);
+    items.push_back({text, (state & MF_GRAYED) != 0});
+  }
+  return items;
+}
+
+// Chooses the item at position of the open menu with the keys a person
+// presses: Down to it (separators are passed over), then Enter.
+void ChooseItem(HWND popup, HMENU menu, int position) {
+  for (int i = 0; i <= position; ++i) {
+    if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) continue;
+    PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(popup, WM_KEYUP, VK_DOWN, 0);
+  }
+  PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
+  PostMessageW(popup, WM_KEYUP, VK_RETURN, 0);
+}
+
+// The control's context menu as the right button at a point (screen
+// coordinates) or, without one, the menu key asks for it; action runs while
+// it is open, with its window and its menu, and must close it.
+bool WithContextMenu(HWND control, std::optional<POINT> at,
+                     const std::function<void(HWND popup, HMENU menu)>& action) {
+  bool ran = false;
+  WhenReady([] { return ShownMenu() != nullptr; },
+            [&] {
+              ran = true;
+              HWND popup = ShownMenu();
+              action(popup, reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0)));
+            });
+  // The control passes the message on to its window, as it does its own.
+  const LPARAM where = at ? MAKELPARAM(at->x, at->y) : static_cast<LPARAM>(-1);
+  SendMessageW(control, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control), where);
+  return ran;
+}
+
+HTREEITEM NodeAt(HWND tree, int position) {
+  HTREEITEM node = TreeView_GetRoot(tree);
+  for (int i = 0; i < position && node; ++i) node = TreeView_GetNextSibling(tree, node);
+  return node;
+}
+
+// Where node `position` of the tree is on the screen.
+POINT NodePoint(HWND tree, int position) {
+  RECT place{};
+  TreeView_GetItemRect(tree, NodeAt(tree, position), &place, TRUE);
+  POINT point{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+  ClientToScreen(tree, &point);
+  return point;
+}
+
+// The font the window's custom draw gives an item of the list (its row) or
+// of the tree (its node), asked as the control asks before it draws one.
+LOGFONTW DrawnFont(HWND mainWindow, HWND control, DWORD_PTR item) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ before = SelectObject(dc, GetWindowFont(control));
+  NMLVCUSTOMDRAW draw{};  // the tree's notification is the start of it
+  draw.nmcd.hdr = {control, static_cast<UINT_PTR>(GetDlgCtrlID(control)),
+                   static_cast<UINT>(NM_CUSTOMDRAW)};
+  draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+  draw.nmcd.hdc = dc;
+  draw.nmcd.dwItemSpec = item;
+  SendMessageW(mainWindow, WM_NOTIFY, draw.nmcd.hdr.idFrom, reinterpret_cast<LPARAM>(&draw));
+  LOGFONTW font{};
+  GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof font, &font);
+  SelectObject(dc, before);
+  DeleteDC(dc);
+  return font;
+}
+
+enum class Look { Plain, Italic, StruckThrough, Both };
+
+Look LookOf(const LOGFONTW& font) {
+  if (font.lfItalic) return font.lfStrikeOut ? Look::Both : Look::Italic;
+  return font.lfStrikeOut ? Look::StruckThrough : Look::Plain;
+}
+
+std::vector<Look> RowLooks(HWND mainWindow, HWND list) {
+  std::vector<Look> looks;
+  for (int row = 0; row < ListView_GetItemCount(list); ++row) {
+    looks.push_back(LookOf(DrawnFont(mainWindow, list, static_cast<DWORD_PTR>(row))));
+  }
+  return looks;
+}
+
+// A row's tool tip, as the list asks for it.
+std::wstring RowTip(HWND mainWindow, HWND list, int row) {
+  wchar_t text[1000] = L"";
+  NMLVGETINFOTIPW tip{};
+  tip.hdr = {list, static_cast<UINT_PTR>(kMainListView1), static_cast<UINT>(LVN_GETINFOTIPW)};
+  tip.pszText = text;
+  tip.cchTextMax = 1000;
+  tip.iItem = row;
+  SendMessageW(mainWindow, WM_NOTIFY, kMainListView1, reinterpret_cast<LPARAM>(&tip));
+  return text;
+}
+
+// What the list shows of a row's name, pixel by pixel.
+std::vector<COLORREF> NamePixels(HWND list, int row) {
+  RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  RECT place{};
+  ListView_GetItemRect(list, row, &place, LVIR_LABEL);
+  std::vector<COLORREF> pixels;
+  HDC dc = GetDC(list);
+  for (int y = place.top; y < place.bottom; ++y) {
+    for (int x = place.left; x < place.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  }
+  ReleaseDC(list, dc);
+  return pixels;
+}
+
+void SelectRow(HWND list, int row) {
+  ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+// A key as the focused control receives it, through the program's loop.
+void PressKey(HWND control, WPARAM key) {
+  PostMessageW(control, WM_KEYDOWN, key, 1);
+  PostMessageW(control, WM_KEYUP, key, 0xC0000001);
+  Pump(50);
+}
+
+// Ctrl+S on a control of the window: the Ctrl key is held (the thread's key
+// state) while S goes down; pumps until taken() or the time is up.
+bool PressCtrlS(HWND control, const std::function<bool()>& taken) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  const BYTE control0 = keys[VK_CONTROL];
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  PostMessageW(control, WM_KEYDOWN, 'S', 1);
+  const bool done = PumpUntil(taken, 5000);
+  keys[VK_CONTROL] = control0;
+  SetKeyboardState(keys);
+  PostMessageW(control, WM_KEYUP, 'S', 0xC0000001);
+  return done;
+}
+
+// Every entry's bytes in an archive, read back with the core: by directory
+// name (lower-cased, as a load gives them), then entry name.
+std::map<std::string, std::map<std::string, Bytes>> ReadArchive(const fs::path& path) {
+  class Names final : public brindle::DirectoryDisplay {
+   public:
+    void AppendDirectory(const std::string& name) override { names.push_back(name); }
+    std::vector<std::string> names;
+  } names;
+  class Collected final : public brindle::ByteSink {
+   public:
+    void Write(const std::uint8_t* bytes, std::size_t count) override {
+      data.insert(data.end(), bytes, bytes + count);
+    }
+    Bytes data;
+  };
+  brindle::ArchiveState archive;
+  brindle::NoProgress progress;
+  archive.LoadIndex(brindle::win32::Bytes(path.wstring()), progress, names);
+  brindle::TransferBuffer buffer;
+  std::map<std::string, std::map<std::string, Bytes>> entries;
+  for (std::size_t i = 0; i < names.names.size(); ++i) {
+    auto& directory = entries[names.names[i]];
+    archive.ForEachEntry(static_cast<std::int64_t>(i), [&](const brindle::WalkedEntry& entry) {
+      Collected sink;
+      archive.Archive().Seek(entry.record.Offset);
+      brindle::ExtractEntryTo(archive.Archive(), sink, entry.record.Size, entry.record.Type,
+                              buffer);
+      directory[entry.record.FileName] = std::move(sink.data);
+    });
+  }
+  archive.Close();
+  return entries;
+}
+
+TEST(Win32Dialogs, TakesTheFilesOfAMultipleSelection) {
+  struct Case {
+    std::wstring list;  // as the dialog's buffer holds it, zeros between
+    std::vector<std::wstring> files;
+  };
+  const Case cases[] = {
+      {std::wstring(L"C:\\games\\one.bin\0", 17), {L"C:\\games\\one.bin"}},
+      {std::wstring(L"C:\\games\0a.bin\0b c.txt\0", 23),
+       {L"C:\\games\\a.bin", L"C:\\games\\b c.txt"}},
+      {std::wstring(L"C:\\\0root.bin\0x\0", 15), {L"C:\\root.bin", L"C:\\x"}},
+      {L"", {}},
+  };
+  for (const Case& c : cases) {
+    std::wstring buffer = c.list + L'\0';
+    EXPECT_EQ(ChosenFiles(buffer.c_str()), c.files) << brindle::win32::Bytes(c.list);
+  }
+}
+
+TEST_F(Win32Face, ContextMenusShowTheLogicsItemsAndRunTheOneChosen) {
+  Load(fixture->archive);
+  HWND tree = MainControl(kMainTreeView1);
+  HWND list = MainControl(kMainListView1);
+  ClickNode(Main(), tree, 1);
+  ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list) == 3; }));
+  Pump(50);
+
+  // The list's menu for one row, nothing changed yet: the keys after a tab,
+  // saving and discarding grayed.
+  SelectRow(list, 0);
+  const std::vector<ShownItem> listMenu = {
+      {L"Open", false},           {L"Extract...", false}, {L"Replace with file...", false},
+      {L"Remove\tDel", false},    {L"-", false},          {L"Save as new archive...\tCtrl+S", true},
+      {L"Discard changes", true},
+  };
+  EXPECT_EQ(ItemsOf(MakeEditMenu(windows->main.ListMenu()).get()), listMenu);
+
+  // The right button on the first node: it is selected but not listed, and
+  // its menu is the tree's. "New directory..." makes a node in italics.
+  std::vector<ShownItem> shown;
+  int selectedWhileOpen = -1;
+  dialogs.directoryNames.push_back(L"Fresh");
+  ASSERT_TRUE(WithContextMenu(tree, NodePoint(tree, 0), [&](HWND popup, HMENU menu) {
+    shown = ItemsOf(menu);
+    selectedWhileOpen = windows->mainFace.SelectedNode();
+    SavePicture(Main(), "win32-main-tree-menu");
+    ChooseItem(popup, menu, 1);
+  }));
+  const std::vector<ShownItem> treeMenu = {
+      {L"Add files...", false},
+      {L"New directory...", false},
+      {L"Verify archive", false},
+      {L"-", false},
+      {L"Save as new archive...\tCtrl+S", true},
+      {L"Discard changes", true},
+  };
+  EXPECT_EQ(shown, treeMenu);
+  EXPECT_EQ(selectedWhileOpen, 0);
+  EXPECT_EQ(ListView_GetItemCount(list), 3) << "the right button lists nothing";
+  EXPECT_EQ(TextOf(MainControl(kMainLabel1)), L"3 files in this folder");
+  ASSERT_EQ(TreeTexts(tree), (std::vector<std::wstring>{L"other", L"data", L"fresh"}));
+  EXPECT_EQ(LookOf(DrawnFont(Main(), tree, reinterpret_cast<DWORD_PTR>(NodeAt(tree, 2)))),
+            Look::Italic);
+  EXPECT_EQ(LookOf(DrawnFont(Main(), tree, reinterpret_cast<DWORD_PTR>(NodeAt(tree, 0)))),
+            Look::Plain);
+  SavePicture(Main(), "win32-main-new-directory");
+
+  // The menu key on the tree: "Add files..." asks for several files and adds
+  // them to the selected directory.
+  const fs::path added = fixture->folder / "EXTRA.BIN";
+  brindle::testing::WriteFile(added, BytesOf("extra"));
+  dialogs.files.push_back({added.wstring()});
+  ASSERT_TRUE(WithContextMenu(tree, std::nullopt,
+                              [&](HWND popup, HMENU menu) { ChooseItem(popup, menu, 0); }));
+  ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+  EXPECT_EQ(dialogs.fileDialogs[0], std::make_pair(std::wstring(L"Add files to directory"), true));
+  EXPECT_EQ(
+      windows->main.Edits().AddedTo(0),
+      (std::map<std::string, std::string>{{"EXTRA.BIN", brindle::win32::Bytes(added.wstring())}}));
+
+  // "Discard changes", answered Yes: the new directory's node goes.
+  dialogs.answers.push_back(true);
+  ASSERT_TRUE(WithContextMenu(tree, std::nullopt, [&](HWND popup, HMENU menu) {
+    shown = ItemsOf(menu);
+    ChooseItem(popup, menu, 5);
+  }));
+  EXPECT_FALSE(shown[4].grayed) << "saving is offered once a file is added";
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_EQ(dialogs.questions[0].title, "Discard changes");
+  EXPECT_EQ(TreeTexts(tree), (std::vector<std::wstring>{L"other", L"data"}));
+  EXPECT_TRUE(windows->main.Edits().AddedTo(0).empty());
+}
+
+TEST_F(Win32Face, EditsMadeWithTheMenuKeysAndADropAreMarkedAndSavedAsANewArchive) {
+  Fixture& fixture = *this->fixture;
+  const Bytes original = brindle::testing::ReadFile(fixture.archive);
+  Load(fixture.archive);
+  HWND tree = MainControl(kMainTreeView1);
+  HWND list = MainControl(kMainListView1);
+  ClickNode(Main(), tree, 1);
+  ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list) == 3; }));
+  SetForegroundWindow(Main());
+  SetFocus(list);
+  Pump(50);
+
+  // "Replace with file..." from the list's menu (the menu key) on the first
+  // row: one file, any name.
+  const Bytes replacement = brindle::testing::WordText(9000, 3);
+  const fs::path replacing = fixture.folder.path() / L"Ersatz \u00E9.bin";
+  brindle::testing::WriteFile(replacing, replacement);
+  dialogs.files.push_back({replacing.wstring()});
+  SelectRow(list, 0);
+  ASSERT_TRUE(WithContextMenu(list, std::nullopt,
+                              [&](HWND popup, HMENU menu) { ChooseItem(popup, menu, 2); }));
+  ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+  EXPECT_EQ(dialogs.fileDialogs[0],
+            std::make_pair(std::wstring(L"Replace entry with file"), false));
+
+  // Delete removes the selected row; the list draws it struck through.
+  SelectRow(list, 2);
+  const std::vector<COLORREF> plainName = NamePixels(list, 2);
+  PressKey(list, VK_DELETE);
+  EXPECT_TRUE(NamePixels(list, 2) != plainName) << "the removed row looks as it did";
+
+  // Two files dropped on the list are added to the directory it shows.
+  const Bytes first = Pattern(40000), second = BytesOf("second added file");
+  brindle::testing::WriteFile(fixture.folder / "ADDED.BIN", first);
+  brindle::testing::WriteFile(fixture.folder / "NOTE.TXT", second);
+  RECT listPlace;
+  GetWindowRect(list, &listPlace);
+  MapWindowPoints(nullptr, Main(), reinterpret_cast<POINT*>(&listPlace), 2);
+  const POINT onList{(listPlace.left + listPlace.right) / 2,
+                     (listPlace.top + listPlace.bottom) / 2};
+  PostMessageW(Main(), WM_DROPFILES,
+               reinterpret_cast<WPARAM>(DroppedFiles({(fixture.folder / "ADDED.BIN").wstring(),
+                                                      (fixture.folder / "NOTE.TXT").wstring()},
+                                                     onList)),
+               0);
+  ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list) == 5; })) << Boxes();
+  EXPECT_EQ(CellText(list, 3, 0), L"ADDED.BIN");
+  EXPECT_EQ(CellText(list, 4, 0), L"NOTE.TXT");
+  EXPECT_EQ(TreeTexts(tree).size(), 2u) << "a drop on the list loads nothing";
+
+  // The marks: italics for the replaced and the added rows, struck through
+  // for the removed one; the tips say what stands there.
+  EXPECT_EQ(RowLooks(Main(), list),
+            (std::vector<Look>{Look::Italic, Look::Plain, Look::StruckThrough, Look::Italic,
+                               Look::Italic}));
+  EXPECT_EQ(RowTip(Main(), list, 0), L"Replaced by " + replacing.wstring());
+  EXPECT_EQ(RowTip(Main(), list, 2), L"Removed from the new archive");
+  EXPECT_EQ(RowTip(Main(), list, 3), L"Added from " + (fixture.folder / "ADDED.BIN").wstring());
+  EXPECT_EQ(CellText(list, 0, 0), L"PLAIN.BIN") << "the columns keep their texts";
+  EXPECT_EQ(CellText(list, 2, 3), L"0");
+
+  // A picture of the marks with the list's menu open on the last row.
+  SelectRow(list, 4);
+  ASSERT_TRUE(WithContextMenu(list, std::nullopt, [&](HWND, HMENU) {
+    SavePicture(Main(), "win32-main-edits-menu");
+    EndMenu();
+  }));
+
+  // Ctrl+S asks where the new archive goes and saves it there.
+  const fs::path saved = fixture.folder / "NEW.DAT";
+  dialogs.newArchives.push_back(saved.wstring());
+  ASSERT_TRUE(PressCtrlS(list, [&] { return dialogs.newArchivesAsked == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return Idle() && !dialogs.boxes.empty(); })) << Boxes();
+  EXPECT_EQ(LastBox()->icon, BoxIcon::Information) << Boxes();
+
+  using Entries = std::map<std::string, Bytes>;
+  const std::map<std::string, Entries> expected = {
+      {"other", {{"NOT.THIS", BytesOf("wrong directory")}}},
+      {"data",
+       {{"PLAIN.BIN", replacement},
+        {"LZSS.TXT", fixture.expected["LZSS.TXT"]},
+        {"ADDED.BIN", first},
+        {"NOTE.TXT", second}}},
+  };
+  EXPECT_EQ(ReadArchive(saved), expected);
+  EXPECT_EQ(brindle::testing::ReadFile(fixture.archive), original);
+  SavePicture(Main(), "win32-main-saved");
+}
+
+TEST_F(Win32Face, TheCloseBoxAsksBeforeUnsavedChangesAreLost) {
+  Load(fixture->archive);
+  HWND list = MainControl(kMainListView1);
+  ClickNode(Main(), MainControl(kMainTreeView1), 1);
+  ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list) == 3; }));
+  SetForegroundWindow(Main());
+  SetFocus(list);
+  SelectRow(list, 0);
+  PressKey(list, VK_DELETE);
+  ASSERT_TRUE(windows->main.UnsavedChanges());
+
+  // No: the window stays. Yes: it goes.
+  dialogs.answers = {false, true};
+  SendMessageW(Main(), WM_CLOSE, 0, 0);
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_EQ(dialogs.questions[0].title, "Unsaved changes");
+  EXPECT_TRUE(IsWindow(Main()));
+  HWND window = Main();
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(dialogs.questions.size(), 2u);
+  EXPECT_FALSE(IsWindow(window));
 }
 
 }  // namespace
