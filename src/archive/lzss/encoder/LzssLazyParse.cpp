@@ -42,7 +42,8 @@ std::size_t ChunkEncoder::ParseLazyWith(std::uint8_t* out) {
   std::uint32_t repeat = 0;
   // Inlined: it runs at nearly every position.
   auto find = [&](std::size_t at, std::size_t longerThan) __attribute__((always_inline)) {
-    Match match = chains.template Find<kKey>(at, kLongDepth, kShortDepth, kMaxMatch, longerThan);
+    Match match =
+        chains.template FindAndInsert<kKey>(at, kLongDepth, kShortDepth, kMaxMatch, longerThan);
     if (repeat != 0) {
       const auto limit = static_cast<std::uint32_t>(std::min(kMaxMatch, end - at));
       const std::uint32_t length = std::min(MatchLength21(bytes + at - repeat, bytes + at), limit);
@@ -50,7 +51,6 @@ std::size_t ChunkEncoder::ParseLazyWith(std::uint8_t* out) {
         match = {length, repeat};
       }
     }
-    chains.template Insert<kKey>(at);
     inserted = at + 1;
     return match;
   };

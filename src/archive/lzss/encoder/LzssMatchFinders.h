@@ -425,17 +425,8 @@ class HashChainMatchFinder {
   // kKey is the buffer's LongKey, fixed so that the hashes are.
   template <std::size_t kKey>
   [[gnu::always_inline]] void Insert(std::size_t at) {
-    const std::size_t left = end_ - at;
-    if (left < kMinMatch) return;
-    const std::uint16_t current = static_cast<std::uint16_t>(at);
-    std::uint16_t& head = short_.head[HashOfFirst(bytes_ + at, kMinMatch, kHashBits)];
-    short_.previous[at & kWindowMask] = head;
-    head = current;
-    if (left < kKey) return;
-    std::uint16_t& longHead = long_.head[HashOfFirst(bytes_ + at, kKey, kHashBits)];
-    long_.previous[at & kWindowMask] = longHead;
-    longHead = current;
-    if (left >= kEightKey) eight_[HashOfFirst(bytes_ + at, kEightKey, kHashBits)] = current;
+    if (end_ - at < kMinMatch) return;
+    InsertHashed<kKey>(at, Hashes::Of<kKey>(bytes_ + at));
   }
 
   // The longest match longer than longerThan bytes among the first
@@ -445,14 +436,68 @@ class HashChainMatchFinder {
   template <std::size_t kKey>
   [[gnu::always_inline]] Match Find(std::size_t at, int longDepth, int shortDepth,
                                     std::size_t goodEnough, std::size_t longerThan = 0) const {
+    if (end_ - at < kMinMatch) return {};
+    return FindHashed<kKey>(at, Hashes::Of<kKey>(bytes_ + at), longDepth, shortDepth, goodEnough,
+                            longerThan);
+  }
+
+  // Find, then Insert, hashing at's bytes once for both: a search of every
+  // position hashes it for three tables, as many hashes as the search itself
+  // costs where the chains are short.
+  template <std::size_t kKey>
+  [[gnu::always_inline]] Match FindAndInsert(std::size_t at, int longDepth, int shortDepth,
+                                             std::size_t goodEnough, std::size_t longerThan = 0) {
+    if (end_ - at < kMinMatch) return {};
+    const Hashes hashes = Hashes::Of<kKey>(bytes_ + at);
+    const Match match = FindHashed<kKey>(at, hashes, longDepth, shortDepth, goodEnough, longerThan);
+    InsertHashed<kKey>(at, hashes);
+    return match;
+  }
+
+ private:
+  static constexpr std::size_t kHashBits = 13;
+  // A position's hashes of its first three, kKey and kEightKey bytes. Each
+  // reads 8 bytes, which the padding behind the chunk allows anywhere in it;
+  // those of keys longer than the bytes left are not used.
+  struct Hashes {
+    std::size_t three;
+    std::size_t key;
+    std::size_t eight;
+    template <std::size_t kKey>
+    [[gnu::always_inline]] static Hashes Of(const std::uint8_t* p) {
+      return {HashOfFirst(p, kMinMatch, kHashBits), HashOfFirst(p, kKey, kHashBits),
+              HashOfFirst(p, kEightKey, kHashBits)};
+    }
+  };
+
+  // Insert, for at with kMinMatch bytes left at least.
+  template <std::size_t kKey>
+  [[gnu::always_inline]] void InsertHashed(std::size_t at, const Hashes& hashes) {
+    const std::size_t left = end_ - at;
+    const std::uint16_t current = static_cast<std::uint16_t>(at);
+    std::uint16_t& head = short_.head[hashes.three];
+    short_.previous[at & kWindowMask] = head;
+    head = current;
+    if (left < kKey) return;
+    std::uint16_t& longHead = long_.head[hashes.key];
+    long_.previous[at & kWindowMask] = longHead;
+    longHead = current;
+    if (left >= kEightKey) eight_[hashes.eight] = current;
+  }
+
+  // Find, for at with kMinMatch bytes left at least.
+  template <std::size_t kKey>
+  [[gnu::always_inline]] Match FindHashed(std::size_t at, const Hashes& hashes, int longDepth,
+                                          int shortDepth, std::size_t goodEnough,
+                                          std::size_t longerThan) const {
     const std::size_t left = end_ - at;
     Match best{static_cast<std::uint32_t>(longerThan), 0};
-    if (left >= kMinMatch && best.length < std::min(kMaxMatch, left)) {
+    if (best.length < std::min(kMaxMatch, left)) {
       if (left >= kEightKey) {
         // The newest position that shares eight bytes: where the chains
         // are crowded by a few repeated bytes, the long match may lie
         // beyond their depth.
-        const std::uint16_t candidate = eight_[HashOfFirst(bytes_ + at, kEightKey, kHashBits)];
+        const std::uint16_t candidate = eight_[hashes.eight];
         const std::uint32_t distance =
             static_cast<std::uint16_t>(static_cast<std::uint16_t>(at) - candidate);
         if (distance - 1 < kWindowSize) {
@@ -464,19 +509,12 @@ class HashChainMatchFinder {
           }
         }
       }
-      if (left >= kKey) {
-        Search(long_, HashOfFirst(bytes_ + at, kKey, kHashBits), at, longDepth, goodEnough, best);
-      }
-      if (best.length < kKey) {
-        Search(short_, HashOfFirst(bytes_ + at, kMinMatch, kHashBits), at, shortDepth, goodEnough,
-               best);
-      }
+      if (left >= kKey) Search(long_, hashes.key, at, longDepth, goodEnough, best);
+      if (best.length < kKey) Search(short_, hashes.three, at, shortDepth, goodEnough, best);
     }
     return best.distance == 0 ? Match{} : best;
   }
 
- private:
-  static constexpr std::size_t kHashBits = 13;
   struct Chain {
     std::vector<std::uint16_t> head;
     std::vector<std::uint16_t> previous;
