@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "archive/format/ChunkFormat.h"
+#include "archive/TransferBuffer.h"
 #include "archive/lzss/encoder/LzssChunkEncoder.h"
 #include "archive/lzss/encoder/LzssStreamWriter.h"
 
@@ -20,7 +20,8 @@ namespace {
 constexpr unsigned kItemBits = 5;
 // Above every reached value.
 constexpr std::uint32_t kUnreached = 0x7FFFFFFF;
-static_assert(((std::uint64_t{17} * kMaxChunkDecoded) << kItemBits | 31) < kUnreached);
+// Chunks are at most a transfer buffer long (CheckChunkSize).
+static_assert(((std::uint64_t{17} * TransferBufferSize) << kItemBits | 31) < kUnreached);
 
 }  // namespace
 
@@ -47,9 +48,9 @@ namespace {
 // Offers every match length from kMinMatch to longest (at most kMaxMatch) at
 // viaMatch | length to the positions that far on: next[length] keeps the
 // smaller. Lengths beyond longest offer nothing. This runs at every position
-// of every chunk, so with SSE2 the lengths go four at a time: a signed comparison serves, every
-// reached value (at most 17 bits per byte of a chunk of at most kMaxChunkDecoded bytes, shifted by
-// kItemBits) and kUnreached alike lying below 2^31.
+// of every chunk, so with SSE2 the lengths go four at a time. A signed
+// comparison serves: every reached value (at most 17 bits per byte of a
+// chunk, shifted by kItemBits) and kUnreached alike lie below 2^31.
 [[gnu::always_inline]] inline void OfferMatchLengths(std::uint32_t* next, std::uint32_t viaMatch,
                                                      std::uint32_t longest) {
 #if defined(__SSE2__)
