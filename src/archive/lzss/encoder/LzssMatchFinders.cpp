@@ -156,6 +156,32 @@ Match BinaryTreeMatchFinder::FindThree(std::size_t at, std::uint32_t current) co
   }
 }
 
+namespace {
+
+// The number of equal bytes at a and b up to limit (at most kMaxMatch), the
+// first start of them known to be equal. A tree search compares a position
+// with a dozen candidates or more, mostly sharing long prefixes with it: with
+// SSE2, the first 16 bytes go in one comparison, without a loop or a
+// branch on where they differ, and start serves only without it.
+inline std::size_t TreeCommonLength(const std::uint8_t* a, const std::uint8_t* b, std::size_t start,
+                                    std::size_t limit) {
+#if defined(__SSE2__)
+  static_assert(kMaxMatch == 18, "16 bytes at once, then two");
+  (void)start;
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  const unsigned equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+  // Bits 16 and up of ~equal are set: the count stops at 16.
+  std::size_t length = static_cast<std::size_t>(__builtin_ctz(~equal));
+  if (length == 16) length += a[16] != b[16] ? 0 : a[17] != b[17] ? 1 : 2;
+  return std::min(length, limit);
+#else
+  return CommonLength(a, b, start, limit);
+#endif
+}
+
+}  // namespace
+
 Match BinaryTreeMatchFinder::SearchAndInsertTree(std::size_t at, std::uint32_t current,
                                                  std::size_t limit) {
   const std::uint8_t* here = bytes_ + at;
@@ -181,7 +207,8 @@ Match BinaryTreeMatchFinder::SearchAndInsertTree(std::size_t at, std::uint32_t c
     }
     const std::uint8_t* there = here - distance;
     std::uint32_t* pair = &children_[2 * (candidate % kCyclic)];
-    std::size_t length = CommonLength(there, here, std::min(smallerLength, greaterLength), limit);
+    std::size_t length =
+        TreeCommonLength(there, here, std::min(smallerLength, greaterLength), limit);
     if (length > best.length) best = {static_cast<std::uint32_t>(length), distance};
     if (length == kMaxMatch) {
       // The same key: here takes the candidate's place in the tree.
