@@ -46,7 +46,7 @@ std::size_t ChunkEncoder::ParseLazyWith(std::uint8_t* out) {
         chains.template FindAndInsert<kKey>(at, kLongDepth, kShortDepth, kMaxMatch, longerThan);
     if (repeat != 0) {
       const auto limit = static_cast<std::uint32_t>(std::min(kMaxMatch, end - at));
-      const std::uint32_t length = std::min(MatchLength21(bytes + at - repeat, bytes + at), limit);
+      const std::uint32_t length = std::min(MatchLength18(bytes + at - repeat, bytes + at), limit);
       if (length >= kMinMatch && length > std::max<std::size_t>(match.length, longerThan)) {
         match = {length, repeat};
       }

@@ -176,6 +176,25 @@ inline std::uint32_t MatchLength21(const std::uint8_t* a, const std::uint8_t* b)
   return length;
 }
 
+// The number of equal bytes at a and b, up to kMaxMatch (18), as far as a
+// match can use them. Reads 18 bytes on both sides. With SSE2 the first 16
+// go in one comparison; elsewhere MatchLength21's three 8-byte ones.
+inline std::uint32_t MatchLength18(const std::uint8_t* a, const std::uint8_t* b) {
+#if defined(__SSE2__)
+  static_assert(kMaxMatch == 18, "16 bytes at once, then two");
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  const unsigned equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+  // Bits 16 and up of ~equal are set: the count stops at 16.
+  const auto length = static_cast<std::uint32_t>(__builtin_ctz(~equal));
+  const std::uint32_t sixteenth = a[16] == b[16];
+  const std::uint32_t seventeenth = sixteenth & (a[17] == b[17]);
+  return length + (length == 16 ? sixteenth + seventeenth : 0);
+#else
+  return std::min<std::uint32_t>(MatchLength21(a, b), kMaxMatch);
+#endif
+}
+
 // The first 16 bytes at a position, to count how many of them other
 // positions share. With SSE2 (every x86-64 machine) that is one compare and
 // one mask per position; elsewhere two 8-byte compares.
@@ -502,7 +521,7 @@ class HashChainMatchFinder {
             static_cast<std::uint16_t>(static_cast<std::uint16_t>(at) - candidate);
         if (distance - 1 < kWindowSize) {
           const std::uint32_t length =
-              std::min(MatchLength21(bytes_ + at - distance, bytes_ + at),
+              std::min(MatchLength18(bytes_ + at - distance, bytes_ + at),
                        static_cast<std::uint32_t>(std::min(kMaxMatch, left)));
           if (length > std::max<std::uint32_t>(best.length, kMinMatch - 1)) {
             best = {length, distance};
@@ -539,7 +558,7 @@ class HashChainMatchFinder {
       if (distance - 1 >= kWindowSize) break;
       const std::uint8_t* there = here - distance;
       if (Load32(there + probe) == wanted || bestLength < 3) {
-        std::size_t length = std::min<std::size_t>(MatchLength21(there, here), limit);
+        std::size_t length = std::min<std::size_t>(MatchLength18(there, here), limit);
         if (length > bestLength) {
           bestLength = length;
           best = {static_cast<std::uint32_t>(length), distance};
@@ -607,7 +626,7 @@ class LongKeyChainMatchFinder {
     const std::uint8_t* here = bytes_ + at;
     Match best{static_cast<std::uint32_t>(kMinMatch - 1), 0};
     if (previous.distance != 0) {
-      const std::uint32_t length = std::min(MatchLength21(here - previous.distance, here), limit);
+      const std::uint32_t length = std::min(MatchLength18(here - previous.distance, here), limit);
       if (length > best.length) best = {length, previous.distance};
       // The previous position's match goes on as far as a match can: here
       // lies within a repeat (a run, a row as the one before), whose
@@ -676,7 +695,7 @@ class LongKeyChainMatchFinder {
       if (distance - 1 >= kWindowSize) break;
       const std::uint8_t* there = here - distance;
       if (Load32(there + probe) == wanted || bestLength < 3) {
-        const std::uint32_t length = std::min(MatchLength21(there, here), limit);
+        const std::uint32_t length = std::min(MatchLength18(there, here), limit);
         if (length > bestLength) {
           bestLength = length;
           best = {length, distance};
