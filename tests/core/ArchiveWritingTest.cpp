@@ -317,6 +317,9 @@ TEST(EntryEncodingQueue, WritesEachEntryWholeAndInTurnWhileLaterOnesAreRead) {
       {"plain", BinaryLike(5 * 1024 * 1024 + 3, 2), EntryTypePlain, 0},
       {"three batches", BinaryLike(9 * 1024 * 1024 + 5, 3), EntryTypeLzss, 32767},
       {"small", ProseLike(700, 4), EntryTypeLzss, 100},
+      // Data that fills its last batch (1 MiB) exactly: an empty batch ends it.
+      {"whole batches", BinaryLike(2 * 1024 * 1024, 7), EntryTypeLzss, 16384},
+      {"plain whole batch", BinaryLike(1024 * 1024, 8), EntryTypePlain, 0},
   };
   std::vector<std::string> events;
   std::vector<Bytes> stored(entries.size());

@@ -12,10 +12,16 @@ namespace brindle {
 namespace {
 
 constexpr std::int64_t kMaxEntryBytes = 0x7FFFFFFF;
-constexpr std::size_t kBatchBytes = 4 * 1024 * 1024;
-// Data read and not yet written, at most: two full batches, one being
-// compressed while the next is read, or more smaller ones.
-constexpr std::size_t kUnderWayBytes = 2 * kBatchBytes;
+// A batch's buffers are touched on first use, page by page, at a kernel's
+// fault each (some microseconds apiece on a virtual machine): every batch
+// under way at once costs its pages once per process, so batches are kept
+// small and few. A megabyte is 64 chunks of 16 KiB, work enough for the
+// workers while the thread that adds entries writes one batch and reads the
+// next.
+constexpr std::size_t kBatchBytes = 1024 * 1024;
+// Data read and not yet written, at most: three full batches, one being
+// read while two are compressed, or more smaller ones.
+constexpr std::size_t kUnderWayBytes = 3 * kBatchBytes;
 constexpr std::size_t kMaxBatches = 64;
 
 // Fills destination as far as the data goes.
@@ -99,6 +105,10 @@ void EntryEncodingQueue::Add(const DataReader& read, std::int32_t type,
     batch->size = ReadFull(read, input, capacity);
     Count(entry->size, batch->size);
     batch->last = batch->size < capacity;
+    // An entry that fills its last batch exactly ends with an empty one,
+    // which needs no buffers: kept, they would stand idle while another
+    // batch took fresh ones, and their pages.
+    if (batch->size == 0) spare_.push_back(std::move(batch->buffers));
     if (type == EntryTypeLzss && batch->size > 0) {
       lzss::ChunkBatch& chunks = batch->chunks;
       chunks.data = {input, batch->size};
@@ -135,7 +145,8 @@ void EntryEncodingQueue::MakeRoom(std::size_t capacity) {
 bool EntryEncodingQueue::WriteOldest(bool wait) {
   if (batches_.empty()) return false;
   Batch& batch = *batches_.front();
-  std::span<const std::uint8_t> stored{batch.buffers->input.Data(), batch.size};
+  std::span<const std::uint8_t> stored;
+  if (batch.buffers) stored = {batch.buffers->input.Data(), batch.size};
   if (batch.compressed) {
     lzss::ChunkWorkers& workers = lzss::ChunkWorkers::Shared();
     if (!wait && !workers.Done(batch.chunks)) return false;
@@ -152,7 +163,7 @@ bool EntryEncodingQueue::WriteOldest(bool wait) {
         {static_cast<std::int32_t>(entry.size), static_cast<std::int32_t>(entry.stored)});
   }
   underWay_ -= batch.size;
-  spare_.push_back(std::move(batch.buffers));
+  if (batch.buffers) spare_.push_back(std::move(batch.buffers));
   batches_.pop_front();
   return true;
 }

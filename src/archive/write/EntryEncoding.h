@@ -3,7 +3,7 @@
 // The stored form of a new entry's data, made as the data streams in: Type
 // 32 stores the bytes as they are, Type 64 cuts them into chunks of a fixed
 // decoded size, each LZSS-compressed or stored raw (EncodeChunks). The data
-// is read a batch of chunks at a time (about 4 MiB), so an entry of any size
+// is read a batch of chunks at a time (about 1 MiB), so an entry of any size
 // costs the same memory. The chunks are compressed on worker threads while
 // the calling thread reads the next batch, of the same entry or the next one,
 // and writes the batches that are done, in order.
@@ -54,7 +54,7 @@ struct EntryHooks {
 // (EntryTypePlain or EntryTypeLzss), reading and
 // writing on the calling thread while worker threads compress, so that the
 // three overlap within an entry and from one entry to the next. At most
-// about 8 MiB of data is under way at once. After a failure (thrown by Add
+// about 3 MiB of data is under way at once. After a failure (thrown by Add
 // or Flush), the queue can only be destroyed; what was not written is
 // dropped.
 class EntryEncodingQueue {

@@ -42,15 +42,15 @@ std::size_t ChunkEncoder::ParseLazyWith(std::uint8_t* out) {
   std::uint32_t repeat = 0;
   // Inlined: it runs at nearly every position.
   auto find = [&](std::size_t at, std::size_t longerThan) __attribute__((always_inline)) {
-    Match match = chains.template Find<kKey>(at, kLongDepth, kShortDepth, kMaxMatch, longerThan);
+    Match match =
+        chains.template FindAndInsert<kKey>(at, kLongDepth, kShortDepth, kMaxMatch, longerThan);
     if (repeat != 0) {
       const auto limit = static_cast<std::uint32_t>(std::min(kMaxMatch, end - at));
-      const std::uint32_t length = std::min(MatchLength21(bytes + at - repeat, bytes + at), limit);
+      const std::uint32_t length = std::min(MatchLength18(bytes + at - repeat, bytes + at), limit);
       if (length >= kMinMatch && length > std::max<std::size_t>(match.length, longerThan)) {
         match = {length, repeat};
       }
     }
-    chains.template Insert<kKey>(at);
     inserted = at + 1;
     return match;
   };

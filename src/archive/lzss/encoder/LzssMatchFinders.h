@@ -176,6 +176,25 @@ inline std::uint32_t MatchLength21(const std::uint8_t* a, const std::uint8_t* b)
   return length;
 }
 
+// The number of equal bytes at a and b, up to kMaxMatch (18), as far as a
+// match can use them. Reads 18 bytes on both sides. With SSE2 the first 16
+// go in one comparison; elsewhere MatchLength21's three 8-byte ones.
+inline std::uint32_t MatchLength18(const std::uint8_t* a, const std::uint8_t* b) {
+#if defined(__SSE2__)
+  static_assert(kMaxMatch == 18, "16 bytes at once, then two");
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  const unsigned equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+  // Bits 16 and up of ~equal are set: the count stops at 16.
+  const auto length = static_cast<std::uint32_t>(__builtin_ctz(~equal));
+  const std::uint32_t sixteenth = a[16] == b[16];
+  const std::uint32_t seventeenth = sixteenth & (a[17] == b[17]);
+  return length + (length == 16 ? sixteenth + seventeenth : 0);
+#else
+  return std::min<std::uint32_t>(MatchLength21(a, b), kMaxMatch);
+#endif
+}
+
 // The first 16 bytes at a position, to count how many of them other
 // positions share. With SSE2 (every x86-64 machine) that is one compare and
 // one mask per position; elsewhere two 8-byte compares.
@@ -425,17 +444,8 @@ class HashChainMatchFinder {
   // kKey is the buffer's LongKey, fixed so that the hashes are.
   template <std::size_t kKey>
   [[gnu::always_inline]] void Insert(std::size_t at) {
-    const std::size_t left = end_ - at;
-    if (left < kMinMatch) return;
-    const std::uint16_t current = static_cast<std::uint16_t>(at);
-    std::uint16_t& head = short_.head[HashOfFirst(bytes_ + at, kMinMatch, kHashBits)];
-    short_.previous[at & kWindowMask] = head;
-    head = current;
-    if (left < kKey) return;
-    std::uint16_t& longHead = long_.head[HashOfFirst(bytes_ + at, kKey, kHashBits)];
-    long_.previous[at & kWindowMask] = longHead;
-    longHead = current;
-    if (left >= kEightKey) eight_[HashOfFirst(bytes_ + at, kEightKey, kHashBits)] = current;
+    if (end_ - at < kMinMatch) return;
+    InsertHashed<kKey>(at, Hashes::Of<kKey>(bytes_ + at));
   }
 
   // The longest match longer than longerThan bytes among the first
@@ -445,38 +455,85 @@ class HashChainMatchFinder {
   template <std::size_t kKey>
   [[gnu::always_inline]] Match Find(std::size_t at, int longDepth, int shortDepth,
                                     std::size_t goodEnough, std::size_t longerThan = 0) const {
+    if (end_ - at < kMinMatch) return {};
+    return FindHashed<kKey>(at, Hashes::Of<kKey>(bytes_ + at), longDepth, shortDepth, goodEnough,
+                            longerThan);
+  }
+
+  // Find, then Insert, hashing at's bytes once for both: a search of every
+  // position hashes it for three tables, as many hashes as the search itself
+  // costs where the chains are short.
+  template <std::size_t kKey>
+  [[gnu::always_inline]] Match FindAndInsert(std::size_t at, int longDepth, int shortDepth,
+                                             std::size_t goodEnough, std::size_t longerThan = 0) {
+    if (end_ - at < kMinMatch) return {};
+    const Hashes hashes = Hashes::Of<kKey>(bytes_ + at);
+    const Match match = FindHashed<kKey>(at, hashes, longDepth, shortDepth, goodEnough, longerThan);
+    InsertHashed<kKey>(at, hashes);
+    return match;
+  }
+
+ private:
+  static constexpr std::size_t kHashBits = 13;
+  // A position's hashes of its first three, kKey and kEightKey bytes. Each
+  // reads 8 bytes, which the padding behind the chunk allows anywhere in it;
+  // those of keys longer than the bytes left are not used.
+  struct Hashes {
+    std::size_t three;
+    std::size_t key;
+    std::size_t eight;
+    template <std::size_t kKey>
+    [[gnu::always_inline]] static Hashes Of(const std::uint8_t* p) {
+      return {HashOfFirst(p, kMinMatch, kHashBits), HashOfFirst(p, kKey, kHashBits),
+              HashOfFirst(p, kEightKey, kHashBits)};
+    }
+  };
+
+  // Insert, for at with kMinMatch bytes left at least.
+  template <std::size_t kKey>
+  [[gnu::always_inline]] void InsertHashed(std::size_t at, const Hashes& hashes) {
+    const std::size_t left = end_ - at;
+    const std::uint16_t current = static_cast<std::uint16_t>(at);
+    std::uint16_t& head = short_.head[hashes.three];
+    short_.previous[at & kWindowMask] = head;
+    head = current;
+    if (left < kKey) return;
+    std::uint16_t& longHead = long_.head[hashes.key];
+    long_.previous[at & kWindowMask] = longHead;
+    longHead = current;
+    if (left >= kEightKey) eight_[hashes.eight] = current;
+  }
+
+  // Find, for at with kMinMatch bytes left at least.
+  template <std::size_t kKey>
+  [[gnu::always_inline]] Match FindHashed(std::size_t at, const Hashes& hashes, int longDepth,
+                                          int shortDepth, std::size_t goodEnough,
+                                          std::size_t longerThan) const {
     const std::size_t left = end_ - at;
     Match best{static_cast<std::uint32_t>(longerThan), 0};
-    if (left >= kMinMatch && best.length < std::min(kMaxMatch, left)) {
+    if (best.length < std::min(kMaxMatch, left)) {
       if (left >= kEightKey) {
         // The newest position that shares eight bytes: where the chains
         // are crowded by a few repeated bytes, the long match may lie
         // beyond their depth.
-        const std::uint16_t candidate = eight_[HashOfFirst(bytes_ + at, kEightKey, kHashBits)];
+        const std::uint16_t candidate = eight_[hashes.eight];
         const std::uint32_t distance =
             static_cast<std::uint16_t>(static_cast<std::uint16_t>(at) - candidate);
         if (distance - 1 < kWindowSize) {
           const std::uint32_t length =
-              std::min(MatchLength21(bytes_ + at - distance, bytes_ + at),
+              std::min(MatchLength18(bytes_ + at - distance, bytes_ + at),
                        static_cast<std::uint32_t>(std::min(kMaxMatch, left)));
           if (length > std::max<std::uint32_t>(best.length, kMinMatch - 1)) {
             best = {length, distance};
           }
         }
       }
-      if (left >= kKey) {
-        Search(long_, HashOfFirst(bytes_ + at, kKey, kHashBits), at, longDepth, goodEnough, best);
-      }
-      if (best.length < kKey) {
-        Search(short_, HashOfFirst(bytes_ + at, kMinMatch, kHashBits), at, shortDepth, goodEnough,
-               best);
-      }
+      if (left >= kKey) Search(long_, hashes.key, at, longDepth, goodEnough, best);
+      if (best.length < kKey) Search(short_, hashes.three, at, shortDepth, goodEnough, best);
     }
     return best.distance == 0 ? Match{} : best;
   }
 
- private:
-  static constexpr std::size_t kHashBits = 13;
   struct Chain {
     std::vector<std::uint16_t> head;
     std::vector<std::uint16_t> previous;
@@ -501,7 +558,7 @@ class HashChainMatchFinder {
       if (distance - 1 >= kWindowSize) break;
       const std::uint8_t* there = here - distance;
       if (Load32(there + probe) == wanted || bestLength < 3) {
-        std::size_t length = std::min<std::size_t>(MatchLength21(there, here), limit);
+        std::size_t length = std::min<std::size_t>(MatchLength18(there, here), limit);
         if (length > bestLength) {
           bestLength = length;
           best = {static_cast<std::uint32_t>(length), distance};
@@ -569,7 +626,7 @@ class LongKeyChainMatchFinder {
     const std::uint8_t* here = bytes_ + at;
     Match best{static_cast<std::uint32_t>(kMinMatch - 1), 0};
     if (previous.distance != 0) {
-      const std::uint32_t length = std::min(MatchLength21(here - previous.distance, here), limit);
+      const std::uint32_t length = std::min(MatchLength18(here - previous.distance, here), limit);
       if (length > best.length) best = {length, previous.distance};
       // The previous position's match goes on as far as a match can: here
       // lies within a repeat (a run, a row as the one before), whose
@@ -638,7 +695,7 @@ class LongKeyChainMatchFinder {
       if (distance - 1 >= kWindowSize) break;
       const std::uint8_t* there = here - distance;
       if (Load32(there + probe) == wanted || bestLength < 3) {
-        const std::uint32_t length = std::min(MatchLength21(there, here), limit);
+        const std::uint32_t length = std::min(MatchLength18(there, here), limit);
         if (length > bestLength) {
           bestLength = length;
           best = {length, distance};
@@ -654,5 +711,109 @@ class LongKeyChainMatchFinder {
   const std::uint8_t* bytes_ = nullptr;
   std::size_t end_ = 0;
 };
+
+// BinaryTreeMatchFinder's search, here so that Best's parse, which calls it at
+// every position, has it inlined.
+
+[[gnu::always_inline]] inline Match BinaryTreeMatchFinder::FindAndInsert(std::size_t at) {
+  const std::size_t limit = std::min(kMaxMatch, end_ - at);
+  // No later position has kMinMatch bytes left either: nothing to insert.
+  if (limit < kMinMatch) return {};
+  const std::uint8_t* here = bytes_ + at;
+  const std::uint32_t current = clock_.Base() + static_cast<std::uint32_t>(at);
+  Match best;
+  if (limit > kMinMatch) best = SearchAndInsertTree(at, current, limit);
+  if (best.length < kMinMatch + 1) best = FindThree(at, current);
+  std::uint32_t& threeHead = threeHead_[HashOfFirst(here, kMinMatch, kHashBits)];
+  threePrevious_[current % kCyclic] = threeHead;
+  threeHead = current;
+  return best;
+}
+
+inline Match BinaryTreeMatchFinder::FindThree(std::size_t at, std::uint32_t current) const {
+  const std::uint8_t* here = bytes_ + at;
+  for (std::uint32_t candidate = threeHead_[HashOfFirst(here, kMinMatch, kHashBits)];;
+       candidate = threePrevious_[candidate % kCyclic]) {
+    std::uint32_t distance = current - candidate;
+    if (distance > kWindowSize) return {};
+    const std::uint8_t* there = here - distance;
+    if (there[0] == here[0] && there[1] == here[1] && there[2] == here[2]) {
+      return {static_cast<std::uint32_t>(kMinMatch), distance};
+    }
+  }
+}
+
+// The number of equal bytes at a and b up to limit (at most kMaxMatch), the
+// first start of them known to be equal. A tree search compares a position
+// with a dozen candidates or more, mostly sharing long prefixes with it: with
+// SSE2, the first 16 bytes go in one comparison, without a loop or a
+// branch on where they differ, and start serves only without it.
+inline std::size_t TreeCommonLength(const std::uint8_t* a, const std::uint8_t* b, std::size_t start,
+                                    std::size_t limit) {
+#if defined(__SSE2__)
+  static_assert(kMaxMatch == 18, "16 bytes at once, then two");
+  (void)start;
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  const unsigned equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+  // Bits 16 and up of ~equal are set: the count stops at 16.
+  std::size_t length = static_cast<std::size_t>(__builtin_ctz(~equal));
+  if (length == 16) length += a[16] != b[16] ? 0 : a[17] != b[17] ? 1 : 2;
+  return std::min(length, limit);
+#else
+  return CommonLength(a, b, start, limit);
+#endif
+}
+
+[[gnu::always_inline]] inline Match BinaryTreeMatchFinder::SearchAndInsertTree(
+    std::size_t at, std::uint32_t current, std::size_t limit) {
+  const std::uint8_t* here = bytes_ + at;
+  std::uint32_t& root = head_[HashOfFirst(here, 4, kHashBits)];
+  std::uint32_t candidate = root;
+  root = current;
+
+  // The tree is split around here: candidates that sort before it go to its
+  // smaller side, those after it to its greater side. Every candidate met
+  // below shares at least min(smallerLength, greaterLength) bytes with here.
+  std::uint32_t* smaller = &children_[2 * (current % kCyclic)];
+  std::uint32_t* greater = smaller + 1;
+  std::size_t smallerLength = 0;
+  std::size_t greaterLength = 0;
+  Match best;
+  while (true) {
+    std::uint32_t distance = current - candidate;
+    if (distance > kWindowSize) {
+      // Out of reach, and so is everything below it.
+      *smaller = 0;
+      *greater = 0;
+      break;
+    }
+    const std::uint8_t* there = here - distance;
+    std::uint32_t* pair = &children_[2 * (candidate % kCyclic)];
+    std::size_t length =
+        TreeCommonLength(there, here, std::min(smallerLength, greaterLength), limit);
+    if (length > best.length) best = {static_cast<std::uint32_t>(length), distance};
+    if (length == kMaxMatch) {
+      // The same key: here takes the candidate's place in the tree.
+      *smaller = pair[0];
+      *greater = pair[1];
+      break;
+    }
+    // Near the end, here may be cut short by the end of the chunk: being a
+    // prefix of the candidate, it sorts before it.
+    if (length < limit && there[length] < here[length]) {
+      *smaller = candidate;
+      smaller = pair + 1;
+      candidate = *smaller;
+      smallerLength = length;
+    } else {
+      *greater = candidate;
+      greater = pair;
+      candidate = *greater;
+      greaterLength = length;
+    }
+  }
+  return best;
+}
 
 }  // namespace brindle::lzss

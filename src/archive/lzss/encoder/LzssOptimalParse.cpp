@@ -4,10 +4,26 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "archive/TransferBuffer.h"
 #include "archive/lzss/encoder/LzssChunkEncoder.h"
 #include "archive/lzss/encoder/LzssStreamWriter.h"
 
 namespace brindle::lzss {
+namespace {
+
+// reach_[p] below: the fewest bits to position p shifted left by kItemBits,
+// and the last item's length in the low bits.
+constexpr unsigned kItemBits = 5;
+// Above every reached value.
+constexpr std::uint32_t kUnreached = 0x7FFFFFFF;
+// Chunks are at most a transfer buffer long (CheckChunkSize).
+static_assert(((std::uint64_t{17} * TransferBufferSize) << kItemBits | 31) < kUnreached);
+
+}  // namespace
 
 // The cheapest stream, exactly. A stream of L literals and M matches takes
 // one flag bit per item, so its size in bytes is L + 2M + ceil((L + M) / 8)
@@ -27,6 +43,53 @@ std::size_t ChunkEncoder::ParseOptimal(std::uint8_t* out) {
   return ParseShortest([&](std::size_t at, Match) { return tree.FindAndInsert(at); }, out);
 }
 
+namespace {
+
+// Offers every match length from kMinMatch to longest (at most kMaxMatch) at
+// viaMatch | length to the positions that far on: next[length] keeps the
+// smaller. Lengths beyond longest offer nothing. This runs at every position
+// of every chunk, so with SSE2 the lengths go four at a time. A signed
+// comparison serves: every reached value (at most 17 bits per byte of a
+// chunk, shifted by kItemBits) and kUnreached alike lie below 2^31.
+[[gnu::always_inline]] inline void OfferMatchLengths(std::uint32_t* next, std::uint32_t viaMatch,
+                                                     std::uint32_t longest) {
+#if defined(__SSE2__)
+  static_assert(kMaxMatch - kMinMatch + 1 == 16, "four groups of four lengths");
+  const __m128i via = _mm_set1_epi32(static_cast<int>(viaMatch));
+  const __m128i limit = _mm_set1_epi32(static_cast<int>(longest));
+  // The group of four lengths from first on.
+  auto offerFour = [&](std::uint32_t first) __attribute__((always_inline)) {
+    auto* at = reinterpret_cast<__m128i*>(next + first);
+    const __m128i lengths =
+        _mm_setr_epi32(static_cast<int>(first), static_cast<int>(first + 1),
+                       static_cast<int>(first + 2), static_cast<int>(first + 3));
+    const __m128i now = _mm_loadu_si128(at);
+    // kUnreached beyond longest: all ones but the sign bit.
+    const __m128i beyond = _mm_srli_epi32(_mm_cmpgt_epi32(lengths, limit), 1);
+    const __m128i offer = _mm_or_si128(_mm_or_si128(via, lengths), beyond);
+    const __m128i better = _mm_cmpgt_epi32(now, offer);
+    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(better, offer), _mm_andnot_si128(better, now)));
+  };
+  // Groups wholly beyond longest offer nothing: most positions of dense
+  // data have no match at all, and a short one needs one group.
+  if (longest < kMinMatch) return;
+  offerFour(kMinMatch);
+  if (longest < kMinMatch + 4) return;
+  offerFour(kMinMatch + 4);
+  if (longest < kMinMatch + 8) return;
+  offerFour(kMinMatch + 8);
+  if (longest < kMinMatch + 12) return;
+  offerFour(kMinMatch + 12);
+#else
+  for (std::uint32_t length = kMinMatch; length <= kMaxMatch; ++length) {
+    const std::uint32_t offer = length <= longest ? viaMatch | length : kUnreached;
+    next[length] = std::min(next[length], offer);
+  }
+#endif
+}
+
+}  // namespace
+
 template <class FindAt>
 std::size_t ChunkEncoder::ParseShortest(FindAt findAt, std::uint8_t* out) {
   const std::uint8_t* bytes = buffer_.Bytes();
@@ -37,8 +100,6 @@ std::size_t ChunkEncoder::ParseShortest(FindAt findAt, std::uint8_t* out) {
   // kItemBits, and the length of the last item on that way (1: a literal) in
   // the low bits, so that one comparison keeps both. kMaxMatch more entries
   // than positions let every match length be offered at every position.
-  constexpr unsigned kItemBits = 5;
-  constexpr std::uint32_t kUnreached = UINT32_MAX;
   reach_.assign(size + 1 + kMaxMatch, kUnreached);
   reach_[0] = 0;
   distance_.resize(size);
@@ -49,13 +110,7 @@ std::size_t ChunkEncoder::ParseShortest(FindAt findAt, std::uint8_t* out) {
     const std::uint32_t cost = reach_[i] >> kItemBits << kItemBits;
     std::uint32_t* next = &reach_[i];
     next[1] = std::min(next[1], cost + (kLiteralBits << kItemBits | 1));
-    // All lengths at once, without a branch: those beyond the match offer
-    // nothing.
-    const std::uint32_t viaMatch = cost + (kMatchBits << kItemBits);
-    for (std::uint32_t length = kMinMatch; length <= kMaxMatch; ++length) {
-      std::uint32_t offer = length <= match.length ? viaMatch | length : kUnreached;
-      next[length] = std::min(next[length], offer);
-    }
+    OfferMatchLengths(next, cost + (kMatchBits << kItemBits), match.length);
   }
 
   items_.clear();
