@@ -484,8 +484,8 @@ TEST_F(Editing, RefusesEditsNoFileCanStandFor) {
   }
   EXPECT_FALSE(edits.Pending());
   // The entry a file of a name would stand for.
-  EXPECT_EQ(ArchiveEdits::EntryForFile(state, 0, "A"), (EntryPlace{0, 3}));
-  EXPECT_EQ(ArchiveEdits::EntryForFile(state, 0, "Z"), std::nullopt);
+  EXPECT_EQ(edits.EntryForFile(state, 0, "A"), (EntryPlace{0, 3}));
+  EXPECT_EQ(edits.EntryForFile(state, 0, "Z"), std::nullopt);
 }
 
 TEST_F(Editing, NeverWritesOverTheArchive) {

@@ -106,11 +106,18 @@ class SummaryKeeper final : public RebuildReport {
 
 }  // namespace
 
+const RebuildPlan& ArchiveEdits::PlanOf(ArchiveState& archive) const {
+  // Every record of the archive is read for a plan: made once, an edit of
+  // many files dropped at once costs one reading, not one per file.
+  if (!plan_) plan_ = PlanFromArchive(archive, {});
+  return *plan_;
+}
+
 std::optional<EntryPlace> ArchiveEdits::EntryForFile(ArchiveState& archive, std::int64_t directory,
-                                                     const std::string& name) {
+                                                     const std::string& name) const {
   // A new directory has no entries.
   if (directory >= archive.DirectoryCount()) return std::nullopt;
-  const RebuildPlan plan = PlanFromArchive(archive, {});
+  const RebuildPlan& plan = PlanOf(archive);
   const PlannedDirectory& shown = DirectoryOf(plan, directory);
   if (!shown.folder) return std::nullopt;
   return FolderEntry(plan, FolderKey(shown), name);
@@ -118,7 +125,7 @@ std::optional<EntryPlace> ArchiveEdits::EntryForFile(ArchiveState& archive, std:
 
 void ArchiveEdits::Replace(ArchiveState& archive, const EntryPlace& place,
                            const std::string& file) {
-  const RebuildPlan plan = PlanFromArchive(archive, {});
+  const RebuildPlan& plan = PlanOf(archive);
   const PlannedDirectory& directory = DirectoryOf(plan, place.first);
   if (place.second < 1 || place.second > static_cast<std::int64_t>(directory.entries.size())) {
     throw EditFailure("the directory has no entry " + std::to_string(place.second));
@@ -159,7 +166,7 @@ void ArchiveEdits::Add(ArchiveState& archive, std::int64_t directory, const std:
     files[name] = file;
     return;
   }
-  const RebuildPlan plan = PlanFromArchive(archive, {});
+  const RebuildPlan& plan = PlanOf(archive);
   const PlannedDirectory& target = DirectoryOf(plan, directory);
   if (!target.folder) {
     throw EditFailure("the directory \"" + target.name +
@@ -197,7 +204,7 @@ std::int64_t ArchiveEdits::NewDirectory(ArchiveState& archive, const std::string
   }
   // Extract writes a directory to the folder of its name in small letters.
   const std::string key = brindle::FolderKey(SubfolderParts(LowerCaseName(name)));
-  const RebuildPlan plan = PlanFromArchive(archive, {});
+  const RebuildPlan& plan = PlanOf(archive);
   for (const PlannedDirectory& directory : plan.directories) {
     if (directory.folder && FolderKey(directory) == key) {
       throw EditFailure("the archive has a directory \"" + LowerCaseName(directory.name) +
@@ -232,6 +239,7 @@ void ArchiveEdits::Discard() {
   removed_.clear();
   newDirectories_.clear();
   newFolders_.clear();
+  plan_.reset();
 }
 
 const std::string* ArchiveEdits::ReplacementOf(const EntryPlace& place) const {
@@ -247,7 +255,7 @@ std::map<std::string, std::string> ArchiveEdits::AddedTo(std::int64_t directory)
 RebuildSummary ArchiveEdits::Save(ArchiveState& archive, const std::string& workParent,
                                   const std::string& output, bool replaceExisting,
                                   const EncodingOptions& encoding, RebuildReport& report) const {
-  const RebuildPlan plan = PlanFromArchive(archive, {});
+  const RebuildPlan& plan = PlanOf(archive);
   // The working folder holds its lock file: the layout goes one level down.
   const OwnedPrivateFolder work(workParent, "edits-");
   const std::string layoutPath = work.Path() + "/layout";

@@ -46,8 +46,8 @@ class ArchiveEdits {
   // one extract --all writes last under that name there (another
   // directory's, when both share the folder). None when the file would be
   // added.
-  static std::optional<EntryPlace> EntryForFile(ArchiveState& archive, std::int64_t directory,
-                                                const std::string& name);
+  std::optional<EntryPlace> EntryForFile(ArchiveState& archive, std::int64_t directory,
+                                         const std::string& name) const;
 
   // The data of entry place comes from file (a path). Fails with
   // EditFailure when the file cannot stand for that entry: another entry of
@@ -80,7 +80,9 @@ class ArchiveEdits {
   // Takes back an added file; a new directory stays.
   void Unadd(std::int64_t directory, const std::string& name);
 
-  // Every change goes, new directories too.
+  // Every change goes, new directories too. The edits are of one loaded
+  // archive (its plan is kept between them): discard them before editing
+  // another.
   void Discard();
   // Whether saving would write anything else than a copy: a new directory
   // without files is nothing to save.
@@ -107,6 +109,9 @@ class ArchiveEdits {
   std::set<EntryPlace> removed_;
   std::vector<std::string> newDirectories_;
   std::vector<std::vector<std::string>> newFolders_;
+  // The archive's plan without any edit, made at the first edit.
+  const RebuildPlan& PlanOf(ArchiveState& archive) const;
+  mutable std::optional<RebuildPlan> plan_;
 };
 
 }  // namespace brindle

@@ -335,7 +335,7 @@ void MainWindow::AddFilesTo(int directory, const std::vector<std::string>& paths
     try {
       RequireReadableFile(path);
       const std::optional<brindle::EntryPlace> entry =
-          brindle::ArchiveEdits::EntryForFile(archive_, directory, name);
+          edits_.EntryForFile(archive_, directory, name);
       if (entry) {
         const bool replace =
             face_.Ask({"Replace entry", "The directory already has an entry named \"" + name +
