@@ -116,18 +116,6 @@ void LoadArchive(ArchiveState& state, std::unique_ptr<ByteSource> source) {
   LoadWithCountChecked(state, std::move(source));
 }
 
-std::int64_t CountEntries(ArchiveState& state, const std::vector<std::int64_t>& directories) {
-  std::int64_t total = 0;
-  for (std::int64_t i : directories) {
-    try {
-      total += state.OpenDirectory(i);
-    } catch (const Failure&) {
-      // Left out here; the walk over the directory reports it.
-    }
-  }
-  return total;
-}
-
 std::string ShownName(const DirectoryIndex& index, std::int64_t i) {
   return LowerCaseName(index.Name(i));
 }

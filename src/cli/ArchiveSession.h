@@ -63,11 +63,6 @@ void LoadArchive(ArchiveState& state, const std::string& path);
 // Reads the directory tree of an archive opened already.
 void LoadArchive(ArchiveState& state, std::unique_ptr<ByteSource> source);
 
-// The sum of the EntryCounts of directories, for a progress bar. A block
-// head that cannot be read counts nothing here; the walk over that directory
-// reports it.
-std::int64_t CountEntries(ArchiveState& state, const std::vector<std::int64_t>& directories);
-
 // Directory i's name as the tree shows it.
 std::string ShownName(const DirectoryIndex& index, std::int64_t i);
 

@@ -130,4 +130,16 @@ std::int32_t ArchiveState::ForEachEntry(std::int64_t directory, const EntryVisit
   return ForEachEntry(directory, progress, visit);
 }
 
+std::int64_t CountEntries(ArchiveState& state, const std::vector<std::int64_t>& directories) {
+  std::int64_t total = 0;
+  for (const std::int64_t i : directories) {
+    try {
+      total += state.OpenDirectory(i);
+    } catch (const Failure&) {
+      // Left out here; the walk over the directory reports it.
+    }
+  }
+  return total;
+}
+
 }  // namespace brindle

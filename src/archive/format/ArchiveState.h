@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "archive/ByteSource.h"
 #include "archive/Failures.h"
@@ -112,6 +113,11 @@ class ArchiveState {
   std::int32_t directoryCount_ = 0;
   DirectoryIndex index_;
 };
+
+// The sum of the EntryCounts of directories, for a progress maximum. A
+// block head that cannot be read counts nothing here; the walk over that
+// directory reports it.
+std::int64_t CountEntries(ArchiveState& state, const std::vector<std::int64_t>& directories);
 
 template <typename Visitor>
 std::int32_t ArchiveState::ForEachEntry(std::int64_t directory, ProgressHook& progress,

@@ -95,20 +95,6 @@ class VerificationLines final : public brindle::VerificationReport {
   std::int64_t entriesBefore_ = 0;
 };
 
-// The entries of every directory, for the verification's gauge. A
-// directory whose count cannot be read counts none: its failure is
-// reported by the check itself.
-std::int64_t CountEntries(brindle::ArchiveState& archive) {
-  std::int64_t entries = 0;
-  for (std::int32_t i = 0; i < archive.DirectoryCount(); ++i) {
-    try {
-      entries += std::max(archive.OpenDirectory(i), 0);
-    } catch (const brindle::Failure&) {
-    }
-  }
-  return entries;
-}
-
 std::string SummaryText(const brindle::RebuildSummary& summary) {
   return "The new archive is saved as " + summary.output +
          ".\n\nEntries: " + std::to_string(summary.replaced) + " replaced, " +
@@ -412,9 +398,9 @@ void MainWindow::StartVerification() {
   auto totals = std::make_shared<brindle::VerificationTotals>();
   progress_->Run(
       [this, lines, totals](brindle::ProgressHook& progress) {
-        progress.SetMax(Clamped(CountEntries(archive_)));
         std::vector<std::int64_t> directories;
         for (std::int32_t i = 0; i < archive_.DirectoryCount(); ++i) directories.push_back(i);
+        progress.SetMax(Clamped(brindle::CountEntries(archive_, directories)));
         VerificationLines report(archive_, progress);
         *totals = brindle::VerifyDirectories(archive_, directories, report);
         *lines = std::move(report.lines);
