@@ -29,7 +29,7 @@ TEST(SubfolderParts, SplitsAtBackslashes) {
   EXPECT_EQ(SubfolderParts("data"), Parts{"data"});
   EXPECT_EQ(SubfolderParts("data\\maps\\town"), (Parts{"data", "maps", "town"}));
   // Dots inside a part are only a name.
-  EXPECT_EQ(SubfolderParts("...\\a..b\\.x"), (Parts{"...", "a..b", ".x"}));
+  EXPECT_EQ(SubfolderParts("..x\\a..b\\.x"), (Parts{"..x", "a..b", ".x"}));
 }
 
 TEST(SubfolderParts, RefusesEveryPartThatWouldNotBeAFolderInside) {
