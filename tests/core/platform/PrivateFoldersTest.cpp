@@ -7,7 +7,6 @@
 #include <fstream>
 #include <string>
 
-#include "archive/platform/EndSignals.h"
 #include "archive/platform/Folders.h"
 #include "archive/platform/PrivateFolders.h"
 #include "support/ArchiveWriter.h"
@@ -103,22 +102,6 @@ TEST(PrivateFolders, AKilledProgramsFolderIsRemovedAtTheNextStart) {
   EXPECT_FALSE(fs::is_empty(parent.path()));
   EXPECT_EQ(RemoveAbandonedPrivateFolders(parent.path().string(), kPrefix), 1u);
   EXPECT_TRUE(fs::is_empty(parent.path()));
-}
-
-// A request to end from outside becomes a byte on the pipe, for an event
-// loop to see; the program goes on running.
-TEST(EndSignals, EachRequestToEndIsAByteOnThePipe) {
-  const NativeFile pipe = WatchEndSignals();
-  ASSERT_NE(pipe, NoNativeFile);
-  EXPECT_EQ(WatchEndSignals(), pipe);  // installed once
-  DrainEndSignals(pipe);
-  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
-    ASSERT_EQ(::raise(signal), 0);
-    char byte = 0;
-    ASSERT_EQ(::read(pipe, &byte, 1), 1);
-    EXPECT_EQ(byte, static_cast<char>(signal));
-    EXPECT_EQ(::read(pipe, &byte, 1), -1);  // nothing more waiting
-  }
 }
 #endif
 

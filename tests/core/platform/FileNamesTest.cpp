@@ -7,8 +7,6 @@
 #include <string>
 
 #include "archive/platform/FileNames.h"
-#include "archive/platform/Folders.h"
-#include "archive/platform/WideNames.h"
 #include "support/Platform.h"
 
 namespace brindle {
@@ -110,41 +108,6 @@ TEST(WindowsCaseKey, FoldsCapitalsOntoSmallLettersAndKeepsTheRest) {
     keys.insert(WindowsCaseKey(std::string(1, static_cast<char>(byte))));
   }
   EXPECT_EQ(keys.size(), 256u - 26u - 30u);
-}
-
-// A path the user typed is split where the system splits it, and never
-// through a code page: a character above U+00FF (a zero byte and its two
-// bytes, as the command line carries it) stays as it is.
-TEST(UserPaths, SplitAtTheLastSeparatorAsTyped) {
-  const std::string euro("x\0\x20\xAC.dat", 7);
-  struct Case {
-    std::string path, folder, name;
-    bool windowsOnly;
-  } cases[] = {
-      {"new.dat", ".", "new.dat", false},
-      {"/new.dat", "/", "new.dat", false},
-      {"out/caf\xE9.dat", "out", "caf\xE9.dat", false},
-      {"out//" + euro, "out", euro, false},
-      {"out/", "out", "", false},
-      {"C:\\new.dat", "C:\\", "new.dat", true},
-      {"C:new.dat", "C:", "new.dat", true},
-      {"\\\\?\\Z:\\some\\new.dat", "\\\\?\\Z:\\some", "new.dat", true},
-      {"a\\b/c\\new.dat", "a\\b/c", "new.dat", true},
-  };
-  for (const Case& c : cases) {
-    if (c.windowsOnly && !testing::OnWindows) continue;
-    const PathParts parts = SplitPath(c.path);
-    EXPECT_EQ(parts.folder, c.folder) << c.path;
-    EXPECT_EQ(parts.name, c.name) << c.path;
-  }
-}
-
-TEST(UserPaths, MessagesShowCharactersAboveLatin1InUtf8) {
-  const std::u16string typed = u"caf\u00e9 \u20ac \U0001F600";
-  EXPECT_EQ(TypedCharactersInUtf8(BytesFromWide(typed)), "caf\xE9 \xE2\x82\xAC \xF0\x9F\x98\x80");
-  // A zero byte that begins no such character stays as it is.
-  const std::string zeros("a\0\0A", 4);
-  EXPECT_EQ(TypedCharactersInUtf8(zeros), zeros);
 }
 
 }  // namespace

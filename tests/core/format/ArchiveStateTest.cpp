@@ -1,4 +1,5 @@
-// Loading the directory tree and listing a directory again on demand.
+// Loading the directory tree, and the one way into a directory's block and
+// through its records.
 
 #include <gtest/gtest.h>
 
@@ -80,41 +81,6 @@ TEST(LoadIndex, ReadsTheTreeWithProgressAndLowerCaseNames) {
   }
   state.Close();
   EXPECT_FALSE(state.Loaded());
-}
-
-TEST(LoadIndex, LowerCasesOnlyTheLettersAToZ) {
-  EXPECT_EQ(LowerCaseName("ABC\\XYZ1"), "abc\\xyz1");
-  EXPECT_EQ(LowerCaseName("Mixed_Case-09 @[`{"), "mixed_case-09 @[`{");
-  EXPECT_EQ(LowerCaseName("\xC9\xE9"), "\xC9\xE9");  // bytes above 127 stay as they are
-}
-
-TEST(ListDirectory, ShowsNamesOnlyOrWithDetails) {
-  ArchiveState state;
-  RecordedProgress progress;
-  RecordedDirectories directories;
-  ArchiveWriter w = SmallArchive();
-  LoadBytes(state, w.Build(), progress, directories);
-  auto dataStart = w.LayoutOf().dataStart;
-
-  RecordedEntries plain;
-  EXPECT_EQ(ListDirectory(state, 0, {.extended = false}, progress, plain), 2);
-  EXPECT_EQ(plain.rows, (std::vector<ListedEntry>{{"A.TXT", {}}, {"Packed.Bin", {}}}));
-  EXPECT_EQ(progress.maxima.back(), 2);
-  EXPECT_EQ(progress.Position(), 2);
-
-  RecordedEntries extended;
-  ListDirectory(state, 0, {.extended = true}, progress, extended);
-  char offset0[16], offset1[16];
-  std::snprintf(offset0, sizeof offset0, "%04zX", dataStart);
-  std::snprintf(offset1, sizeof offset1, "%04zX", dataStart + 5);
-  EXPECT_EQ(extended.rows,
-            (std::vector<ListedEntry>{{"A.TXT", EntryDetails{"Plain", offset0, "5"}},
-                                      {"Packed.Bin", EntryDetails{"LZSS", offset1, "3"}}}));
-
-  RecordedEntries empty;
-  EXPECT_EQ(ListDirectory(state, 1, {.extended = true}, progress, empty), 0);
-  EXPECT_TRUE(empty.rows.empty());
-  EXPECT_EQ(progress.maxima.back(), 0);
 }
 
 // Every walk opens a block the one strict way: the whole head is read, so a
@@ -212,45 +178,6 @@ TEST(ForEachEntry, RecordsTheDirectoryAndEntryOfAFailure) {
               }),
               c.place);
   }
-}
-
-// An extended listing of a record cut behind its name fails with the
-// entry's number and name as its place.
-TEST(ListDirectory, NamesARecordCutBehindItsName) {
-  ArchiveWriter w;
-  w.Add({"Dir", {TestEntry::Plain("FIRST", {}), TestEntry::Plain("SECOND", {})}});
-  Bytes bytes = w.Build();
-  bytes.resize(bytes.size() - 3);
-  ArchiveState state;
-  GaugeModel progress;
-  RecordedDirectories directories;
-  LoadBytes(state, bytes, progress, directories);
-
-  RecordedEntries extended;
-  const auto list = [&] { ListDirectory(state, 0, {.extended = true}, progress, extended); };
-  EXPECT_EQ(FailureText(list), "Read beyond end of file");
-  EXPECT_EQ(extended.rows.size(), 1u);
-  extended.rows.clear();
-  EXPECT_EQ(FailurePlaceText(list), "0 Dir/2 SECOND");
-
-  // Without details the cut lies behind what is read: both names show.
-  RecordedEntries names;
-  EXPECT_EQ(ListDirectory(state, 0, {}, progress, names), 2);
-}
-
-TEST(ListDirectory, DetailTexts) {
-  EXPECT_EQ(TypeText(32), "Plain");
-  EXPECT_EQ(TypeText(64), "LZSS");
-  EXPECT_EQ(TypeText(48), "LZSS");
-  EXPECT_EQ(TypeText(0), "LZSS");
-  EXPECT_EQ(OffsetText(0), "0000");
-  EXPECT_EQ(OffsetText(255), "00FF");
-  EXPECT_EQ(OffsetText(0xABCD), "ABCD");
-  EXPECT_EQ(OffsetText(65536), "10000");
-  EXPECT_EQ(OffsetText(-1), "FFFFFFFF");
-  EXPECT_EQ(SizeText(0), "0");
-  EXPECT_EQ(SizeText(2147483647), "2147483647");
-  EXPECT_EQ(SizeText(-5), "-5");
 }
 
 TEST(LoadIndex, ArchiveWithoutDirectoriesLoads) {

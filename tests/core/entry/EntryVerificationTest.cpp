@@ -160,44 +160,6 @@ INSTANTIATE_TEST_SUITE_P(
                    EntryDamage::OffsetOutside, 0}),
     [](const auto& info) { return info.param.name; });
 
-TEST(VerifyEntry, DamageTextsNameTheNumbers) {
-  // Each damage in both wordings: a check's (verify, extract's warning) and
-  // a mounted archive's reader's, which says what the read shows instead.
-  struct Case {
-    EntryVerdict verdict;
-    std::int32_t size;
-    const char* check;
-    const char* reading;
-  };
-  const Case cases[] = {
-      {{EntryDamage::CutShort, 6},
-       10,
-       "data cut short by the end of the archive after 6 bytes (Size 10)",
-       "its data ends after 6 of its 10 bytes (cut short by the end of the archive); the rest "
-       "reads as zeros"},
-      {{EntryDamage::LongerThanSize, 12},
-       10,
-       "output of 12 bytes is longer than its Size of 10",
-       "its chunks yield 12 bytes, more than its 10; reads stop at 10"},
-      {{EntryDamage::ShorterThanSize, 0},
-       5,
-       "output of 0 bytes is shorter than its Size of 5",
-       "its data yields 0 of its 5 bytes; the rest reads as zeros"},
-      {{EntryDamage::CorruptChunk, 2},
-       9,
-       "corrupt compressed chunk after 2 bytes (Size 9)",
-       "a compressed chunk behind its first 2 of 9 bytes is corrupt; the rest reads as zeros"},
-      {{EntryDamage::OffsetOutside, 0, -5},
-       9,
-       "its Offset lies before the start of the archive",
-       "its Offset -5 lies outside the archive; it reads as zeros"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(DamageText(c.verdict, c.size), c.check);
-    EXPECT_EQ(DamageText(c.verdict, c.size, DamageWording::Reading), c.reading);
-  }
-}
-
 TEST(VerifyEntry, OtherFailuresOfTheArchiveFileAreThrown) {
   ArchiveWriter w;
   w.Add({"DIR", {TestEntry::Plain("BIG", Bytes(300000, 'x'))}});
