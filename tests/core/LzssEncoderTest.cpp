@@ -15,7 +15,7 @@
 #include "archive/format/ChunkFormat.h"
 #include "archive/lzss/Unlzss32.h"
 #include "archive/lzss/encoder/LzssCompression.h"
-#include "archive/lzss/encoder/LzssMatchFinders.h"
+#include "archive/lzss/encoder/LzssSearchBuffer.h"
 #include "archive/write/ChunkEncoding.h"
 #include "support/ArchiveWriter.h"
 #include "support/DataKinds.h"

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "archive/lzss/encoder/LzssChunkEncoder.h"
+#include "archive/lzss/encoder/LzssHashTableMatchFinder.h"
 #include "archive/lzss/encoder/LzssLevels.h"
 #include "archive/lzss/encoder/LzssStreamWriter.h"
 

@@ -1,17 +1,26 @@
 #pragma once
 
-// The parameters of the levels, in one table: each level's parse has a file of
-// its own (LzssGreedyParse.cpp, LzssLazyParse.cpp and LzssNearOptimalParse.cpp,
-// LzssOptimalParse.cpp) and
-// takes its figures from here. Every figure trades output size for time; the
-// benchmark (bench/archive/EncoderBench.cpp) measures both on every kind of
-// data the benchmark corpus has, and the tests hold each level's distance
-// from the minimum on a sample of each kind.
+// The compression levels, in one table: which parse and which match finder
+// each level runs, and the figures it runs them with.
+//
+//   level    chunk           parse (file)                    match finder
+//   Fast     any             greedy (LzssGreedyParse)        HashTableMatchFinder
+//   Default  text, other     lazy (LzssLazyParse)            HashChainMatchFinder
+//   Default  of few bytes    shortest path, shallow search   LongKeyChainMatchFinder
+//                            (LzssNearOptimalParse)
+//   Best     any             shortest path, exact            BinaryTreeMatchFinder
+//                            (LzssOptimalParse)
+//
+// Each parse takes its figures from here. Every figure trades output size for
+// time; the benchmark (bench/archive/EncoderBench.cpp) measures both on every
+// kind of data the benchmark corpus has, and the tests hold each level's
+// distance from the minimum on a sample of each kind. A chunk is text or made
+// of few bytes as SearchBuffer decides.
 
 #include <cstddef>
 #include <cstdint>
 
-#include "archive/lzss/encoder/LzssMatchFinders.h"
+#include "archive/lzss/encoder/LzssLongKeyChainMatchFinder.h"
 
 namespace brindle::lzss {
 
@@ -45,8 +54,7 @@ struct LazyLevel {
   // Other data's chains are short where its bytes vary (records, code,
   // sound); where they are long, crowded by the same few bytes (maps,
   // pictures), the chunk is one of few bytes and takes kFewBytesLevel's
-  // parse instead. Following them deeper (128 and 32) buys at most a
-  // quarter of a percent for 7% more instructions.
+  // parse instead: following these chains deeper buys little.
   int textLongDepth;
   int textShortDepth;
   int otherLongDepth;
