@@ -216,10 +216,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LzssCompressKindRoundTrip,
 
 // How much larger than Best's output each level's may be on a sample of each
 // kind: Default within 2%, Fast within 10%, the levels' promise, on every
-// kind. Ratios do not depend on timing: these are exact results, the same on
-// every run. Random bytes have a test of their own (StoreRandomBytesRaw).
-// The nearest to the bounds: Fast on source code (9.7%) and tile maps (9.3%),
-// Default on made-up prose (1.9%) and tile maps (1.6%).
+// kind, those held out from tuning included. Ratios do not depend on timing:
+// these are exact results, the same on every run. Random bytes have a test of
+// their own (StoreRandomBytesRaw).
 constexpr double kFastPromise = 10.0;
 constexpr double kDefaultPromise = 2.0;
 

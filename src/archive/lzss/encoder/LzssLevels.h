@@ -45,6 +45,13 @@ struct GreedyLevel {
   // The same in chunks of few bytes (SearchBuffer::MadeOfFewBytes), where
   // the match a byte on is more often the longer.
   std::size_t fewBytesLazyBelow;
+  // Whether the last match's distance is tried at every position searched,
+  // in text and in other data (it always is in chunks of few bytes). Records,
+  // tables and vertices of one size repeat at one distance, which the newest
+  // positions of a hash often do not reach; in text a match seldom goes on
+  // at the last one's distance.
+  bool textRepeat;
+  bool otherRepeat;
 };
 
 // Default: a lazy parse over HashChainMatchFinder.
@@ -79,11 +86,13 @@ struct FewBytesLevel {
 
 inline constexpr GreedyLevel kFastLevel{.textWays = 3,
                                         .otherWays = 4,
-                                        .skipAfter = 3,
+                                        .skipAfter = 4,
                                         .skipWays = 1,
                                         .accelerateAfter = 32,
                                         .lazyBelow = 5,
-                                        .fewBytesLazyBelow = 12};
+                                        .fewBytesLazyBelow = 12,
+                                        .textRepeat = false,
+                                        .otherRepeat = true};
 
 inline constexpr LazyLevel kDefaultLevel{.textLongDepth = 64,
                                          .textShortDepth = 16,
