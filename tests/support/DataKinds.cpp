@@ -788,6 +788,37 @@ Bytes MeshData(std::size_t size, std::uint32_t seed) {
   return Finish(std::move(out), size);
 }
 
+Bytes SpriteFrames(std::size_t size, std::uint32_t seed) {
+  // Sprites of a DOS game, run-length coded row by row: a frame header
+  // (width, height, hot spot), then for each row runs of a transparent
+  // count, a pixel count and the pixels, shaded within a ramp of the palette.
+  Draw draw(seed);
+  Bytes out;
+  out.reserve(size + 8192);
+  while (out.size() < size) {
+    const std::size_t width = 8 + draw.Below(57);
+    const std::size_t height = 8 + draw.Below(57);
+    PutLE16(out, static_cast<std::uint16_t>(width));
+    PutLE16(out, static_cast<std::uint16_t>(height));
+    PutLE16(out, static_cast<std::uint16_t>(width / 2));
+    PutLE16(out, static_cast<std::uint16_t>(height - 1));
+    const std::size_t ramp = 16 * draw.Below(16);
+    std::size_t left = width / 4, right = width - width / 4;
+    for (std::size_t row = 0; row < height; ++row) {
+      left = std::min<std::size_t>(width - 1, left + draw.Below(3) - 1 + (left == 0));
+      right = std::clamp<std::size_t>(right + draw.Below(3) - 1, left + 1, width);
+      out.push_back(static_cast<std::uint8_t>(left));
+      out.push_back(static_cast<std::uint8_t>(right - left));
+      std::size_t shade = 4 + draw.Below(8);
+      for (std::size_t x = left; x < right; ++x) {
+        if (draw.OneIn(4)) shade = std::clamp<std::size_t>(shade + draw.Below(3) - 1, 0, 15);
+        out.push_back(static_cast<std::uint8_t>(ramp + shade));
+      }
+    }
+  }
+  return Finish(std::move(out), size);
+}
+
 namespace {
 
 std::uint64_t LoadLE(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width) {
@@ -927,6 +958,8 @@ std::string_view DataKindName(DataKind kind) {
       return "script";
     case DataKind::Mesh:
       return "mesh";
+    case DataKind::Sprites:
+      return "sprites";
   }
   return "unknown";
 }
@@ -967,6 +1000,8 @@ Bytes GenerateData(DataKind kind, std::size_t size, std::uint32_t seed) {
       return ScriptFile(size, seed);
     case DataKind::Mesh:
       return MeshData(size, seed);
+    case DataKind::Sprites:
+      return SpriteFrames(size, seed);
   }
   return {};
 }
