@@ -508,6 +508,317 @@ Bytes ShortRecords(std::size_t size, std::uint32_t seed) {
   return Finish(std::move(out), size);
 }
 
+Bytes GameTables(std::size_t size, std::uint32_t seed) {
+  // A game's data file: tables one after another, each a count and a record
+  // size, then records of one shape that the table draws: ids that count
+  // up, small enumerations, stats, signed coordinates, 32-bit floats,
+  // flags, and names padded with zeros to a fixed width.
+  Draw draw(seed);
+  Bytes out;
+  out.reserve(size + 4096);
+  enum Field { Id, Enum, Stat, Coordinate, Real, Flags, Name };
+  while (out.size() < size) {
+    std::vector<Field> shape;
+    for (std::size_t i = 0, n = 3 + draw.Below(8); i < n; ++i) {
+      shape.push_back(static_cast<Field>(draw.Below(7)));
+    }
+    const std::size_t nameWidth = 8 + 4 * draw.Below(5);
+    std::size_t recordSize = 0;
+    for (Field field : shape) {
+      recordSize += field == Name                     ? nameWidth
+                    : field == Enum || field == Flags ? 1
+                    : field == Stat                   ? 2
+                                                      : 4;
+    }
+    const std::size_t count = 20 + draw.Below(300);
+    PutLE32(out, static_cast<std::uint32_t>(count));
+    PutLE16(out, static_cast<std::uint16_t>(recordSize));
+    std::uint32_t id = draw.Next() % 5000;
+    const double scale = 1.0 + static_cast<double>(draw.Below(1000));
+    for (std::size_t r = 0; r < count && out.size() < size + 4096; ++r) {
+      id += 1 + static_cast<std::uint32_t>(draw.Skewed(4, 3));
+      for (Field field : shape) {
+        switch (field) {
+          case Id:
+            PutLE32(out, id);
+            break;
+          case Enum:
+            out.push_back(static_cast<std::uint8_t>(draw.Skewed(12, 2)));
+            break;
+          case Stat:
+            PutLE16(out, static_cast<std::uint16_t>(draw.Skewed(500, 2)));
+            break;
+          case Coordinate:
+            PutLE32(out, static_cast<std::uint32_t>(static_cast<std::int32_t>(draw.Below(20000)) -
+                                                    10000));
+            break;
+          case Real: {
+            const float value =
+                static_cast<float>(scale * static_cast<double>(draw.Skewed(1000, 2)) / 64.0);
+            std::uint32_t bits;
+            std::memcpy(&bits, &value, 4);
+            PutLE32(out, bits);
+            break;
+          }
+          case Flags:
+            out.push_back(static_cast<std::uint8_t>(draw.OneIn(2) ? 0 : 1u << draw.Below(8)));
+            break;
+          case Name: {
+            Bytes name;
+            Put(name, draw.Pick(kNames));
+            if (draw.OneIn(2)) {
+              name.push_back('_');
+              Put(name, draw.PickSkewed(kEnglish, 2));
+            }
+            name.resize(nameWidth - 1);
+            name.push_back(0);
+            out.insert(out.end(), name.begin(), name.end());
+            break;
+          }
+        }
+      }
+    }
+  }
+  return Finish(std::move(out), size);
+}
+
+Bytes DosProgram(std::size_t size, std::uint32_t seed) {
+  // A 16-bit DOS program, made up: a header with a relocation table of
+  // segment:offset pairs, code of short instructions (register moves,
+  // immediates, near calls and jumps, interrupts, memory operands through a
+  // few base registers), then a data segment of zero-filled buffers,
+  // messages ending in '$', and tables of words.
+  Draw draw(seed);
+  Bytes out;
+  out.reserve(size + 256);
+  Put(out, "MZ");
+  for (int i = 0; i < 12; ++i) PutLE16(out, static_cast<std::uint16_t>(draw.Below(512)));
+  std::uint16_t offset = 0;
+  for (std::size_t i = 0, n = size / 200; i < n; ++i) {
+    offset = static_cast<std::uint16_t>(offset + 2 + draw.Skewed(200, 2));
+    PutLE16(out, offset);
+    PutLE16(out, static_cast<std::uint16_t>(draw.Below(4)));
+  }
+  // Variables the code refers to, as absolute offsets: a few are common.
+  std::vector<std::uint16_t> variables(64);
+  for (auto& v : variables) v = static_cast<std::uint16_t>(0x100 + 2 * draw.Below(2000));
+  const std::size_t codeEnd = size * 3 / 4;
+  while (out.size() < codeEnd) {
+    switch (draw.Skewed(9, 2)) {
+      case 0:  // mov reg, reg
+        out.push_back(static_cast<std::uint8_t>(0x89 + 2 * draw.Below(2)));
+        out.push_back(static_cast<std::uint8_t>(0xC0 | draw.Below(64)));
+        break;
+      case 1:  // mov reg, [variable] / mov [variable], reg
+        out.push_back(static_cast<std::uint8_t>(0x8B - 2 * draw.Below(2)));
+        out.push_back(static_cast<std::uint8_t>(0x06 | 8 * draw.Below(8)));
+        PutLE16(out, variables[draw.Skewed(variables.size(), 2)]);
+        break;
+      case 2:  // mov reg, imm16
+        out.push_back(static_cast<std::uint8_t>(0xB8 + draw.Below(8)));
+        PutLE16(out, static_cast<std::uint16_t>(draw.Skewed(1024, 3)));
+        break;
+      case 3:  // push / pop
+        out.push_back(static_cast<std::uint8_t>(0x50 + draw.Below(16)));
+        break;
+      case 4:  // call near
+        out.push_back(0xE8);
+        PutLE16(out, static_cast<std::uint16_t>(-static_cast<int>(draw.Below(8000))));
+        break;
+      case 5:  // conditional jump, short
+        out.push_back(static_cast<std::uint8_t>(0x72 + draw.Below(8)));
+        out.push_back(static_cast<std::uint8_t>(draw.Below(40) - 20));
+        break;
+      case 6:  // op reg, [bp+disp8]
+        out.push_back(static_cast<std::uint8_t>(8 * draw.Below(8) + 3));
+        out.push_back(static_cast<std::uint8_t>(0x46 | 8 * draw.Below(8)));
+        out.push_back(static_cast<std::uint8_t>(-2 * static_cast<int>(1 + draw.Below(8))));
+        break;
+      case 7:  // int 21h with a function number
+        out.push_back(0xB4);
+        out.push_back(static_cast<std::uint8_t>(draw.Skewed(0x4C, 2)));
+        out.push_back(0xCD);
+        out.push_back(0x21);
+        break;
+      default:  // ret
+        out.push_back(0xC3);
+        break;
+    }
+  }
+  while (out.size() < size) {
+    switch (draw.Below(3)) {
+      case 0:
+        out.insert(out.end(), 16 * (1 + draw.Below(16)), 0);
+        break;
+      case 1: {
+        const std::size_t words = 2 + draw.Below(8);
+        for (std::size_t w = 0; w < words; ++w) {
+          if (w > 0) out.push_back(' ');
+          Put(out, draw.PickSkewed(kEnglish, 3));
+        }
+        Put(out, "\r\n$");
+        break;
+      }
+      default:
+        for (std::size_t i = 0, n = 4 + draw.Below(28); i < n; ++i) {
+          PutLE16(out, static_cast<std::uint16_t>(draw.Skewed(4096, 2)));
+        }
+        break;
+    }
+  }
+  return Finish(std::move(out), size);
+}
+
+Bytes PackedData(std::size_t size, std::uint32_t seed) {
+  // Data packed by another program before it was archived: mostly bytes of
+  // high entropy, with a little structure left (a byte drawn from a skewed
+  // table now and then, short repeats of a few bytes back, and a small
+  // header every few kilobytes).
+  Draw draw(seed);
+  Bytes out;
+  out.reserve(size + 64);
+  while (out.size() < size) {
+    if (out.size() % 4096 < 8 && draw.OneIn(4)) {
+      Put(out, "PK");
+      PutLE16(out, static_cast<std::uint16_t>(draw.Below(64)));
+      PutLE32(out, static_cast<std::uint32_t>(out.size()));
+    } else if (out.size() > 16 && draw.OneIn(40)) {
+      const std::size_t from = out.size() - 1 - draw.Below(std::min<std::size_t>(out.size(), 64));
+      for (std::size_t i = 0, n = 3 + draw.Below(3); i < n; ++i) out.push_back(out[from + i]);
+    } else {
+      out.push_back(static_cast<std::uint8_t>(draw.OneIn(5) ? draw.Skewed(256, 4) : draw.Next()));
+    }
+  }
+  return Finish(std::move(out), size);
+}
+
+Bytes ScriptFile(std::size_t size, std::uint32_t seed) {
+  // Compiled game script, text and binary mixed: opcodes with small
+  // operands and 16-bit references, dialogue lines with a speaker and a
+  // length in front, and jump tables.
+  Draw draw(seed);
+  Bytes out;
+  out.reserve(size + 512);
+  while (out.size() < size) {
+    switch (draw.Skewed(5, 2)) {
+      case 0:
+      case 1: {  // a few opcodes
+        for (std::size_t i = 0, n = 2 + draw.Below(6); i < n; ++i) {
+          out.push_back(static_cast<std::uint8_t>(draw.Skewed(40, 2)));
+          for (std::size_t k = 0, operands = draw.Below(3); k < operands; ++k) {
+            PutLE16(out, static_cast<std::uint16_t>(draw.Skewed(600, 3)));
+          }
+        }
+        break;
+      }
+      case 2: {  // a line of dialogue
+        Bytes line;
+        Put(line, draw.Pick(kNames));
+        Put(line, ": ");
+        for (std::size_t w = 0, n = 4 + draw.Below(12); w < n; ++w) {
+          if (w > 0) line.push_back(' ');
+          Put(line, draw.PickSkewed(kEnglish, 3));
+        }
+        line.push_back(draw.OneIn(3) ? '?' : '.');
+        out.push_back(0xF0);
+        PutLE16(out, static_cast<std::uint16_t>(line.size()));
+        out.insert(out.end(), line.begin(), line.end());
+        break;
+      }
+      case 3: {  // a jump table
+        out.push_back(0xF1);
+        const std::size_t entries = 2 + draw.Below(6);
+        out.push_back(static_cast<std::uint8_t>(entries));
+        std::uint16_t target = static_cast<std::uint16_t>(draw.Below(30000));
+        for (std::size_t i = 0; i < entries; ++i) {
+          target = static_cast<std::uint16_t>(target + 4 + draw.Below(60));
+          PutLE16(out, target);
+        }
+        break;
+      }
+      default:  // a flag test
+        out.push_back(0xF2);
+        PutLE16(out, static_cast<std::uint16_t>(draw.Below(256)));
+        out.push_back(static_cast<std::uint8_t>(draw.Below(2)));
+        break;
+    }
+  }
+  return Finish(std::move(out), size);
+}
+
+Bytes MeshData(std::size_t size, std::uint32_t seed) {
+  // 3D models: a header, vertices of 32-bit floats (position, normal,
+  // texture coordinates) along smooth surfaces, then triangles as 16-bit
+  // indices into them, mostly of nearby vertices.
+  Draw draw(seed);
+  Bytes out;
+  out.reserve(size + 4096);
+  auto putFloat = [&](double value) {
+    const float single = static_cast<float>(value);
+    std::uint32_t bits;
+    std::memcpy(&bits, &single, 4);
+    PutLE32(out, bits);
+  };
+  while (out.size() < size) {
+    const std::size_t vertices = 50 + draw.Below(400);
+    Put(out, "MESH");
+    PutLE16(out, static_cast<std::uint16_t>(vertices));
+    const double radius = 0.5 + static_cast<double>(draw.Below(100)) / 10.0;
+    const std::size_t rings = 4 + draw.Below(12);
+    for (std::size_t v = 0; v < vertices; ++v) {
+      const double a = 6.283185307 * static_cast<double>(v % rings) / static_cast<double>(rings);
+      const double h = static_cast<double>(v / rings) * 0.25;
+      const double x = std::cos(a), y = std::sin(a);
+      putFloat(radius * x);
+      putFloat(radius * y);
+      putFloat(h);
+      putFloat(x);
+      putFloat(y);
+      putFloat(0.0);
+      putFloat(static_cast<double>(v % rings) / static_cast<double>(rings));
+      putFloat(static_cast<double>(draw.Below(64)) / 64.0);
+    }
+    for (std::size_t t = 0, n = vertices * 2 - 4; t < n; ++t) {
+      const std::size_t base = t / 2;
+      PutLE16(out, static_cast<std::uint16_t>(base));
+      PutLE16(out, static_cast<std::uint16_t>(base + 1 + draw.Below(2)));
+      PutLE16(out, static_cast<std::uint16_t>(std::min(vertices - 1, base + rings)));
+    }
+  }
+  return Finish(std::move(out), size);
+}
+
+Bytes SpriteFrames(std::size_t size, std::uint32_t seed) {
+  // Sprites of a DOS game, run-length coded row by row: a frame header
+  // (width, height, hot spot), then for each row runs of a transparent
+  // count, a pixel count and the pixels, shaded within a ramp of the palette.
+  Draw draw(seed);
+  Bytes out;
+  out.reserve(size + 8192);
+  while (out.size() < size) {
+    const std::size_t width = 8 + draw.Below(57);
+    const std::size_t height = 8 + draw.Below(57);
+    PutLE16(out, static_cast<std::uint16_t>(width));
+    PutLE16(out, static_cast<std::uint16_t>(height));
+    PutLE16(out, static_cast<std::uint16_t>(width / 2));
+    PutLE16(out, static_cast<std::uint16_t>(height - 1));
+    const std::size_t ramp = 16 * draw.Below(16);
+    std::size_t left = width / 4, right = width - width / 4;
+    for (std::size_t row = 0; row < height; ++row) {
+      left = std::min<std::size_t>(width - 1, left + draw.Below(3) - 1 + (left == 0));
+      right = std::clamp<std::size_t>(right + draw.Below(3) - 1, left + 1, width);
+      out.push_back(static_cast<std::uint8_t>(left));
+      out.push_back(static_cast<std::uint8_t>(right - left));
+      std::size_t shade = 4 + draw.Below(8);
+      for (std::size_t x = left; x < right; ++x) {
+        if (draw.OneIn(4)) shade = std::clamp<std::size_t>(shade + draw.Below(3) - 1, 0, 15);
+        out.push_back(static_cast<std::uint8_t>(ramp + shade));
+      }
+    }
+  }
+  return Finish(std::move(out), size);
+}
+
 namespace {
 
 std::uint64_t LoadLE(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width) {
@@ -637,6 +948,18 @@ std::string_view DataKindName(DataKind kind) {
       return "madeup";
     case DataKind::GameBinary:
       return "gamebin";
+    case DataKind::GameTables:
+      return "gametables";
+    case DataKind::DosProgram:
+      return "dosexe";
+    case DataKind::Packed:
+      return "packed";
+    case DataKind::Script:
+      return "script";
+    case DataKind::Mesh:
+      return "mesh";
+    case DataKind::Sprites:
+      return "sprites";
   }
   return "unknown";
 }
@@ -667,6 +990,18 @@ Bytes GenerateData(DataKind kind, std::size_t size, std::uint32_t seed) {
       return ProseLike(size, seed);
     case DataKind::GameBinary:
       return BinaryLike(size, seed);
+    case DataKind::GameTables:
+      return GameTables(size, seed);
+    case DataKind::DosProgram:
+      return DosProgram(size, seed);
+    case DataKind::Packed:
+      return PackedData(size, seed);
+    case DataKind::Script:
+      return ScriptFile(size, seed);
+    case DataKind::Mesh:
+      return MeshData(size, seed);
+    case DataKind::Sprites:
+      return SpriteFrames(size, seed);
   }
   return {};
 }

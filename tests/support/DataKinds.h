@@ -28,12 +28,31 @@ enum class DataKind {
   Random,       // uniformly random bytes
   MadeUpProse,  // ProseLike: made-up words, as the encoder was first tuned on
   GameBinary,   // BinaryLike: the other data the encoder was first tuned on
+  // Added to check the levels on data they were not tuned on:
+  GameTables,  // tables of fixed-size records, each table of its own shape
+  DosProgram,  // a made-up 16-bit DOS program: relocations, code, data
+  Packed,      // data packed by another program: high entropy, little left
+  Script,      // compiled script: opcodes, dialogue lines, jump tables
+  Mesh,        // 3D models: float vertices and 16-bit triangle indices
+  Sprites,     // run-length coded sprites, shaded within a palette ramp
 };
 
+// Every kind: the benchmarks and the tests measure the levels on all of them.
 inline constexpr DataKind kAllDataKinds[] = {
-    DataKind::Prose,   DataKind::Source,  DataKind::Table,       DataKind::TileMap,
-    DataKind::Image,   DataKind::Sound16, DataKind::Sound8,      DataKind::MachineCode,
-    DataKind::Records, DataKind::Random,  DataKind::MadeUpProse, DataKind::GameBinary,
+    DataKind::Prose,      DataKind::Source,     DataKind::Table,       DataKind::TileMap,
+    DataKind::Image,      DataKind::Sound16,    DataKind::Sound8,      DataKind::MachineCode,
+    DataKind::Records,    DataKind::Random,     DataKind::MadeUpProse, DataKind::GameBinary,
+    DataKind::GameTables, DataKind::DosProgram, DataKind::Packed,      DataKind::Script,
+    DataKind::Mesh,       DataKind::Sprites,
+};
+
+// The kinds held out from tuning: they check that a level keeps its promise
+// on data its figures were not chosen on. A figure is never tuned on them;
+// once one has been, it is no longer held out, and a new kind takes its place.
+// (Fast's last figures were chosen with game tables, DOS programs, packed
+// data, scripts and meshes in view; Default's and Best's were not.)
+inline constexpr DataKind kHeldOutDataKinds[] = {
+    DataKind::Sprites,
 };
 
 // A short name without spaces, for benchmark names, folders and test names.
@@ -51,6 +70,12 @@ Bytes PaletteImage(std::size_t size, std::uint32_t seed);
 Bytes Pcm16Sound(std::size_t size, std::uint32_t seed);
 Bytes Pcm8Sound(std::size_t size, std::uint32_t seed);
 Bytes ShortRecords(std::size_t size, std::uint32_t seed);
+Bytes GameTables(std::size_t size, std::uint32_t seed);
+Bytes DosProgram(std::size_t size, std::uint32_t seed);
+Bytes PackedData(std::size_t size, std::uint32_t seed);
+Bytes ScriptFile(std::size_t size, std::uint32_t seed);
+Bytes MeshData(std::size_t size, std::uint32_t seed);
+Bytes SpriteFrames(std::size_t size, std::uint32_t seed);
 
 // size bytes of the code section of the running program's own file (ELF's
 // or PE's .text), from an offset the seed picks, wrapping around; the whole

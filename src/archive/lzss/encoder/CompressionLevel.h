@@ -5,7 +5,7 @@
 namespace brindle {
 
 // How hard the encoder looks for matches. Each level has a parse of its own
-// (LzssChunkEncoder.cpp); all of them write the same stream format.
+// (the table in LzssLevels.h); all of them write the same stream format.
 enum class CompressionLevel {
   Fast,     // greedy parse over a few candidates of a hash table
   Default,  // lazy parse over hash chains; a shortest path in chunks of few bytes

@@ -1,11 +1,13 @@
 #include "archive/lzss/encoder/LzssChunkEncoder.h"
 
+#include "archive/lzss/encoder/LzssBinaryTreeMatchFinder.h"
+#include "archive/lzss/encoder/LzssHashChainMatchFinder.h"
+#include "archive/lzss/encoder/LzssHashTableMatchFinder.h"
+#include "archive/lzss/encoder/LzssLongKeyChainMatchFinder.h"
 #include "archive/lzss/encoder/LzssStreamWriter.h"
 
-// Each level's parse is in a file of its own: LzssGreedyParse.cpp (Fast),
-// LzssLazyParse.cpp and, for chunks of few
-// distinct bytes, LzssNearOptimalParse.cpp (Default), LzssOptimalParse.cpp (Best); their figures
-// are in LzssLevels.h.
+// Each level's parse is in a file of its own, and each match finder; which
+// level runs which, and with what figures, is the table in LzssLevels.h.
 
 namespace brindle::lzss {
 

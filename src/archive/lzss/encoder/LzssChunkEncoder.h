@@ -11,9 +11,14 @@
 
 #include "archive/ReusedBuffer.h"
 #include "archive/lzss/encoder/CompressionLevel.h"
-#include "archive/lzss/encoder/LzssMatchFinders.h"
+#include "archive/lzss/encoder/LzssSearchBuffer.h"
 
 namespace brindle::lzss {
+
+class HashTableMatchFinder;
+class HashChainMatchFinder;
+class LongKeyChainMatchFinder;
+class BinaryTreeMatchFinder;
 
 class ChunkEncoder {
  public:

@@ -5,11 +5,13 @@
 // 16 first bytes and the last match's distance, and matches are weighed
 // against the next position's up to a longer length: there the newest
 // positions with the same first bytes go no further, and the long match
-// lies a row back.
+// lies a row back. In other data than text the last match's distance is a
+// candidate too (kFastLevel).
 
 #include <algorithm>
 
 #include "archive/lzss/encoder/LzssChunkEncoder.h"
+#include "archive/lzss/encoder/LzssHashTableMatchFinder.h"
 #include "archive/lzss/encoder/LzssLevels.h"
 #include "archive/lzss/encoder/LzssStreamWriter.h"
 
@@ -33,6 +35,8 @@ std::size_t ChunkEncoder::ParseGreedyWith(std::uint8_t* out) {
   constexpr std::size_t kWays = kKey == 5 ? kFastLevel.textWays : kFastLevel.otherWays;
   constexpr std::size_t kLazyBelow =
       kFewBytes ? kFastLevel.fewBytesLazyBelow : kFastLevel.lazyBelow;
+  constexpr bool kRepeat =
+      kFewBytes || (kKey == 5 ? kFastLevel.textRepeat : kFastLevel.otherRepeat);
   HashTableMatchFinder& table = *table_;
   const std::uint8_t* bytes = buffer_.Bytes();
   const std::size_t end = buffer_.End();
@@ -40,15 +44,18 @@ std::size_t ChunkEncoder::ParseGreedyWith(std::uint8_t* out) {
   // Literals in a row.
   std::size_t misses = 0;
   std::size_t at = kLead;
-  // The last match's distance (0: none yet), in chunks of few bytes.
+  // The last match's distance (0: none yet), where it is tried.
   std::uint32_t repeat = 0;
   auto find = [&](std::size_t from, std::size_t limit) __attribute__((always_inline)) {
     Match match =
         misses >= kFastLevel.skipAfter
             ? table.template FindAndInsert<kKey, kFewBytes, kFastLevel.skipWays>(from, limit)
             : table.template FindAndInsert<kKey, kFewBytes, kWays>(from, limit);
-    if (kFewBytes && repeat != 0) {
-      const std::uint32_t length = std::min(MatchLength21(bytes + from - repeat, bytes + from),
+    // Outside chunks of few bytes, the repeat is weighed only when it goes on
+    // for four bytes: one of three is seldom worth the comparison.
+    if (kRepeat && repeat != 0 &&
+        (kFewBytes || Load32(bytes + from - repeat) == Load32(bytes + from))) {
+      const std::uint32_t length = std::min(MatchLength18(bytes + from - repeat, bytes + from),
                                             static_cast<std::uint32_t>(limit));
       if (length >= kMinMatch && length > match.length) match = {length, repeat};
     }
@@ -81,7 +88,7 @@ std::size_t ChunkEncoder::ParseGreedyWith(std::uint8_t* out) {
       }
     }
     writer.Match(at - match.distance, match.length);
-    if (kFewBytes) repeat = match.distance;
+    if (kRepeat) repeat = match.distance;
     const std::size_t stop = at + match.length;
     for (std::size_t p = std::max(searched, at + 1); p < stop; ++p) {
       table.template Insert<kKey, kFewBytes>(p);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "archive/lzss/encoder/LzssChunkEncoder.h"
+#include "archive/lzss/encoder/LzssHashChainMatchFinder.h"
 #include "archive/lzss/encoder/LzssLevels.h"
 #include "archive/lzss/encoder/LzssStreamWriter.h"
 

@@ -1,17 +1,26 @@
 #pragma once
 
-// The parameters of the levels, in one table: each level's parse has a file of
-// its own (LzssGreedyParse.cpp, LzssLazyParse.cpp and LzssNearOptimalParse.cpp,
-// LzssOptimalParse.cpp) and
-// takes its figures from here. Every figure trades output size for time; the
-// benchmark (bench/archive/EncoderBench.cpp) measures both on every kind of
-// data the benchmark corpus has, and the tests hold each level's distance
-// from the minimum on a sample of each kind.
+// The compression levels, in one table: which parse and which match finder
+// each level runs, and the figures it runs them with.
+//
+//   level    chunk           parse (file)                    match finder
+//   Fast     any             greedy (LzssGreedyParse)        HashTableMatchFinder
+//   Default  text, other     lazy (LzssLazyParse)            HashChainMatchFinder
+//   Default  of few bytes    shortest path, shallow search   LongKeyChainMatchFinder
+//                            (LzssNearOptimalParse)
+//   Best     any             shortest path, exact            BinaryTreeMatchFinder
+//                            (LzssOptimalParse)
+//
+// Each parse takes its figures from here. Every figure trades output size for
+// time; the benchmark (bench/archive/EncoderBench.cpp) measures both on every
+// kind of data the benchmark corpus has, and the tests hold each level's
+// distance from the minimum on a sample of each kind. A chunk is text or made
+// of few bytes as SearchBuffer decides.
 
 #include <cstddef>
 #include <cstdint>
 
-#include "archive/lzss/encoder/LzssMatchFinders.h"
+#include "archive/lzss/encoder/LzssLongKeyChainMatchFinder.h"
 
 namespace brindle::lzss {
 
@@ -36,6 +45,13 @@ struct GreedyLevel {
   // The same in chunks of few bytes (SearchBuffer::MadeOfFewBytes), where
   // the match a byte on is more often the longer.
   std::size_t fewBytesLazyBelow;
+  // Whether the last match's distance is tried at every position searched,
+  // in text and in other data (it always is in chunks of few bytes). Records,
+  // tables and vertices of one size repeat at one distance, which the newest
+  // positions of a hash often do not reach; in text a match seldom goes on
+  // at the last one's distance.
+  bool textRepeat;
+  bool otherRepeat;
 };
 
 // Default: a lazy parse over HashChainMatchFinder.
@@ -45,8 +61,7 @@ struct LazyLevel {
   // Other data's chains are short where its bytes vary (records, code,
   // sound); where they are long, crowded by the same few bytes (maps,
   // pictures), the chunk is one of few bytes and takes kFewBytesLevel's
-  // parse instead. Following them deeper (128 and 32) buys at most a
-  // quarter of a percent for 7% more instructions.
+  // parse instead: following these chains deeper buys little.
   int textLongDepth;
   int textShortDepth;
   int otherLongDepth;
@@ -71,11 +86,13 @@ struct FewBytesLevel {
 
 inline constexpr GreedyLevel kFastLevel{.textWays = 3,
                                         .otherWays = 4,
-                                        .skipAfter = 3,
+                                        .skipAfter = 4,
                                         .skipWays = 1,
                                         .accelerateAfter = 32,
                                         .lazyBelow = 5,
-                                        .fewBytesLazyBelow = 12};
+                                        .fewBytesLazyBelow = 12,
+                                        .textRepeat = false,
+                                        .otherRepeat = true};
 
 inline constexpr LazyLevel kDefaultLevel{.textLongDepth = 64,
                                          .textShortDepth = 16,

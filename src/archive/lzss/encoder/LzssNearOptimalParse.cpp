@@ -9,6 +9,7 @@
 
 #include "archive/lzss/encoder/LzssChunkEncoder.h"
 #include "archive/lzss/encoder/LzssLevels.h"
+#include "archive/lzss/encoder/LzssLongKeyChainMatchFinder.h"
 #include "archive/lzss/encoder/LzssStreamWriter.h"
 
 namespace brindle::lzss {
@@ -20,8 +21,8 @@ namespace brindle::lzss {
 // fewest bits from a position hardly ever grow from one position to the next
 // (a match's tail is a match one byte shorter), so the longest lengths are
 // nearly always where the cheapest rest lies; taking all of them, as Best
-// does, costs a comparison per length at every position for a few bytes in
-// a thousand. Then forward again, the items.
+// does, costs a comparison per length at every position for next to
+// nothing. Then forward again, the items.
 std::size_t ChunkEncoder::ParseNearOptimal(std::uint8_t* out) {
   if (!longKeyChains_) longKeyChains_ = std::make_unique<LongKeyChainMatchFinder>();
   LongKeyChainMatchFinder& chains = *longKeyChains_;

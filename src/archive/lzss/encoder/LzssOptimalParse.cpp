@@ -9,6 +9,7 @@
 #endif
 
 #include "archive/TransferBuffer.h"
+#include "archive/lzss/encoder/LzssBinaryTreeMatchFinder.h"
 #include "archive/lzss/encoder/LzssChunkEncoder.h"
 #include "archive/lzss/encoder/LzssStreamWriter.h"
 

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "archive/lzss/encoder/LzssMatchFinders.h"
+#include "archive/lzss/LzssFormat.h"
+#include "archive/lzss/encoder/LzssSearchBuffer.h"
 
 namespace brindle::lzss {
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -14,7 +15,7 @@
 #include "archive/format/ChunkFormat.h"
 #include "archive/lzss/Unlzss32.h"
 #include "archive/lzss/encoder/LzssCompression.h"
-#include "archive/lzss/encoder/LzssMatchFinders.h"
+#include "archive/lzss/encoder/LzssSearchBuffer.h"
 #include "archive/write/ChunkEncoding.h"
 #include "support/ArchiveWriter.h"
 #include "support/DataKinds.h"
@@ -214,18 +215,25 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LzssCompressKindRoundTrip,
 // Each level's distance from the minimum, kind by kind.
 
 // How much larger than Best's output each level's may be on a sample of each
-// kind: Default within 2%, Fast within 10%, the levels' promise, on every
-// kind. Ratios do not depend on timing: these are exact results, the same on
-// every run. Random bytes have a test of their own (StoreRandomBytesRaw).
-// The nearest to the bounds: Fast on source code (9.7%) and tile maps (9.3%),
-// Default on made-up prose (1.9%) and tile maps (1.6%).
-constexpr double kFastPromise = 10.0;
-constexpr double kDefaultPromise = 2.0;
+// kind, the levels' promise: on the kinds their figures were chosen on,
+// Default within 2% and Fast within 10%; on kinds held out from tuning, data
+// they have not seen, Default within 3% and Fast within 12%. Ratios do not
+// depend on timing: these are exact results, the same on every run. Random
+// bytes have a test of their own (StoreRandomBytesRaw).
+struct Promise {
+  double fast;
+  double defaultLevel;
+};
+constexpr Promise kTunedPromise{.fast = 10.0, .defaultLevel = 2.0};
+constexpr Promise kUnseenPromise{.fast = 12.0, .defaultLevel = 3.0};
 
 TEST(LzssLevels, KeepTheirDistanceFromTheMinimumOnEveryKind) {
   constexpr std::size_t kChunk = 16384;
   for (testing::DataKind kind : testing::kAllDataKinds) {
     if (kind == testing::DataKind::Random) continue;
+    const bool heldOut =
+        std::ranges::find(testing::kHeldOutDataKinds, kind) != std::end(testing::kHeldOutDataKinds);
+    const Promise& promise = heldOut ? kUnseenPromise : kTunedPromise;
     const Bytes data = testing::GenerateData(kind, 8 * kChunk, 5);
     const auto best =
         static_cast<double>(EncodeChunks(data, kChunk, CompressionLevel::Best).size());
@@ -233,8 +241,8 @@ TEST(LzssLevels, KeepTheirDistanceFromTheMinimumOnEveryKind) {
       return 100.0 * (static_cast<double>(EncodeChunks(data, kChunk, level).size()) / best - 1.0);
     };
     const std::string_view name = testing::DataKindName(kind);
-    EXPECT_LE(gap(CompressionLevel::Fast), kFastPromise) << name;
-    EXPECT_LE(gap(CompressionLevel::Default), kDefaultPromise) << name;
+    EXPECT_LE(gap(CompressionLevel::Fast), promise.fast) << name;
+    EXPECT_LE(gap(CompressionLevel::Default), promise.defaultLevel) << name;
   }
 }
 

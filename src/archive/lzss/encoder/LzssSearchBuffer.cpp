@@ -1,19 +1,15 @@
-#include "archive/lzss/encoder/LzssMatchFinders.h"
+#include "archive/lzss/encoder/LzssSearchBuffer.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace brindle::lzss {
-namespace {
-
-// Keeps older chunks' positions out of reach: a gap wider than the window
-// lies between one chunk's positions and the next one's.
-constexpr std::uint32_t kChunkGap = 2 * kWindowSize;
-
-}  // namespace
-
 namespace {
 
 // Whether chunk is text: nearly all its bytes (all but a 16th) printable
@@ -100,113 +96,6 @@ bool SearchBuffer::MadeOfFewBytes() const {
   for (std::size_t i = 0; i < kFewBytes; ++i) common += counts[i];
   const std::size_t counted = (end_ - kLead + 3) / 4;
   return common >= counted - counted / 8;
-}
-
-bool PositionClock::Start(std::size_t end) {
-  bool exhausted = next_ == 0 || next_ > 0x7FFFFFFFu - end - kChunkGap;
-  if (exhausted) next_ = kChunkGap;
-  base_ = next_;
-  next_ = base_ + static_cast<std::uint32_t>(end) + kChunkGap;
-  return exhausted;
-}
-
-BinaryTreeMatchFinder::BinaryTreeMatchFinder()
-    : head_(std::size_t{1} << kHashBits),
-      children_(2 * kCyclic),
-      threeHead_(std::size_t{1} << kHashBits),
-      threePrevious_(kCyclic) {}
-
-void BinaryTreeMatchFinder::Reset(const SearchBuffer& buffer) {
-  bytes_ = buffer.Bytes();
-  end_ = buffer.End();
-  if (clock_.Start(end_)) {
-    std::fill(head_.begin(), head_.end(), 0);
-    std::fill(children_.begin(), children_.end(), 0);
-    std::fill(threeHead_.begin(), threeHead_.end(), 0);
-    std::fill(threePrevious_.begin(), threePrevious_.end(), 0);
-  }
-  for (std::size_t at = 0; at < std::min(kLead, end_); ++at) FindAndInsert(at);
-}
-
-namespace {
-
-// Empty entries of the 16-bit tables are 0x8080, bytes of 0x80 so that
-// memset can write them: half the positions away from the first ones, out of
-// reach for the first 32896 positions of a chunk; after those, it names a
-// real position of the chunk whose bytes are compared like any other's.
-constexpr int kEmptyByte = 0x80;
-
-// Empties a table of 16-bit positions.
-template <class Word>
-void Empty(std::vector<Word>& table) {
-  std::memset(table.data(), kEmptyByte, table.size() * sizeof(Word));
-}
-
-}  // namespace
-
-HashTableMatchFinder::HashTableMatchFinder()
-    : long_(std::size_t{1} << kLongBits),
-      three_(std::size_t{1} << kThreeBits),
-      eight_(std::size_t{1} << kLongBits),
-      sixteen_(std::size_t{1} << kLongBits) {}
-
-void HashTableMatchFinder::Reset(const SearchBuffer& buffer, bool sixteen) {
-  bytes_ = buffer.Bytes();
-  const std::size_t end = buffer.End();
-  Empty(long_);
-  Empty(three_);
-  Empty(eight_);
-  if (sixteen) Empty(sixteen_);
-  // The lead's spaces, newest last: position 0 is the one with the most
-  // spaces behind it.
-  for (std::size_t at = std::min(kLead, end); at-- > 0;) {
-    if (buffer.LongKey() == 5) {
-      Insert<5, false>(at);
-    } else if (sixteen) {
-      Insert<4, true>(at);
-    } else {
-      Insert<4, false>(at);
-    }
-  }
-}
-
-HashChainMatchFinder::HashChainMatchFinder() {
-  for (Chain* chain : {&long_, &short_}) {
-    chain->head.resize(std::size_t{1} << kHashBits);
-    chain->previous.resize(kWindowSize);
-  }
-  eight_.resize(std::size_t{1} << kHashBits);
-}
-
-void HashChainMatchFinder::Reset(const SearchBuffer& buffer) {
-  bytes_ = buffer.Bytes();
-  end_ = buffer.End();
-  Empty(long_.head);
-  Empty(short_.head);
-  Empty(eight_);
-  for (std::size_t at = 0; at < std::min(kLead, end_); ++at) {
-    if (buffer.LongKey() == 5) {
-      Insert<5>(at);
-    } else {
-      Insert<4>(at);
-    }
-  }
-}
-
-LongKeyChainMatchFinder::LongKeyChainMatchFinder() {
-  for (Chain& chain : chains_) {
-    chain.head.resize(std::size_t{1} << kHashBits);
-    chain.previous.resize(kWindowSize);
-  }
-}
-
-void LongKeyChainMatchFinder::Reset(const SearchBuffer& buffer) {
-  bytes_ = buffer.Bytes();
-  end_ = buffer.End();
-  for (Chain& chain : chains_) Empty(chain.head);
-  // The lead's spaces, inserted without a search (the depths are none).
-  constexpr ChainDepths kNone{0, 0, 0, 0};
-  for (std::size_t at = 0; at < std::min(kLead, end_); ++at) FindAndInsert(at, kNone, {});
 }
 
 }  // namespace brindle::lzss
