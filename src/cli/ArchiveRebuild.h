@@ -46,6 +46,9 @@ ResolvedRemovals ResolveRemovals(const DirectoryIndex& index,
 
 // Plans and writes the new archive, printing one line per entry and a
 // summary; returns once NEW.DAT is in place.
-void Rebuild(const RebuildOptions& options);
+// Writes the new archive; a warning line on standard error (in where's
+// words) for each new file whose name differs only in case from another
+// entry's of its directory.
+void Rebuild(const RebuildOptions& options, Whereabouts& where);
 
 }  // namespace brindle::cli

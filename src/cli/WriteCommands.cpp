@@ -7,16 +7,16 @@
 
 namespace brindle::cli {
 
-int RunRepack(const RebuildOptions& options, Whereabouts&) {
-  Rebuild(options);
+int RunRepack(const RebuildOptions& options, Whereabouts& where) {
+  Rebuild(options, where);
   return kExitSuccess;
 }
 
-int RunPack(const RebuildOptions& options, Whereabouts&) {
+int RunPack(const RebuildOptions& options, Whereabouts& where) {
   RebuildOptions pack = options;
   pack.archive.clear();
   pack.removals.clear();
-  Rebuild(pack);
+  Rebuild(pack, where);
   return kExitSuccess;
 }
 

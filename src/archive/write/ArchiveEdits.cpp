@@ -6,6 +6,7 @@
 #include "archive/ByteSource.h"
 #include "archive/output/OutputClaims.h"
 #include "archive/output/OutputLayout.h"
+#include "archive/platform/EntryNames.h"
 #include "archive/platform/FileNames.h"
 #include "archive/platform/HeldFolder.h"
 #include "archive/platform/PrivateFolders.h"
@@ -25,13 +26,16 @@ void RequireNameBytes(const std::string& name, const char* what) {
     throw EditFailure(std::string(what) + " takes 1 to " + std::to_string(kMaxNameBytes) +
                       " bytes");
   }
-  // On Windows a character above U+00FF reaches us as a zero byte and its
-  // two UTF-16 bytes; an archive's names are single bytes, shown as
-  // Latin-1, so such a name has no form there.
-  if (name.find('\0') != std::string::npos) {
-    throw EditFailure(std::string(what) +
-                      " holds a character that is not Latin-1, which an archive's names "
-                      "cannot hold");
+}
+
+// The entry's name of text, typed or a file's name (map), refused as an
+// edit when it has none.
+std::string MappedName(const std::string& text, std::string (*map)(const std::string&),
+                       const char* what) {
+  try {
+    return map(text);
+  } catch (const UnmappableNameFailure& failure) {
+    throw EditFailure(std::string(what) + " " + failure.Text());
   }
 }
 
@@ -43,17 +47,19 @@ const PlannedDirectory& DirectoryOf(const RebuildPlan& plan, std::int64_t direct
 }
 
 // The entry the plan compares with the file called name in the folder of
-// key: there is at most one, the last that extract writes there. Names are
-// told apart as the file system tells them (on Windows regardless of case).
+// key: the last that extract writes there. Names are told apart by
+// nameKey: CollisionKey as the file system tells them (on Windows
+// regardless of case), or WindowsCaseKey as the game's systems do.
 std::optional<EntryPlace> FolderEntry(const RebuildPlan& plan, const std::string& key,
-                                      const std::string& name) {
-  const std::string nameKey = CollisionKey(name);
+                                      const std::string& name,
+                                      std::string (*nameKeyOf)(const std::string&) = CollisionKey) {
+  const std::string nameKey = nameKeyOf(name);
   for (std::size_t d = 0; d < plan.directories.size(); ++d) {
     const PlannedDirectory& directory = plan.directories[d];
     if (!directory.folder || FolderKey(directory) != key) continue;
     for (std::size_t e = 0; e < directory.entries.size(); ++e) {
       const PlannedEntry& entry = directory.entries[e];
-      if (entry.source == EntrySource::Folder && CollisionKey(entry.record.FileName) == nameKey) {
+      if (entry.source == EntrySource::Folder && nameKeyOf(entry.record.FileName) == nameKey) {
         return EntryPlace{static_cast<std::int64_t>(d), static_cast<std::int64_t>(e + 1)};
       }
     }
@@ -93,6 +99,10 @@ class SummaryKeeper final : public RebuildReport {
   void Added(const std::string& directory, const EntryRecord& entry, std::int64_t stored) override {
     report_.Added(directory, entry, stored);
   }
+  void DiffersInCase(const std::string& directory, const std::string& added,
+                     const std::string& other) override {
+    report_.DiffersInCase(directory, added, other);
+  }
   void Finished(const RebuildSummary& summary) override {
     summary_ = summary;
     report_.Finished(summary);
@@ -120,7 +130,15 @@ std::optional<EntryPlace> ArchiveEdits::EntryForFile(ArchiveState& archive, std:
   const RebuildPlan& plan = PlanOf(archive);
   const PlannedDirectory& shown = DirectoryOf(plan, directory);
   if (!shown.folder) return std::nullopt;
-  return FolderEntry(plan, FolderKey(shown), name);
+  std::string entryName;
+  try {
+    entryName = EntryNameFromFileName(name);
+  } catch (const UnmappableNameFailure&) {
+    return std::nullopt;  // Add refuses it, with the reason
+  }
+  // The game runs where README.TXT and readme.txt are one file: a file of
+  // either name stands for the entry, on every system.
+  return FolderEntry(plan, FolderKey(shown), entryName, WindowsCaseKey);
 }
 
 void ArchiveEdits::Replace(ArchiveState& archive, const EntryPlace& place,
@@ -149,8 +167,9 @@ void ArchiveEdits::Replace(ArchiveState& archive, const EntryPlace& place,
   removed_.erase(place);
 }
 
-void ArchiveEdits::Add(ArchiveState& archive, std::int64_t directory, const std::string& name,
+void ArchiveEdits::Add(ArchiveState& archive, std::int64_t directory, const std::string& fileName,
                        const std::string& file) {
+  const std::string name = MappedName(fileName, EntryNameFromFileName, "an entry's name");
   RequireNameBytes(name, "an entry's name");
   if (!IsSafeFileName(name)) {
     throw EditFailure("\"" + name + "\" cannot be an entry's name: extract would refuse it");
@@ -161,8 +180,9 @@ void ArchiveEdits::Add(ArchiveState& archive, std::int64_t directory, const std:
     // A new directory holds only what was added to it: a name added before
     // (as the folder tells names apart) gets the new file.
     std::map<std::string, std::string>& files = added_[directory];
-    std::erase_if(
-        files, [&](const auto& added) { return CollisionKey(added.first) == CollisionKey(name); });
+    std::erase_if(files, [&](const auto& added) {
+      return WindowsCaseKey(added.first) == WindowsCaseKey(name);
+    });
     files[name] = file;
     return;
   }
@@ -180,16 +200,22 @@ void ArchiveEdits::Add(ArchiveState& archive, std::int64_t directory, const std:
                         "\" go to the later directory \"" + later.name + "\"");
     }
   }
-  if (FolderEntry(plan, key, name)) {
-    throw EditFailure("an entry named \"" + name + "\" is there already: replace it instead");
+  if (const std::optional<EntryPlace> entry = FolderEntry(plan, key, name, WindowsCaseKey)) {
+    throw EditFailure("an entry named \"" +
+                      plan.directories[static_cast<std::size_t>(entry->first)]
+                          .entries[static_cast<std::size_t>(entry->second - 1)]
+                          .record.FileName +
+                      "\" is there already: replace it instead");
   }
   std::map<std::string, std::string>& files = added_[directory];
-  std::erase_if(files,
-                [&](const auto& added) { return CollisionKey(added.first) == CollisionKey(name); });
+  std::erase_if(files, [&](const auto& added) {
+    return WindowsCaseKey(added.first) == WindowsCaseKey(name);
+  });
   files[name] = file;
 }
 
-std::int64_t ArchiveEdits::NewDirectory(ArchiveState& archive, const std::string& name) {
+std::int64_t ArchiveEdits::NewDirectory(ArchiveState& archive, const std::string& typed) {
+  const std::string name = MappedName(typed, EntryNameFromTyped, "a directory's name");
   RequireNameBytes(name, "a directory's name");
   std::vector<std::string> parts;
   try {
@@ -285,6 +311,8 @@ RebuildSummary ArchiveEdits::Save(ArchiveState& archive, const std::string& work
   request.encoding = encoding;
   request.newType = EntryTypeLzss;
   request.replaceExisting = replaceExisting;
+  // The layout's files are named with the entries' own bytes.
+  request.mapNames = false;
   SummaryKeeper keeper(report);
   Rebuild(request, keeper);
   return keeper.Summary();

@@ -42,10 +42,11 @@ class EditFailure : public Failure {
 
 class ArchiveEdits {
  public:
-  // The entry a file named name in directory's folder would stand for: the
-  // one extract --all writes last under that name there (another
-  // directory's, when both share the folder). None when the file would be
-  // added.
+  // The entry a file named name (as the file system names it) in
+  // directory's folder would stand for: the one extract --all writes last
+  // under that entry name there (another directory's, when both share the
+  // folder), names compared as DOS and Windows compare them (README.TXT is
+  // readme.txt), on every system. None when the file would be added.
   std::optional<EntryPlace> EntryForFile(ArchiveState& archive, std::int64_t directory,
                                          const std::string& name) const;
 
@@ -55,22 +56,26 @@ class ArchiveEdits {
   // one extract refuses. Undoes a removal of the entry.
   void Replace(ArchiveState& archive, const EntryPlace& place, const std::string& file);
 
-  // File (a path) is added to directory under name. Fails with EditFailure
-  // when the name cannot be an entry's (empty, over 255 bytes, a name
-  // extract refuses, or on Windows a character that is not Latin-1), when an entry already takes
-  // that name (replace that entry instead), or when the directory cannot take new files (it has no
-  // folder, or a later directory with the same folder takes them). Adding a
-  // name already added replaces the file.
-  void Add(ArchiveState& archive, std::int64_t directory, const std::string& name,
+  // File (a path) is added to directory under the entry name of fileName,
+  // its name as the file system gives it (EntryNameFromFileName: UTF-8 on
+  // Linux becomes Latin-1). Fails with EditFailure when the name cannot be
+  // an entry's (a character above U+00FF, empty, over 255 bytes, a name
+  // extract refuses), when an entry already takes that name, also in
+  // another case (replace that entry instead), or when the directory cannot
+  // take new files (it has no folder, or a later directory with the same
+  // folder takes them). Adding a name already added, in any case, replaces
+  // the file.
+  void Add(ArchiveState& archive, std::int64_t directory, const std::string& fileName,
            const std::string& file);
 
-  // A new directory named name (its folder's parts joined by '\', as pack
+  // A new directory named typed (as BytesFromWide writes typed text: a
+  // character above U+00FF is refused; its folder's parts joined by '\', as pack
   // names a new directory), kept until saved; returns its number. Fails
   // with EditFailure when the name cannot be a directory's (empty, over 255
   // bytes, a part extract refuses) or when a directory, of the archive or
   // new, has that folder already (names compared as extract writes them:
   // "MAPS" is the folder "maps").
-  std::int64_t NewDirectory(ArchiveState& archive, const std::string& name);
+  std::int64_t NewDirectory(ArchiveState& archive, const std::string& typed);
   // The new directories' names, by number from the archive's count of
   // directories on.
   const std::vector<std::string>& NewDirectories() const { return newDirectories_; }

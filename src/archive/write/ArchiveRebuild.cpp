@@ -145,14 +145,15 @@ class ArchiveBuild {
                   const FailurePlace& place) {
     const EntryRecord& record = entry.record;
     if (entry.source != EntrySource::Archive && folder) {
-      std::optional<FolderFile> file = FolderFile::Open(*folder, record.FileName);
+      const std::string& fileName = entry.file.empty() ? record.FileName : entry.file;
+      std::optional<FolderFile> file = FolderFile::Open(*folder, fileName);
       if (!file && entry.source == EntrySource::NewFile) {
         throw IoFailure("The file went missing while the archive was written");
       }
       if (file && (entry.source == EntrySource::NewFile || Replaces(entry, *folder, *file))) {
         if (entry.source != EntrySource::NewFile) {
           // Compared with the entry: read again from its start.
-          file = FolderFile::Open(*folder, record.FileName);
+          file = FolderFile::Open(*folder, fileName);
           if (!file) throw IoFailure("The file went missing while the archive was written");
         }
         Encode(record, entry.source == EntrySource::NewFile, *file, out, directoryName, place);
@@ -347,7 +348,7 @@ void Rebuild(const RebuildRequest& request, RebuildReport& report) {
       throw Failure("cannot read the folder \"" + request.folder + "\": " + failure.Text());
     }
   }();
-  AddFolderFiles(plan, root, request.newType, skip);
+  AddFolderFiles(plan, root, request.newType, skip, request.mapNames);
 
   // Every name and count is checked before the file is made.
   ArchivePlan archivePlan = ToArchivePlan(plan);
@@ -357,6 +358,9 @@ void Rebuild(const RebuildRequest& request, RebuildReport& report) {
     told += static_cast<std::int64_t>(directory.entries.size() + directory.removed.size());
   }
   report.Planned(told);
+  for (const CaseTwin& twin : CaseTwins(plan)) {
+    report.DiffersInCase(twin.directoryName, twin.added, twin.other);
+  }
 
   // The output's file is made, and put in place, beside the output: a
   // failure there is the output's, whatever archive is read.

@@ -51,6 +51,15 @@ class RebuildReport {
                      std::int64_t stored) = 0;
   // The new archive is in place.
   virtual void Finished(const RebuildSummary& summary) = 0;
+  // After Planned, before any entry: a file added as added differs only in
+  // case from the entry other of its directory. The game's systems (DOS,
+  // Windows) take the two for one file; both are written all the same.
+  virtual void DiffersInCase(const std::string& directoryName, const std::string& added,
+                             const std::string& other) {
+    (void)directoryName;
+    (void)added;
+    (void)other;
+  }
 };
 
 struct RebuildRequest {
@@ -63,6 +72,9 @@ struct RebuildRequest {
   EncodingOptions encoding;
   std::int32_t newType = EntryTypeLzss;  // the Type of added entries
   bool replaceExisting = false;          // an existing output may be replaced
+  // The folder's names are mapped to entries' names (EntryNameFromFileName);
+  // false for a folder laid out with the entries' bytes as names.
+  bool mapNames = true;
 };
 
 // The output already exists and the request does not replace it.

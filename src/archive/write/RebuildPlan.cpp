@@ -7,6 +7,7 @@
 #include "archive/format/DirectoryNames.h"
 #include "archive/output/OutputClaims.h"
 #include "archive/output/OutputLayout.h"
+#include "archive/platform/EntryNames.h"
 #include "archive/platform/FileNames.h"
 #include "archive/platform/SourceFolder.h"
 #include "archive/platform/WideNames.h"
@@ -105,7 +106,7 @@ RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
       if (removed) {
         directory.removed.push_back(std::move(record));
       } else {
-        directory.entries.push_back({std::move(record), EntrySource::Archive, {}});
+        directory.entries.push_back({std::move(record), EntrySource::Archive, {}, {}});
       }
     }
     plan.directories.push_back(std::move(directory));
@@ -142,8 +143,8 @@ namespace {
 // the archive. skip holds files never to take (the archive, the output).
 class FolderScan {
  public:
-  FolderScan(RebuildPlan& plan, std::int32_t newType, std::vector<FileIdentity> skip)
-      : plan_(plan), newType_(newType), skip_(std::move(skip)) {
+  FolderScan(RebuildPlan& plan, std::int32_t newType, std::vector<FileIdentity> skip, bool mapNames)
+      : plan_(plan), newType_(newType), skip_(std::move(skip)), mapNames_(mapNames) {
     for (std::size_t d = 0; d < plan.directories.size(); ++d) {
       const PlannedDirectory& directory = plan.directories[d];
       if (!directory.folder) continue;
@@ -236,26 +237,52 @@ class FolderScan {
       directory = &plan_.directories[holder->second];
     } else {
       std::string path = rootPath_;
+      std::vector<std::string> names;
       for (const std::string& part : parts) {
-        RequireSafe(path, part, "folder");
+        names.push_back(EntryName(path, part, "folder"));
+        RequireSafe(path, names.back(), "folder");
         path += '/' + part;
+      }
+      if (names != parts && holders_.count(FolderKey(names))) {
+        throw Failure("the folder \"" + path + "\" names the directory \"" + Joined(names, '\\') +
+                      "\", whose folder extract names by its bytes; put the files there");
       }
       newDirectories_.push_back({});
       directory = &newDirectories_.back();
-      directory->name = Joined(parts, '\\');
+      directory->name = Joined(names, '\\');
       directory->folder = parts;
     }
     const std::set<std::string>& known = known_[key];
-    for (const std::string& name : files) {
+    for (const std::string& file : files) {
       // The file of an entry, also where it differs from the entry's name in
       // case only and the folder takes them for one (Readme.txt for
-      // README.TXT): one file, never an entry and a new one.
-      if (known.count(CollisionKey(name))) continue;
+      // README.TXT): one file, never an entry and a new one. extract writes
+      // an entry's name as its bytes, so those are looked at first.
+      if (known.count(CollisionKey(file))) continue;
+      const std::string name = EntryName(folder.Path(), file, "file");
+      if (name != file && known.count(CollisionKey(name))) {
+        throw Failure("the file \"" + folder.Path() + "/" + file + "\" names the entry \"" + name +
+                      "\", whose file extract names by its bytes; write the entry's file "
+                      "under that name");
+      }
       RequireSafe(folder.Path(), name, "file");
-      EntryRecord record;
-      record.FileName = name;
-      record.Type = newType_;
-      directory->entries.push_back({std::move(record), EntrySource::NewFile, {}});
+      PlannedEntry entry;
+      entry.record.FileName = name;
+      entry.record.Type = newType_;
+      entry.source = EntrySource::NewFile;
+      if (name != file) entry.file = file;
+      directory->entries.push_back(std::move(entry));
+    }
+  }
+
+  // The entry's name of a file or folder called name inside path.
+  std::string EntryName(const std::string& path, const std::string& name, const char* what) const {
+    if (!mapNames_) return name;
+    try {
+      return EntryNameFromFileName(name);
+    } catch (const UnmappableNameFailure& failure) {
+      throw Failure("the " + std::string(what) + " \"" + path + "/" + TypedCharactersInUtf8(name) +
+                    "\" " + failure.Text());
     }
   }
 
@@ -281,6 +308,7 @@ class FolderScan {
   RebuildPlan& plan_;
   std::int32_t newType_;
   std::vector<FileIdentity> skip_;
+  bool mapNames_;
   std::string rootPath_;
   std::map<std::string, std::size_t> holders_;
   std::map<std::string, std::set<std::string>> known_;
@@ -330,9 +358,24 @@ void OneFilePerEntry(RebuildPlan& plan, const HeldFolder& root) {
 }  // namespace
 
 void AddFolderFiles(RebuildPlan& plan, const HeldFolder& root, std::int32_t newType,
-                    std::vector<FileIdentity> skip) {
+                    std::vector<FileIdentity> skip, bool mapNames) {
   OneFilePerEntry(plan, root);
-  FolderScan(plan, newType, std::move(skip)).Scan(root);
+  FolderScan(plan, newType, std::move(skip), mapNames).Scan(root);
+}
+
+std::vector<CaseTwin> CaseTwins(const RebuildPlan& plan) {
+  std::vector<CaseTwin> twins;
+  for (const PlannedDirectory& directory : plan.directories) {
+    std::map<std::string, const std::string*> firsts;  // by WindowsCaseKey
+    for (const PlannedEntry& entry : directory.entries) {
+      const std::string& name = entry.record.FileName;
+      const auto [first, isNew] = firsts.emplace(WindowsCaseKey(name), &name);
+      if (!isNew && entry.source == EntrySource::NewFile && *first->second != name) {
+        twins.push_back({directory.name, name, *first->second});
+      }
+    }
+  }
+  return twins;
 }
 
 ArchivePlan ToArchivePlan(const RebuildPlan& plan) {

@@ -34,6 +34,10 @@ struct PlannedEntry {
   // --all wrote to the same file before it (removed ones too). When this
   // entry cannot be read, its file may be theirs.
   std::vector<EntryRecord> rivals;
+  // For a new file: its name in the folder, where it differs from the
+  // entry's name (a UTF-8 name on Linux, whose entry holds its Latin-1
+  // bytes).
+  std::string file;
 };
 
 struct PlannedDirectory {
@@ -81,8 +85,24 @@ RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
 // take (the archive, an existing output). A name extract would refuse fails.
 // First, where the names of several entries reach one file (a short 8.3
 // alias on Windows), the file is given to the last of them alone.
+//
+// A file's or folder's name becomes an entry's or directory's name through
+// EntryNameFromFileName (a name with a character above U+00FF fails), unless
+// mapNames is false: a folder laid out with the entries' own bytes as names.
+// A file named as an entry is that entry's file, by its bytes first (as
+// extract wrote it), else by its mapped name, which fails: the entry's file
+// has another name.
 void AddFolderFiles(RebuildPlan& plan, const HeldFolder& root, std::int32_t newType,
-                    std::vector<FileIdentity> skip);
+                    std::vector<FileIdentity> skip, bool mapNames = true);
+
+// A new file whose name differs only in case from another entry's of its
+// directory: on DOS and Windows, where the game runs, the two are one file.
+struct CaseTwin {
+  std::string directoryName;
+  std::string added;  // the new file's entry name
+  std::string other;  // the other entry's name (the first such)
+};
+std::vector<CaseTwin> CaseTwins(const RebuildPlan& plan);
 
 // The folder of parts as the file system tells folders apart: each part by
 // its CollisionKey, each followed by '/'. Two directories that share one

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -153,6 +154,53 @@ TEST_F(Editing, RefusesEditsNoFileCanStandFor) {
   // The entry a file of a name would stand for.
   EXPECT_EQ(edits.EntryForFile(state, 0, "A"), (EntryPlace{0, 3}));
   EXPECT_EQ(edits.EntryForFile(state, 0, "Z"), std::nullopt);
+}
+
+// The game runs where "b" and "B" are one file: on every system a file of
+// either case stands for the entry, so the windows ask before replacing it,
+// and it is never added beside it.
+TEST_F(Editing, NamesThatDifferOnlyInCaseAreOneEntry) {
+  EXPECT_EQ(edits.EntryForFile(state, 0, "b"), (EntryPlace{0, 2}));
+  EXPECT_EQ(edits.EntryForFile(state, 0, "a"), (EntryPlace{0, 3}));
+  try {
+    edits.Add(state, 0, "b", Picked("new.txt"));
+    ADD_FAILURE() << "accepted";
+  } catch (const EditFailure& failure) {
+    EXPECT_STREQ(failure.what(), "an entry named \"B\" is there already: replace it instead");
+  }
+  // Two files added to a new directory in two cases: the later one stays.
+  const std::int64_t maps = edits.NewDirectory(state, "MAPS");
+  edits.Add(state, maps, "LEVEL.MAP", Picked("new.txt"));
+  edits.Add(state, maps, "level.map", Picked("a.new"));
+  EXPECT_EQ(edits.AddedTo(maps),
+            (std::map<std::string, std::string>{{"level.map", Picked("a.new")}}));
+}
+
+// A file's name enters the archive as a prompt's does: UTF-8 on Linux
+// becomes Latin-1, and a character above U+00FF is refused with the reason.
+TEST_F(Editing, FileNamesBecomeLatin1AsTypedNamesDo) {
+  if (testing::OnWindows) GTEST_SKIP() << "Windows hands names over as UTF-16";
+  edits.Add(state, 2, "caf\xC3\xA9.txt", Picked("new.txt"));
+  const std::int64_t typed = edits.NewDirectory(state, "caf\xE9");
+  EXPECT_EQ(edits.NewDirectories().back(), "caf\xE9");
+  edits.Add(state, typed, "caf\xC3\xA9.txt", Picked("new.txt"));
+  EXPECT_EQ(edits.AddedTo(2).count("caf\xE9.txt"), 1u);
+  EXPECT_EQ(edits.AddedTo(typed).count("caf\xE9.txt"), 1u);
+  try {
+    edits.Add(state, 2, "\xE6\x97\xA5\xE6\x9C\xAC.txt", Picked("new.txt"));
+    ADD_FAILURE() << "accepted";
+  } catch (const EditFailure& failure) {
+    EXPECT_STREQ(failure.what(),
+                 "an entry's name holds a character that is not Latin-1, which an archive's "
+                 "names cannot hold");
+  }
+
+  RecordedReport report;
+  edits.Save(state, (work / "scratch").string(), (work / "EDITED.DAT").string(), false, {}, report);
+  const ReadBack edited = Read(work / "EDITED.DAT");
+  ASSERT_EQ(edited.entries.size(), 4u);
+  EXPECT_EQ(edited.entries[2].back().first, "caf\xE9.txt");
+  EXPECT_EQ(edited.entries[3].back().first, "caf\xE9.txt");
 }
 
 TEST_F(Editing, NeverWritesOverTheArchive) {
