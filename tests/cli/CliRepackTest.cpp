@@ -324,6 +324,60 @@ TEST(Pack, AFolderTreeComesBackWholeThroughExtract) {
   }
 }
 
+// A folder's names enter the archive as the windows' names do: UTF-8
+// becomes Latin-1, a name that is not UTF-8 (as extract writes an entry's
+// bytes) stays as it is, and a character above U+00FF is refused. Two
+// names that differ only in case are one file where the game runs: both
+// are packed, with a warning.
+TEST(Pack, FolderNamesBecomeLatin1AndNamesThatDifferInCaseAreWarned) {
+  if (CliOnWindows) GTEST_SKIP() << "Windows hands names over as UTF-16 and folds case itself";
+  TempDir work;
+  const fs::path in = work / "in";
+  for (const char* folder : {"caf\xC3\xA9", "raw", "docs"}) fs::create_directories(in / folder);
+  WriteFile(in / "caf\xC3\xA9" / "caf\xC3\xA9.txt", BytesOf("utf-8"));
+  WriteFile(in / "raw" / "caf\xE9.txt", BytesOf("latin-1"));
+  WriteFile(in / "docs" / "README.TXT", BytesOf("upper"));
+  WriteFile(in / "docs" / "readme.txt", BytesOf("lower"));
+  const std::string out = (work / "new.dat").string();
+  CliRun run = RunCli({"pack", in.string(), "-o", out, "--plain"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ReadArchive packed = Read(out);
+  ASSERT_EQ(packed.names, (std::vector<std::string>{"caf\xE9", "docs", "raw"}));
+  ASSERT_NE(Find(packed, 0, "caf\xE9.txt"), nullptr);
+  EXPECT_EQ(Find(packed, 0, "caf\xE9.txt")->stored, BytesOf("utf-8"));
+  ASSERT_NE(Find(packed, 2, "caf\xE9.txt"), nullptr);
+  EXPECT_EQ(packed.entries[1].size(), 2u);
+  EXPECT_NE(run.err.find(": directory \"docs\": \"readme.txt\" differs only in case from "
+                         "\"README.TXT\", which DOS and Windows take for one file\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("caf"), std::string::npos) << run.err;
+
+  WriteFile(in / "raw" / "\xE6\x97\xA5\xE6\x9C\xAC.txt", BytesOf("no Latin-1"));
+  CliRun refused = RunCli({"pack", in.string(), "-o", (work / "refused.dat").string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("the file \"" + (in / "raw").string() +
+                             "/\xE6\x97\xA5\xE6\x9C\xAC.txt\" holds a character that is not "
+                             "Latin-1, which an archive's names cannot hold"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(fs::exists(work / "refused.dat"));
+}
+
+// repack warns the same way of a file whose name differs from an entry's in
+// case only, and takes a UTF-8 name as Latin-1.
+TEST_F(Repack, AddedNamesAreMappedAndCaseTwinsWarned) {
+  if (CliOnWindows) GTEST_SKIP() << "Windows takes x for the entry X's file";
+  WriteFile(folder() / "misc/x", BytesOf("small x"));
+  WriteFile(folder() / "misc/caf\xC3\xA9", BytesOf("cafe"));
+  CliRun run = RepackTo(output());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find(": directory \"misc\": \"x\" differs only in case from \"X\""),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.out.find("added\tmisc\tcaf\xE9\t4\t"), std::string::npos) << run.out;
+}
+
 TEST(Pack, RefusesWhatNoArchiveCanHoldBeforeWritingAnything) {
   TempDir work;
   // A folder path of more than 255 bytes: too long for a directory name.
