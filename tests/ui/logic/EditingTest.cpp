@@ -16,6 +16,7 @@
 #include "archive/platform/WideNames.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
+#include "support/Platform.h"
 #include "support/SampleData.h"
 #include "ui/GatedSource.h"
 #include "ui/WindowArchives.h"
@@ -291,6 +292,24 @@ TEST_F(EditingTest, EditsThatCannotBeMadeAreRefusedWithTheirReason) {
   EXPECT_EQ(boxes()[0].box.text, "Could not save the new archive!");
   EXPECT_EQ(ReadFile(Archive()), original);
   EXPECT_TRUE(windows_.main.UnsavedChanges());
+}
+
+// A dropped file names its entry as the game's systems do: "empty" is the
+// entry EMPTY's file (asked before it is replaced, never added beside it),
+// and a UTF-8 name is listed and kept as its Latin-1 bytes.
+TEST_F(EditingTest, DroppedFilesNameEntriesAsTheGameDoes) {
+  LoadKinds();
+  WriteFile(Picked("empty"), BytesOf("now with data"));
+  main().answers = {true};
+  windows_.main.ListView1DropFiles({Picked("empty")});
+  EXPECT_EQ(main().questions.size(), 1u);
+  EXPECT_EQ(main().marks[RowOf("EMPTY")], RowMark::Replaced);
+  EXPECT_EQ(main().rows.size(), kinds_.directory.entries.size());
+  if (brindle::testing::OnWindows) return;  // Windows hands names over as UTF-16
+  WriteFile(Picked("caf\xC3\xA9.txt"), BytesOf("cafe"));
+  windows_.main.ListView1DropFiles({Picked("caf\xC3\xA9.txt")});
+  ASSERT_EQ(main().rows.size(), kinds_.directory.entries.size() + 1);
+  EXPECT_EQ(RowOf("caf\xE9.txt"), static_cast<int>(kinds_.directory.entries.size()));
 }
 
 TEST_F(EditingTest, AskBeforeChangesAreLostOrAnEntryIsReplaced) {
