@@ -3,6 +3,7 @@
 #include <optional>
 
 namespace brindle {
+#ifndef _WIN32
 namespace {
 
 // The characters of bytes when they are valid UTF-8 (shortest forms only,
@@ -46,6 +47,7 @@ std::optional<std::u32string> Utf8Characters(const std::string& bytes) {
 }
 
 }  // namespace
+#endif
 
 std::string EntryNameFromTyped(const std::string& typed) {
   // BytesFromWide writes a zero byte only before a character above U+00FF;
