@@ -45,19 +45,21 @@ TEST(FolderPaths, SplitOnlyAtSeparatorsAndTakeWideCharactersWhole) {
 }
 
 TEST(FolderPaths, JoinAndRootKeepOneSeparator) {
+  enum Where { Everywhere, PosixOnly, WindowsOnly };
   struct Case {
     std::string path, withoutEnd, root;
-    bool windowsOnly;
+    Where where;
   } cases[] = {
-      {"/", "/", "/", false},
-      {"/media/usb//", "/media/usb", "/media/usb/", false},
-      {"/home", "/home", "/home/", false},
-      {"C:\\", "C:\\", "C:\\", true},
-      {"C:\\\\", "C:\\", "C:\\", true},
-      {"C:/games\\", "C:/games", "C:/games\\", true},
+      {"/", "/", "/", Everywhere},
+      {"/media/usb//", "/media/usb", "/media/usb/", PosixOnly},
+      {"/home", "/home", "/home/", PosixOnly},
+      {"C:\\", "C:\\", "C:\\", WindowsOnly},
+      {"C:\\\\", "C:\\", "C:\\", WindowsOnly},
+      {"C:/games\\", "C:/games", "C:/games\\", WindowsOnly},
+      {"D:\\music/", "D:\\music", "D:\\music\\", WindowsOnly},
   };
   for (const Case& c : cases) {
-    if (c.windowsOnly && !OnWindows) continue;
+    if (c.where == (OnWindows ? PosixOnly : WindowsOnly)) continue;
     EXPECT_EQ(WithoutSeparatorsAtEnd(c.path), c.withoutEnd) << c.path;
     EXPECT_EQ(RootFolder(c.path), c.root) << c.path;
   }
