@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "BrindleVersion.h"
+#include "archive/format/ChunkFormat.h"
 #include "cli/Commands.h"
 #include "cli/NameQuoting.h"
 #ifdef BRINDLE_HAVE_FUSE
@@ -183,7 +184,7 @@ void AddWriteOptions(CLI::App& app, RebuildOptions& options) {
       ->option_text("fast|default|best");
   app.add_option("--chunk-size", options.encoding.chunkSize,
                  "Decoded bytes per LZSS chunk of a new entry (default 16384)")
-      ->check(CLI::Range(1, 32767));
+      ->check(CLI::Range(std::size_t{1}, kMaxChunkSize));
   app.add_option("--jobs", options.encoding.jobs,
                  "Threads that compress chunks (default: one per core); the output is the same "
                  "for any number")

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QStorageInfo>
 
+#include "archive/platform/Drives.h"
 #include "ui/logic/Drives.h"
 
 namespace brindle::ui {
@@ -15,14 +16,14 @@ std::vector<Drive> MountedDrives::Drives() const {
   auto add = [&drives](const QStorageInfo& volume) {
     const std::string mountPoint = QFile::encodeName(volume.rootPath()).toStdString();
     drives.push_back({mountPoint, volume.name().toStdString(),
-                      logic::KindOfMount(mountPoint, volume.fileSystemType().toStdString())});
+                      KindOfMount(mountPoint, volume.fileSystemType().toStdString())});
   };
   for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
     const QString mountPoint = volume.rootPath();
     // A file mounted over a file (containers do this for /etc/hosts) is no
     // drive, and a mount point mounted over twice is listed once.
-    if (!logic::IsBrowsableMount(QFile::encodeName(mountPoint).toStdString(),
-                                 volume.fileSystemType().toStdString()) ||
+    if (!IsBrowsableMount(QFile::encodeName(mountPoint).toStdString(),
+                          volume.fileSystemType().toStdString()) ||
         seen.contains(mountPoint) || !QFileInfo(mountPoint).isDir()) {
       continue;
     }

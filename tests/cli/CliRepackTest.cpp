@@ -324,6 +324,36 @@ TEST(Pack, AFolderTreeComesBackWholeThroughExtract) {
   }
 }
 
+TEST(Pack, TheLargestChunkSizeIsWhatAReaderDecodesAtOnce) {
+  // 65536 decoded bytes per chunk, a reader's whole buffer: prose comes out
+  // in one LZSS chunk, noise (no smaller compressed) in stored chunks of at
+  // most the 32767 bytes a header can announce.
+  TempDir work;
+  fs::create_directories(work / "in/d");
+  WriteFile(work / "in/d/noise.bin", RandomBytes(65536, 3));
+  Bytes prose;
+  while (prose.size() < 65536) {
+    const Bytes line = ProseLike(1000, 4);
+    prose.insert(prose.end(), line.begin(), line.end());
+  }
+  prose.resize(65536);
+  WriteFile(work / "in/d/prose.txt", prose);
+  const std::string out = (work / "new.dat").string();
+  CliRun run = RunCli({"pack", (work / "in").string(), "-o", out, "--chunk-size", "65536"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const ReadArchive packed = Read(out);
+  const Bytes& noise = packed.entries[0][0].stored;
+  ASSERT_EQ(noise.size(), 65536u + 3 * 2);
+  EXPECT_EQ(Bytes(noise.begin(), noise.begin() + 2), (Bytes{0xFF, 0xFF}));
+  EXPECT_EQ(Bytes(noise.begin() + 2 + 32767, noise.begin() + 4 + 32767), (Bytes{0xFF, 0xFF}));
+  EXPECT_EQ(Bytes(noise.end() - 4, noise.end() - 2), (Bytes{0x80, 0x02}));
+  const Bytes& text = packed.entries[0][1].stored;
+  ASSERT_GE(text.size(), 2u);
+  EXPECT_EQ(std::size_t{text[0]} << 8 | text[1], text.size() - 2) << "one LZSS chunk";
+  ASSERT_EQ(RunCli({"extract", out, "--all", "-o", (work / "back").string()}).status, 0);
+  EXPECT_EQ(FilesUnder(work / "back"), FilesUnder(work / "in"));
+}
+
 TEST(Pack, RefusesWhatNoArchiveCanHoldBeforeWritingAnything) {
   TempDir work;
   // A folder path of more than 255 bytes: too long for a directory name.
@@ -339,7 +369,7 @@ TEST(Pack, RefusesWhatNoArchiveCanHoldBeforeWritingAnything) {
   EXPECT_EQ(fs::directory_iterator(work.path())->path().filename(), "in");  // nothing else
 
   for (auto bad : {std::vector<std::string>{"--level", "fastest"},
-                   {"--chunk-size", "32768"},
+                   {"--chunk-size", "65537"},
                    {"--jobs", "0"}}) {
     std::vector<std::string> args = {"pack", (work / "in").string(), "-o", "x.dat"};
     args.insert(args.end(), bad.begin(), bad.end());

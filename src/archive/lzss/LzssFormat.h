@@ -20,6 +20,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "archive/TransferBuffer.h"
+
 namespace brindle::lzss {
 
 inline constexpr std::size_t kWindowSize = 4096;
@@ -35,5 +37,9 @@ inline constexpr std::uint8_t kInitialByte = 0x20;
 inline constexpr std::size_t kItemsPerGroup = 8;
 // The most bytes one group takes: a flag byte with eight matches behind it.
 inline constexpr std::size_t kLongestGroup = 1 + kItemsPerGroup * 2;
+// The most bytes one stream may decode to. The stream has no limit of its
+// own, but every reader decodes a chunk's stream into one transfer buffer
+// and refuses one that would overflow it, so no encoder makes a longer one.
+inline constexpr std::size_t kMaxDecodedBytes = TransferBufferSize;
 
 }  // namespace brindle::lzss

@@ -25,9 +25,8 @@
 
 namespace brindle {
 
-// The form of a name under which two names are one file in a folder. Linux
-// folders hold names as bytes, so the key is the name itself; a file layer
-// whose folders fold case folds the key here, and nowhere else.
+// The form of a name under which two names are one file in a folder: the
+// system's own folding (FolderNameKey, PathRules.h).
 std::string CollisionKey(const std::string& name);
 
 enum class CollisionRule {

@@ -20,7 +20,8 @@ namespace {
 void CheckName(const std::string& name) {
   if (name.size() > kMaxNameBytes) {
     throw Failure("The name \"" + name + "\" is " + std::to_string(name.size()) +
-                  " bytes long; an archive holds names of at most 255 bytes");
+                  " bytes long; an archive holds names of at most " +
+                  std::to_string(kMaxNameBytes) + " bytes");
   }
 }
 

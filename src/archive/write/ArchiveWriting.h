@@ -11,8 +11,8 @@
 // entry's data is ever held whole in memory.
 //
 // Positions in the archive are signed 32-bit numbers, so an archive may not
-// pass 2 GiB - 1 bytes: a write that would carry it further fails, it never
-// wraps.
+// pass kMaxArchiveBytes (ArchiveFormat.h): a write that would carry it
+// further fails, it never wraps.
 
 #include <array>
 #include <cstddef>
@@ -25,11 +25,6 @@
 #include "archive/format/ArchiveFormat.h"
 
 namespace brindle {
-
-// The largest position an archive can name, and so its largest size.
-inline constexpr std::int64_t kMaxArchiveBytes = 0x7FFFFFFF;
-// The longest name a length byte can announce.
-inline constexpr std::size_t kMaxNameBytes = 255;
 
 // The three words that the reader skips, behind DirectoryCount and behind
 // each EntryCount; a new archive writes zeros, a repacked one keeps them.

@@ -265,18 +265,9 @@ class FolderScan {
     if (!IsSafeFileName(name)) {
       // A name from a Windows folder may hold characters above U+00FF.
       throw Failure("the " + std::string(what) + " \"" + path + "/" + TypedCharactersInUtf8(name) +
-                    "\" has a name an archive cannot hold safely " + kUnsafeBecause);
+                    "\" has a name an archive cannot hold safely " + UnsafeNameReason());
     }
   }
-
-#ifdef _WIN32
-  static constexpr const char* kUnsafeBecause =
-      "(a device name, a dot or space at its end, one of \\ : < > \" | ? * or a control "
-      "character, or a character that is no Latin-1 byte)";
-#else
-  // On Linux only these can bring that about.
-  static constexpr const char* kUnsafeBecause = "(it holds '\\' or ':')";
-#endif
 
   RebuildPlan& plan_;
   std::int32_t newType_;

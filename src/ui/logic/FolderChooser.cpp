@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "archive/Failures.h"
+#include "archive/platform/FolderPaths.h"
 #include "archive/platform/Folders.h"
+#include "archive/platform/PathRules.h"
 #include "ui/logic/Drives.h"
-#include "ui/logic/FolderPaths.h"
 
 namespace brindle::ui::logic {
 
@@ -91,7 +92,7 @@ std::string FolderChooser::Choose() {
 void FolderChooser::OpenPath(const std::string& mountPoint, const std::string& folder) {
   const std::string root = RootFolder(mountPoint);
   std::string target = folder;
-  if (target + kSeparator == root) target = root;
+  if (target + PathSeparator() == root) target = root;
 
   brindle::EnterFolder(target);
   root_ = root;

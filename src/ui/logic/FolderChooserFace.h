@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "archive/platform/Drives.h"
 #include "ui/logic/BoxFace.h"
 
 namespace brindle::ui::logic {
 
-// The kind of a drive picks its icon in the drive selector.
-enum class DriveKind { Removable, Fixed, Network, CdRom, RamDisk };
+using brindle::DriveKind;
 
 struct Drive {
   std::string mountPoint;  // as the system reports it: "/", "/media/usb", "C:\"

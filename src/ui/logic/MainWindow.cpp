@@ -9,10 +9,10 @@
 #include "archive/format/DirectoryNames.h"
 #include "archive/format/Listing.h"
 #include "archive/output/DirectoryExtraction.h"
+#include "archive/platform/FolderPaths.h"
 #include "archive/platform/Folders.h"
 #include "ui/logic/AboutBox.h"
 #include "ui/logic/FolderChooser.h"
-#include "ui/logic/FolderPaths.h"
 #include "ui/logic/ProgressWindow.h"
 
 namespace brindle::ui::logic {

@@ -8,16 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "archive/platform/FolderPaths.h"
 #include "support/ArchiveWriter.h"
 #include "support/Platform.h"
 #include "ui/logic/Drives.h"
 #include "ui/logic/FakeFaces.h"
-#include "ui/logic/FolderPaths.h"
 #include "ui/logic/Placement.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using brindle::ChildFolder;
+using brindle::RootFolder;
 using brindle::testing::TempDir;
 using namespace logictest;
 
@@ -256,35 +258,6 @@ TEST_F(FolderChooserTest, FoldersAreKeptByTheirBytes) {
   chooser.DirectoryListBox1Open(chooser.CurrentFolderRow() + 1);
   windows->chooserFace.whileShown = [](FolderChooser& shown) { shown.Button2Click(); };
   EXPECT_EQ(chooser.Choose(), latin1);
-}
-
-TEST(DriveRulesTest, DrivesAreClassifiedAsAPersonWouldBrowseThem) {
-  struct Case {
-    const char* mountPoint;
-    const char* type;
-    bool browsable;
-    DriveKind kind;
-  };
-  const Case cases[] = {
-      {"/", "ext4", true, DriveKind::Fixed},
-      {"/proc", "proc", false, DriveKind::Fixed},
-      {"/sys/fs/cgroup/cpu", "cgroup", false, DriveKind::Fixed},
-      {"/dev/shm", "tmpfs", false, DriveKind::RamDisk},
-      {"/run/user/1000", "tmpfs", false, DriveKind::RamDisk},
-      {"/snap/core/1", "squashfs", false, DriveKind::Fixed},
-      {"/tmp", "tmpfs", true, DriveKind::RamDisk},
-      {"/run/media/ann/STICK", "vfat", true, DriveKind::Removable},
-      {"/media/ann/STICK", "exfat", true, DriveKind::Removable},
-      {"/media/ann/GAME", "iso9660", true, DriveKind::CdRom},
-      {"/mnt/share", "cifs", true, DriveKind::Network},
-      {"/home/ann/remote", "fuse.sshfs", true, DriveKind::Network},
-      {"/mnt/data", "xfs", true, DriveKind::Fixed},
-  };
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.mountPoint);
-    EXPECT_EQ(IsBrowsableMount(test.mountPoint, test.type), test.browsable);
-    EXPECT_EQ(KindOfMount(test.mountPoint, test.type), test.kind);
-  }
 }
 
 TEST(DriveRulesTest, FolderBelongsToTheDriveWithTheLongestMountPoint) {
