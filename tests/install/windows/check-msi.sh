@@ -54,8 +54,15 @@ registered_version() {
 }
 classes='HKCU\Software\Classes'
 
-# Leftovers of an earlier run that stopped half-way.
-msiexec /x "$msi" /qn || true
+# Leftovers of an earlier run that stopped half-way: every package named
+# Brindle that is registered is removed first.
+for keys in "${uninstall_keys[@]}"; do
+  for key in $(wine_ reg query "$keys" | grep -o '{[0-9A-Fa-f-]*}$' || true); do
+    if [ "$(value_of "$keys\\$key" /v DisplayName)" = Brindle ]; then
+      msiexec /x "$key" /qn || true
+    fi
+  done
+done
 had_programs=no
 [ -d "$programs" ] && had_programs=yes
 # Another program owns the .dat type: it must keep it.
