@@ -1,8 +1,12 @@
 #include "cli/ArchiveRebuild.h"
 
+#include <unistd.h>
+
 #include "archive/format/DirectoryNames.h"
 #include "archive/write/ArchiveRebuild.h"
+#include "cli/NameQuoting.h"
 #include "cli/ProgressBar.h"
+#include "cli/TextOutput.h"
 
 namespace brindle::cli {
 namespace {
@@ -29,12 +33,12 @@ class PrintedRebuild : public RebuildReport {
   }
   void Finished(const RebuildSummary& summary) override {
     bar_.Clear();
-    Print(WithTypedPaths(summary.output) + ": " + std::to_string(summary.directories) +
-          " directories, " + std::to_string(summary.entries) + " entries (" +
-          std::to_string(summary.replaced) + " replaced, " + std::to_string(summary.added) +
-          " added, " + std::to_string(summary.removed) + " removed, " +
-          std::to_string(summary.copied) + " copied), " + std::to_string(summary.bytes) +
-          " bytes\n");
+    Print(WithTypedPaths(summary.output, NameTargetOf(STDOUT_FILENO)) + ": " +
+          std::to_string(summary.directories) + " directories, " + std::to_string(summary.entries) +
+          " entries (" + std::to_string(summary.replaced) + " replaced, " +
+          std::to_string(summary.added) + " added, " + std::to_string(summary.removed) +
+          " removed, " + std::to_string(summary.copied) + " copied), " +
+          std::to_string(summary.bytes) + " bytes\n");
   }
 
  private:

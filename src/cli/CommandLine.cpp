@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 
 #include "BrindleVersion.h"
 #include "archive/format/ChunkFormat.h"
 #include "cli/Commands.h"
 #include "cli/NameQuoting.h"
+#include "cli/TextOutput.h"
 #ifdef BRINDLE_HAVE_FUSE
 #include "cli/MountCommand.h"
 #endif
@@ -44,9 +47,8 @@ const char* const kMountUsage = "brindle-cli mount ARCHIVE MOUNTPOINT [-f]";
 // Wrong usage: a short message, the usage line of the command and where the
 // help is, on standard error.
 int UsageError(const std::string& message, const std::string& usage, const std::string& help) {
-  std::cerr << "brindle-cli: " << WithTypedPaths(message) << "\n"
-            << "Usage: " << usage << "\n"
-            << "Try '" << help << " --help' for more.\n";
+  PrintError("brindle-cli: " + WithTypedPaths(message, NameTargetOf(STDERR_FILENO)) + "\n" +
+             "Usage: " + usage + "\n" + "Try '" + help + " --help' for more.\n");
   return kExitUsage;
 }
 
@@ -58,21 +60,21 @@ int RunReported(const std::string& archive, const std::function<int(Whereabouts&
     status = command(where);
   } catch (const Failure& failure) {
     std::fflush(stdout);
-    std::cerr << where.FailureLine(failure) << "\n";
+    PrintError(where.FailureLine(failure) + "\n");
     status = kExitFailure;
   } catch (const std::bad_alloc&) {
     std::fflush(stdout);
-    std::cerr << where.FailureLine("Out of memory") << "\n";
+    PrintError(where.FailureLine("Out of memory") + "\n");
     status = kExitFailure;
   } catch (const std::exception& unexpected) {
     std::fflush(stdout);
-    std::cerr << where.FailureLine(std::string("Internal error: ") + unexpected.what()) << "\n";
+    PrintError(where.FailureLine(std::string("Internal error: ") + unexpected.what()) + "\n");
     status = kExitFailure;
   }
   // Output that could not be written is a failure too (a full disk, a
   // closed pipe); the archive is not to blame for it.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::cerr << "brindle-cli: standard output: " << IoFailureText(errno) << "\n";
+    PrintError(std::string("brindle-cli: standard output: ") + IoFailureText(errno) + "\n");
     status = kExitFailure;
   }
   return status;

@@ -118,8 +118,7 @@ class ExtractionReport : public BatchReport {
   void Warn(const std::string& text, const std::optional<FailurePlace>& place) {
     bar_.Clear();
     std::fflush(stdout);
-    const std::string line = where_.FailureLine(text, place) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    PrintError(where_.FailureLine(text, place) + "\n");
     warned_ = true;
   }
 
