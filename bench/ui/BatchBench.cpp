@@ -19,6 +19,7 @@
 #include "archive/GaugeModel.h"
 #include "archive/format/ArchiveState.h"
 #include "archive/output/DirectoryExtraction.h"
+#include "archive/output/Extraction.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"

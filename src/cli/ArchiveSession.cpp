@@ -88,41 +88,18 @@ std::string Whereabouts::FailureLine(const Failure& failure) const {
   return FailureLine(failure.Text(), failure.Place());
 }
 
-namespace {
-
-// The windowed program loads any DirectoryCount whose doubling makes a
-// progress range: a negative count such as -2147483648 loads as an archive
-// without directories, and one that makes no range is refused with the
-// gauge's own words. A script is better told that the file is no archive:
-// the first word of a picture or a text file often reads as such a count.
-Failure NotAnArchive(std::int32_t directoryCount) {
-  std::string text =
-      "Not a DAT archive: it declares " + std::to_string(directoryCount) + " directories";
-  if (directoryCount > MaxDirectories) text += " (at most " + std::to_string(MaxDirectories) + ")";
-  return Failure(text, FailureKind::Format);
-}
-
-template <typename Source>
-void LoadWithCountChecked(ArchiveState& state, Source&& source) {
+// A script is told that a file with a negative DirectoryCount is no archive
+// (CountRule::NoNegative), where the windows follow the gauge's rule.
+void LoadArchive(ArchiveState& state, const std::string& path) {
   NoProgress progress;
   NoDirectoryDisplay directories;
-  try {
-    state.LoadIndex(std::forward<Source>(source), progress, directories);
-  } catch (const RangeFailure&) {
-    // Refused before any name was read: the count itself.
-    throw NotAnArchive(state.DirectoryCount());
-  }
-  if (state.DirectoryCount() < 0) throw NotAnArchive(state.DirectoryCount());
-}
-
-}  // namespace
-
-void LoadArchive(ArchiveState& state, const std::string& path) {
-  LoadWithCountChecked(state, path);
+  state.LoadIndex(path, progress, directories, CountRule::NoNegative);
 }
 
 void LoadArchive(ArchiveState& state, std::unique_ptr<ByteSource> source) {
-  LoadWithCountChecked(state, std::move(source));
+  NoProgress progress;
+  NoDirectoryDisplay directories;
+  state.LoadIndex(std::move(source), progress, directories, CountRule::NoNegative);
 }
 
 std::string ShownName(const DirectoryIndex& index, std::int64_t i) {

@@ -42,4 +42,13 @@ inline constexpr std::size_t kLongestGroup = 1 + kItemsPerGroup * 2;
 // and refuses one that would overflow it, so no encoder makes a longer one.
 inline constexpr std::size_t kMaxDecodedBytes = TransferBufferSize;
 
+// The most bytes a stream decodes to for each byte it takes. A literal gives
+// one byte for a byte and an eighth of a flag byte; a match gives at most
+// kMaxMatch bytes for its two (a group of eight longest matches: 8 x 18 bytes
+// for 17). So no stream yields more than kMaxMatch / 2 = 9 times its length,
+// and entries declaring more than that many times the archive's whole size
+// can only be entries that share their data.
+inline constexpr std::uint64_t kMostExpansion = kMaxMatch / 2;
+static_assert(kMostExpansion * 2 == kMaxMatch, "a longest match costs two bytes");
+
 }  // namespace brindle::lzss

@@ -3,7 +3,7 @@
 // Names that collide in the output of one run.
 //
 // Two entries of one name in one directory, two directories that map to one
-// folder (Data and DATA both become data/ under extract --all), or a file
+// folder (Data and DATA both become data/ when a whole archive is extracted), or a file
 // and a folder of one name in one folder, would make the later write replace
 // or block the earlier one. OutputClaims keeps what a run has put in each
 // folder so far, by CollisionKey, and settles each collision by a rule.

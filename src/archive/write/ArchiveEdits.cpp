@@ -43,7 +43,7 @@ const PlannedDirectory& DirectoryOf(const RebuildPlan& plan, std::int64_t direct
 }
 
 // The entry the plan compares with the file called name in the folder of
-// key: there is at most one, the last that extract writes there. Names are
+// key: there is at most one, the last that the extraction writes there. Names are
 // told apart as the file system tells them (on Windows regardless of case).
 std::optional<EntryPlace> FolderEntry(const RebuildPlan& plan, const std::string& key,
                                       const std::string& name) {

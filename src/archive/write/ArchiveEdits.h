@@ -5,10 +5,11 @@
 // removed. The archive itself is never written.
 //
 // Saving writes the new archive by the same rebuild as repack. The edited
-// files are laid out in a working folder as extract --all would write them
-// (each directory's folder from its name), and the rebuild reads that
+// files are laid out in a working folder as the extraction of the whole
+// archive would write them (Extract with subfolders, output/Extraction.h:
+// each directory's folder from its name), and the rebuild reads that
 // folder: every entry without a file there is copied, each file replaces
-// the entry extract would have written to it, and the other files are
+// the entry the extraction would have written to it, and the other files are
 // added, by repack's own rules. So the windows and the command line write
 // the same bytes for the same edits.
 //
@@ -43,7 +44,7 @@ class EditFailure : public Failure {
 class ArchiveEdits {
  public:
   // The entry a file named name in directory's folder would stand for: the
-  // one extract --all writes last under that name there (another
+  // one the extraction writes last under that name there (another
   // directory's, when both share the folder). None when the file would be
   // added.
   std::optional<EntryPlace> EntryForFile(ArchiveState& archive, std::int64_t directory,
@@ -51,24 +52,24 @@ class ArchiveEdits {
 
   // The data of entry place comes from file (a path). Fails with
   // EditFailure when the file cannot stand for that entry: another entry of
-  // the same name is the one extract writes to it, or the entry's name is
-  // one extract refuses. Undoes a removal of the entry.
+  // the same name is the one the extraction writes to it, or the entry's
+  // name is one the extraction refuses. Undoes a removal of the entry.
   void Replace(ArchiveState& archive, const EntryPlace& place, const std::string& file);
 
   // File (a path) is added to directory under name. Fails with EditFailure
   // when the name cannot be an entry's (empty, over 255 bytes, a name
-  // extract refuses, or on Windows a character that is not Latin-1), when an entry already takes
-  // that name (replace that entry instead), or when the directory cannot take new files (it has no
-  // folder, or a later directory with the same folder takes them). Adding a
-  // name already added replaces the file.
+  // the extraction refuses, or on Windows a character that is not Latin-1), when an entry already
+  // takes that name (replace that entry instead), or when the directory cannot take new files (it
+  // has no folder, or a later directory with the same folder takes them). Adding a name already
+  // added replaces the file.
   void Add(ArchiveState& archive, std::int64_t directory, const std::string& name,
            const std::string& file);
 
   // A new directory named name (its folder's parts joined by '\', as pack
   // names a new directory), kept until saved; returns its number. Fails
   // with EditFailure when the name cannot be a directory's (empty, over 255
-  // bytes, a part extract refuses) or when a directory, of the archive or
-  // new, has that folder already (names compared as extract writes them:
+  // bytes, a part the extraction refuses) or when a directory, of the archive or
+  // new, has that folder already (names compared as the extraction writes them:
   // "MAPS" is the folder "maps").
   std::int64_t NewDirectory(ArchiveState& archive, const std::string& name);
   // The new directories' names, by number from the archive's count of

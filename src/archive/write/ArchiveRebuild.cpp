@@ -166,7 +166,7 @@ class ArchiveBuild {
 
   // True when the entry's file replaces it: the file differs from what the
   // entry extracts to. An entry that cannot be extracted got no file from
-  // extract --all: a file that an earlier entry of its name extracts to is
+  // the extraction: a file that an earlier entry of its name extracts to is
   // that entry's, not a new one for this entry, so the entry is copied
   // instead (and fails, as damaged data does, unless it can be copied
   // whole). An unchanged folder thus repacks to the same archive, or fails.

@@ -58,7 +58,7 @@ struct RebuildRequest {
   ArchiveState* archive = nullptr;
   Removals removals;
   NumberedRemovals numberedRemovals;
-  std::string folder;  // laid out as extract --all writes it
+  std::string folder;  // laid out as the extraction of a whole archive writes it
   std::string output;  // the new archive's path
   EncodingOptions encoding;
   std::int32_t newType = EntryTypeLzss;  // the Type of added entries

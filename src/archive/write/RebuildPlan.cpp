@@ -47,17 +47,17 @@ RemovalFailure::RemovalFailure(std::int64_t directory, std::int64_t number)
               std::to_string(directory)) {}
 
 // The directories and entries of ARCHIVE, each entry marked with where its
-// data will come from. A folder gets its file from extract --all only for
-// the entry that extract writes last under that name, so only that entry
-// is compared with it; the others, and entries with names extract refuses,
-// are copied.
+// data will come from. A folder gets its file from the extraction of the
+// whole archive only for the entry that it writes last under that name, so
+// only that entry is compared with it; the others, and entries with names
+// the extraction refuses, are copied.
 RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
                             const NumberedRemovals& numbered) {
   RebuildPlan plan;
   ArchiveStream& archive = state.Archive();
   const DirectoryIndex& index = state.Index();
   plan.words = ReadWords(archive, kCountBytes);
-  // Every entry extract writes to a file, in order, by the file's key: its
+  // Every entry the extraction writes to a file, in order, by the file's key: its
   // folder's and its name's CollisionKey, so that README.TXT and readme.txt
   // claim one file where the folder takes them for one.
   struct Claim {
@@ -79,7 +79,7 @@ RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
       try {
         directory.folder = SubfolderParts(LowerCaseName(directory.name));
       } catch (const RefusedNameFailure&) {
-        // extract --all refuses it: it has no folder, and its entries are
+        // The extraction refuses it: it has no folder, and its entries are
         // copied.
       }
       state.ForEachEntry(i, progress, [&](const WalkedEntry& entry) {
@@ -97,7 +97,7 @@ RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
       if (byName) found.insert({i, record.FileName});
       const bool removed = byName || removedByNumber[e];
       if (directory.folder && IsSafeFileName(record.FileName)) {
-        // A removed entry still counts: extract wrote the file for it.
+        // A removed entry still counts: the extraction wrote the file for it.
         claims[folderKey + CollisionKey(record.FileName)].push_back(
             {plan.directories.size(), removed ? directory.removed.size() : directory.entries.size(),
              removed});
@@ -259,7 +259,7 @@ class FolderScan {
     }
   }
 
-  // A name extract would refuse would make an entry that cannot come out
+  // A name the extraction would refuse would make an entry that cannot come out
   // again. path is the folder that holds name.
   static void RequireSafe(const std::string& path, const std::string& name, const char* what) {
     if (!IsSafeFileName(name)) {
@@ -284,7 +284,7 @@ namespace {
 
 // Entries whose names reach one file of the folder though no folding of
 // names tells (on Windows a short 8.3 alias, LONG~LMQ.TXT for
-// LongFileName.txt): the file is the last one's, as extract leaves it,
+// LongFileName.txt): the file is the last one's, as the extraction leaves it,
 // and the earlier ones are copied, with their bytes offered to it as a
 // rival's.
 void OneFilePerEntry(RebuildPlan& plan, const HeldFolder& root) {

@@ -3,7 +3,8 @@
 // The plan of a repacked or packed archive: which directories and entries
 // it holds, in which order, and where each entry's data comes from. It is
 // made from ARCHIVE's records (read through the entry walk) and from the
-// folder laid out as extract --all writes it; nothing is written yet.
+// folder laid out as the extraction of a whole archive writes it (Extract
+// with subfolders, output/Extraction.h); nothing is written yet.
 
 #include <cstdint>
 #include <optional>
@@ -30,8 +31,8 @@ enum class EntrySource {
 struct PlannedEntry {
   EntryRecord record;  // the entry as ARCHIVE has it; a new one: name and type
   EntrySource source = EntrySource::Archive;
-  // For an entry of source Folder: the entries of ARCHIVE that extract
-  // --all wrote to the same file before it (removed ones too). When this
+  // For an entry of source Folder: the entries of ARCHIVE that the
+  // extraction wrote to the same file before it (removed ones too). When this
   // entry cannot be read, its file may be theirs.
   std::vector<EntryRecord> rivals;
 };
@@ -65,12 +66,12 @@ class RemovalFailure : public Failure {
 };
 
 // The directories and entries of ARCHIVE, each entry marked with where its
-// data will come from. A folder gets its file from extract --all only for
-// the entry that extract writes last under that name (names compared as the
+// data will come from. A folder gets its file from the extraction only for
+// the entry that it writes last under that name (names compared as the
 // folder compares them, by CollisionKey: on Windows README.TXT and
 // readme.txt are one file), so only that entry is compared with it (and
 // learns the others as its rivals); the others, and entries with names
-// extract refuses, are copied. Fails with RemovalFailure when a removal
+// the extraction refuses, are copied. Fails with RemovalFailure when a removal
 // names no entry; a failure to read a directory carries the directory as its place.
 RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
                             const NumberedRemovals& numbered = {});
@@ -78,7 +79,7 @@ RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
 // Adds the files below root that are no entry: to the directory whose
 // folder holds them, at its end, or to a new directory per folder, at the
 // end of the archive, in byte order of the names. skip holds files never to
-// take (the archive, an existing output). A name extract would refuse fails.
+// take (the archive, an existing output). A name the extraction would refuse fails.
 // First, where the names of several entries reach one file (a short 8.3
 // alias on Windows), the file is given to the last of them alone.
 void AddFolderFiles(RebuildPlan& plan, const HeldFolder& root, std::int32_t newType,

@@ -8,7 +8,7 @@
 #include "archive/GaugeModel.h"
 #include "archive/format/DirectoryNames.h"
 #include "archive/format/Listing.h"
-#include "archive/output/DirectoryExtraction.h"
+#include "archive/output/Extraction.h"
 #include "archive/platform/FolderPaths.h"
 #include "archive/platform/Folders.h"
 #include "ui/logic/AboutBox.h"
@@ -83,6 +83,21 @@ std::string FailureDetails(const std::exception& error, const std::string& batch
   }
   return details + error.what();
 }
+
+// What a batch of the windows takes from the extraction: the walk's progress
+// on the progress window's gauge, and the name of the last entry it chose to
+// write.
+class BatchProgress final : public brindle::ExtractionReport {
+ public:
+  BatchProgress(brindle::ProgressHook& progress, std::string& writtenName)
+      : progress_(progress), writtenName_(writtenName) {}
+  brindle::ProgressHook& DirectoryProgress(std::int64_t) override { return progress_; }
+  void Writing(const brindle::WalkedEntry& entry) override { writtenName_ = entry.record.FileName; }
+
+ private:
+  brindle::ProgressHook& progress_;
+  std::string& writtenName_;
+};
 
 }  // namespace
 
@@ -275,23 +290,21 @@ void MainWindow::StartBatch(BatchSelection selection, int directory, std::vector
                                      ? "No directory is selected"
                                      : "The list shows no directory");
         }
-        const brindle::EntryFilter wanted = [&](std::int32_t k, const brindle::EntryRecord& entry) {
-          bool wanted = true;
-          if (selection == BatchSelection::SelectedRows) {
-            // Entry k goes with the k-th row of the list, which was filled
-            // from this very directory.
+        // The windows' own rule for the way out, with the rows as the
+        // selection: entry k goes with the k-th row of the list, which was
+        // filled from this very directory.
+        brindle::ExtractionRequest request = brindle::ChosenFolderRequest(directory, folder);
+        if (selection == BatchSelection::SelectedRows) {
+          request.wanted = [&](std::int32_t k, const brindle::EntryRecord&) {
             const auto row = static_cast<std::size_t>(k - 1);
             if (row >= selectedRows.size()) {
               throw brindle::Failure("The list has no row for entry " + std::to_string(k));
             }
-            wanted = selectedRows[row];
-          }
-          if (wanted) *writtenName = entry.FileName;
-          return wanted;
-        };
-        // The block every extracted byte passes through, for this batch only.
-        brindle::TransferBuffer buffer;
-        brindle::ExtractDirectory(archive_, directory, folder, progress, wanted, buffer);
+            return static_cast<bool>(selectedRows[row]);
+          };
+        }
+        BatchProgress report(progress, *writtenName);
+        brindle::Extract(archive_, request, report);
       },
       [this, directory, writtenName, done = std::move(done)](std::exception_ptr failure) {
         FinishBatch(failure, directory, *writtenName, done);
