@@ -625,8 +625,12 @@ class FileSizeLimit {
   rlimit before_{};
   void (*signal_)(int) = nullptr;
 };
+#endif
 
 TEST_F(Editing, SavingReadsTheFilesWhereTheyAreAndNamesTheFullDisk) {
+#if !__has_include(<sys/resource.h>)
+  GTEST_SKIP() << "no limit on a file's size here to stand for a full disk";
+#else
   // 1 MiB of zeros, added as LZSS, compresses to a few KiB: only a copy of
   // the file would pass a limit of 256 KiB.
   WriteFile(work / "picked" / "zeros", Bytes(1 << 20, 0));
@@ -652,8 +656,8 @@ TEST_F(Editing, SavingReadsTheFilesWhereTheyAreAndNamesTheFullDisk) {
             std::string::npos)
       << text;
   EXPECT_FALSE(fs::exists(work / "FULL.DAT"));
-}
 #endif
+}
 
 // A gauge that keeps what it is set to, and throws once asked to pass
 // stopAt, as the windows' gauge does when a stop is asked for.
