@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "archive/format/DirectoryNames.h"
 #include "archive/write/ArchiveRebuild.h"
 #include "cli/NameQuoting.h"
@@ -15,6 +17,7 @@ namespace {
 // terminal, the progress bar below them, as extract draws it.
 class PrintedRebuild : public RebuildReport {
  public:
+  explicit PrintedRebuild(const std::string& archive) : where_(archive) {}
   void Planned(std::int64_t entries) override { bar_.SetTotalEntries(entries); }
   void Removed(const std::string& directoryName, const EntryRecord& entry) override {
     Told(ActionLine("removed", directoryName, entry, 0), 0);
@@ -30,6 +33,13 @@ class PrintedRebuild : public RebuildReport {
   void Added(const std::string& directoryName, const EntryRecord& entry,
              std::int64_t stored) override {
     Told(ActionLine("added", directoryName, entry, stored), stored);
+  }
+  // A decision the rebuild could not be sure of: a warning line on
+  // standard error, at the entry's place, as extract warns.
+  void Warning(const FailurePlace& place, const std::string& text) override {
+    bar_.Clear();
+    std::fflush(stdout);
+    PrintError(where_.FailureLine(text, place) + "\n");
   }
   void Finished(const RebuildSummary& summary) override {
     bar_.Clear();
@@ -59,6 +69,7 @@ class PrintedRebuild : public RebuildReport {
            '\t' + std::to_string(entry.Size) + '\t' + std::to_string(stored) + '\n';
   }
 
+  Whereabouts where_;
   ProgressBar bar_;
   std::int64_t done_ = 0;
 };
@@ -115,7 +126,7 @@ void Rebuild(const RebuildOptions& options) {
   request.encoding = options.encoding;
   request.newType = options.plain ? EntryTypePlain : EntryTypeLzss;
   request.replaceExisting = options.force;
-  PrintedRebuild report;
+  PrintedRebuild report(options.archive);
   // The core's failures that have a remedy on the command line say it.
   try {
     brindle::Rebuild(request, report);

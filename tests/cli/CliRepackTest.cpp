@@ -412,3 +412,70 @@ TEST(Pack, RefusesWhatNoArchiveCanHoldBeforeWritingAnything) {
 
 }  // namespace
 }  // namespace brindle::testing
+
+namespace brindle::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(RepackRivals, SaysWhichEntryItKeptWhenTheFileMayBeAnEarlierEntrys) {
+  // Two entries named README.TXT, the later one unreadable (a negative
+  // Offset, which a copy keeps): extract --all leaves the earlier one's
+  // bytes in the file, so the file is taken for that entry's and the later
+  // entry is kept as it stands, which repack says.
+  TempDir work;
+  ArchiveWriter writer;
+  TestEntry damaged = TestEntry::Plain("README.TXT", {});
+  damaged.offset = -1;
+  writer.Add({"Docs", {TestEntry::Plain("README.TXT", BytesOf("hello")), damaged}});
+  const std::string archive = PutArchive(work, writer);
+  fs::create_directories(work / "files" / "docs");
+  WriteFile(work / "files" / "docs" / "README.TXT", BytesOf("hello"));
+  const std::string out = (work / "new.dat").string();
+
+  CliRun run = RunCli({"repack", archive, (work / "files").string(), "-o", out});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("brindle-cli: " + archive +
+                         ": directory 0 \"docs\", entry 2 \"README.TXT\": kept as it stands"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadFile(out), writer.Build());
+}
+
+TEST(RepackCutHeader, AnArchiveShorterThanItsHeaderIsRepackedAsItLoads) {
+  // A reader skips the header's three words without reading them: a file of
+  // 4 to 15 bytes with no directories is an archive, and every command
+  // takes it. The words it lacks are written as zeros.
+  const struct {
+    Bytes archive;
+    Bytes header;  // of the new archive
+  } cases[] = {
+      {{0, 0, 0, 0}, Bytes(16, 0)},
+      {{0, 0, 0, 0, 1, 2, 3, 4, 5, 6}, {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    TempDir work;
+    WriteFile(work / "cut.dat", c.archive);
+    fs::create_directories(work / "files");
+    const std::string archive = (work / "cut.dat").string();
+    const std::string out = (work / "new.dat").string();
+    CliRun run = RunCli({"repack", archive, (work / "files").string(), "-o", out});
+    EXPECT_EQ(run.status, 0) << c.archive.size() << " bytes: " << run.err;
+    EXPECT_EQ(ReadFile(out), c.header) << c.archive.size() << " bytes";
+
+    // A folder becomes a directory of it, behind the same header.
+    fs::create_directories(work / "files" / "maps");
+    WriteFile(work / "files" / "maps" / "A.MAP", BytesOf("map"));
+    fs::remove(out);
+    run = RunCli({"repack", archive, (work / "files").string(), "-o", out});
+    EXPECT_EQ(run.status, 0) << c.archive.size() << " bytes: " << run.err;
+    const ReadArchive read = Read(out);
+    EXPECT_EQ(read.names, std::vector<std::string>{"maps"});
+    const Bytes written = ReadFile(out);
+    EXPECT_EQ(Bytes(written.begin() + 4, written.begin() + 16),
+              Bytes(c.header.begin() + 4, c.header.end()));
+  }
+}
+
+}  // namespace
+}  // namespace brindle::testing

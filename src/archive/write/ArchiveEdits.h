@@ -4,14 +4,14 @@
 // entries whose data a file replaces, files added to a directory, entries
 // removed. The archive itself is never written.
 //
-// Saving writes the new archive by the same rebuild as repack. The edited
-// files are laid out in a working folder as the extraction of the whole
-// archive would write them (Extract with subfolders, output/Extraction.h:
-// each directory's folder from its name), and the rebuild reads that
-// folder: every entry without a file there is copied, each file replaces
-// the entry the extraction would have written to it, and the other files are
-// added, by repack's own rules. So the windows and the command line write
-// the same bytes for the same edits.
+// Saving writes the new archive by the same rebuild as repack, from the
+// edited files where they are (nothing is copied first): every entry
+// without a file is copied, each file replaces its entry, and the added
+// files join their directories where repack would add them, were they laid
+// out in its folder as the extraction of a whole archive writes it. So the windows and the
+// command line write the same bytes for the same edits. A replacement is
+// always applied: repack's rule that takes a file for an earlier entry's
+// when the entry itself cannot be read is for a folder's files alone.
 //
 // Entries are named by their directory (counting from 0) and their number
 // in it (counting from 1, in archive order), as a failure's place names
@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,16 @@ class EditFailure : public Failure {
   using Failure::Failure;
 };
 
+// A save that failed. Its text begins with what it failed at: the entry,
+// as "directory\NAME (entry K)" with the directory as the tree shows it and
+// K its number in the loaded archive, or the directory; a failure to read
+// an edited file names that file's path. The kind and place are the
+// rebuild's failure's.
+class SaveFailure : public Failure {
+ public:
+  SaveFailure(const std::string& text, const Failure& cause);
+};
+
 class ArchiveEdits {
  public:
   // The entry a file named name in directory's folder would stand for: the
@@ -52,16 +63,18 @@ class ArchiveEdits {
 
   // The data of entry place comes from file (a path). Fails with
   // EditFailure when the file cannot stand for that entry: another entry of
-  // the same name is the one the extraction writes to it, or the entry's
-  // name is one the extraction refuses. Undoes a removal of the entry.
+  // the same name is the one the extraction writes to it, the entry's name is
+  // one the extraction refuses, or the entry has a Type no entry is written with;
+  // or when the file cannot be read (see RequireReadable). Undoes a removal
+  // of the entry.
   void Replace(ArchiveState& archive, const EntryPlace& place, const std::string& file);
 
   // File (a path) is added to directory under name. Fails with EditFailure
-  // when the name cannot be an entry's (empty, over 255 bytes, a name
-  // the extraction refuses, or on Windows a character that is not Latin-1), when an entry already
-  // takes that name (replace that entry instead), or when the directory cannot take new files (it
-  // has no folder, or a later directory with the same folder takes them). Adding a name already
-  // added replaces the file.
+  // when the file cannot be read (see RequireReadable), when the name cannot be an entry's (empty,
+  // over 255 bytes, a name the extraction refuses, or on Windows a character that is not Latin-1),
+  // when an entry already takes that name (replace that entry instead), or when the directory
+  // cannot take new files (it has no folder, or a later directory with the same folder takes them).
+  // Adding a name already added replaces the file.
   void Add(ArchiveState& archive, std::int64_t directory, const std::string& name,
            const std::string& file);
 
@@ -96,12 +109,21 @@ class ArchiveEdits {
   std::map<std::string, std::string> AddedTo(std::int64_t directory) const;
 
   // Writes the new archive at output (an existing one only with
-  // replaceExisting) from archive and these edits, through a working
-  // folder made inside workParent and removed afterwards. Fails as repack
-  // does; the output is then not written.
+  // replaceExisting) from archive and these edits, reading the files where
+  // they are. Fails as repack does, with a SaveFailure whose text names the
+  // entry or the file; the output is then not written. The report may stop
+  // the save by throwing (RebuildReport::Progressed).
+  RebuildSummary Save(ArchiveState& archive, const std::string& output, bool replaceExisting,
+                      const EncodingOptions& encoding, RebuildReport& report) const;
+  // The same; workParent is not used any more (nothing is copied first).
   RebuildSummary Save(ArchiveState& archive, const std::string& workParent,
                       const std::string& output, bool replaceExisting,
                       const EncodingOptions& encoding, RebuildReport& report) const;
+
+  // Fails with EditFailure, naming the file, when file cannot give an
+  // entry's data: it cannot be opened for reading as a regular file, or it
+  // is larger than an entry's Size can state.
+  static void RequireReadable(const std::string& file);
 
  private:
   std::map<EntryPlace, std::string> replaced_;

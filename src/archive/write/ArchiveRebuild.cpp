@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,16 +23,95 @@ namespace {
 
 // Stops a comparison at the first difference.
 struct Differs {};
+// Carries a failure to read the file out of the entry's extraction.
+struct FileFailed {
+  std::exception_ptr failure;
+};
+
+// The file that gives an entry's data: one of the folder's, or one named by
+// its path.
+class EntryFile {
+ public:
+  virtual ~EntryFile() = default;
+  // Reads up to count bytes; 0 only at the end of the file.
+  virtual std::size_t Read(std::uint8_t* destination, std::size_t count) = 0;
+  virtual std::int64_t Size() const = 0;
+  // Reads count bytes, fewer only at the end of the file.
+  std::size_t ReadFull(std::uint8_t* destination, std::size_t count) {
+    std::size_t got = 0;
+    while (got < count) {
+      const std::size_t more = Read(destination + got, count - got);
+      if (more == 0) break;
+      got += more;
+    }
+    return got;
+  }
+};
+
+class FolderEntryFile final : public EntryFile {
+ public:
+  explicit FolderEntryFile(FolderFile file) : file_(std::move(file)) {}
+  std::size_t Read(std::uint8_t* destination, std::size_t count) override {
+    return file_.Read(destination, count);
+  }
+  std::int64_t Size() const override { return file_.Size(); }
+
+ private:
+  FolderFile file_;
+};
+
+// A file named by its path. Every failure to open or read it names the
+// file: the user chose it, and may have moved or deleted it since.
+class NamedFile final : public EntryFile {
+ public:
+  explicit NamedFile(std::string path) : path_(std::move(path)) {
+    Naming([&] {
+      source_ = FileSource::Open(path_);
+      const std::optional<SourceFile> file = source_->File();
+      size_ = file ? static_cast<std::int64_t>(file->size) : 0;
+    });
+  }
+  std::size_t Read(std::uint8_t* destination, std::size_t count) override {
+    return Naming([&] { return source_->Read(destination, count); });
+  }
+  std::int64_t Size() const override { return size_; }
+
+ private:
+  template <typename Step>
+  auto Naming(Step&& step) -> decltype(step()) {
+    try {
+      return step();
+    } catch (const IoFailure& failure) {
+      throw IoFailure("cannot read the file \"" + path_ + "\": " + failure.Text(), failure.Kind());
+    }
+  }
+
+  std::string path_;
+  std::unique_ptr<FileSource> source_;
+  std::int64_t size_ = 0;
+};
+
+// Counts what a piece of reading took, for the gauge.
+using ReadCounter = std::function<void(std::size_t bytes)>;
 
 // Compares what an entry extracts to with a file, piece by piece, as the
 // extraction produces it.
 class ComparingSink : public ByteSink {
  public:
-  explicit ComparingSink(FolderFile& file) : file_(file), bytes_(TransferBufferSize) {}
+  ComparingSink(EntryFile& file, const ReadCounter& counted)
+      : file_(file), counted_(counted), bytes_(TransferBufferSize) {}
   void Write(const std::uint8_t* bytes, std::size_t count) override {
     while (count > 0) {
       std::size_t piece = std::min(count, bytes_.size());
-      if (file_.ReadFull(bytes_.data(), piece) != piece) throw Differs{};
+      std::size_t got;
+      try {
+        got = file_.ReadFull(bytes_.data(), piece);
+      } catch (const Failure&) {
+        // The file's failure, not the entry's damage.
+        throw FileFailed{std::current_exception()};
+      }
+      if (got != piece) throw Differs{};
+      counted_(piece);
       if (std::memcmp(bytes_.data(), bytes, piece) != 0) throw Differs{};
       bytes += piece;
       count -= piece;
@@ -37,7 +119,8 @@ class ComparingSink : public ByteSink {
   }
 
  private:
-  FolderFile& file_;
+  EntryFile& file_;
+  const ReadCounter& counted_;
   std::vector<std::uint8_t> bytes_;
 };
 
@@ -48,17 +131,19 @@ enum class Comparison {
   Unreadable,  // the entry cannot be extracted (damaged data): it differs from any file
 };
 
-Comparison CompareFileWithEntry(ArchiveStream& archive, const EntryRecord& record, FolderFile& file,
-                                TransferBuffer& buffer) {
+Comparison CompareFileWithEntry(ArchiveStream& archive, const EntryRecord& record, EntryFile& file,
+                                TransferBuffer& buffer, const ReadCounter& counted) {
   if (record.Type == EntryTypePlain && record.Size >= 0 && file.Size() != record.Size) {
     return Comparison::Differs;
   }
-  ComparingSink sink(file);
+  ComparingSink sink(file, counted);
   try {
     if (record.Type == EntryTypePlain || record.Type == EntryTypeLzss) archive.Seek(record.Offset);
     ExtractEntryTo(archive, sink, record.Size, record.Type, buffer);
   } catch (const Differs&) {
     return Comparison::Differs;
+  } catch (const FileFailed& failed) {
+    std::rethrow_exception(failed.failure);
   } catch (const Failure&) {
     return Comparison::Unreadable;
   }
@@ -66,17 +151,42 @@ Comparison CompareFileWithEntry(ArchiveStream& archive, const EntryRecord& recor
   return file.Read(&more, 1) == 0 ? Comparison::Same : Comparison::Differs;
 }
 
+// A failure to make, write or put in place the output's file: the
+// output's, whatever archive or file is being read. A full disk is the disk
+// of the output's folder, not of any temporary folder.
+IoFailure OutputFailure(const std::string& output, const std::string& folder,
+                        const IoFailure& failure) {
+  std::string text = "cannot write the output \"" + output + "\": " + failure.Text();
+  if (failure.Text() == IoFailure::DiskFull().Text()) {
+    text += ": no room is left on the disk of the folder \"" + folder + "\"";
+  }
+  return IoFailure(text, failure.Kind());
+}
+
 // An ArchiveSink over the temporary file of the output.
 class ReplacingFileSink : public ArchiveSink {
  public:
-  explicit ReplacingFileSink(ReplacingFile& file) : file_(file) {}
-  void Write(const std::uint8_t* bytes, std::size_t count) override { file_.Write(bytes, count); }
+  ReplacingFileSink(ReplacingFile& file, const std::string& output, const std::string& folder)
+      : file_(file), output_(output), folder_(folder) {}
+  void Write(const std::uint8_t* bytes, std::size_t count) override {
+    try {
+      file_.Write(bytes, count);
+    } catch (const IoFailure& failure) {
+      throw OutputFailure(output_, folder_, failure);
+    }
+  }
   void WriteAt(std::int64_t position, const std::uint8_t* bytes, std::size_t count) override {
-    file_.WriteAt(position, bytes, count);
+    try {
+      file_.WriteAt(position, bytes, count);
+    } catch (const IoFailure& failure) {
+      throw OutputFailure(output_, folder_, failure);
+    }
   }
 
  private:
   ReplacingFile& file_;
+  const std::string& output_;
+  const std::string& folder_;
 };
 
 // Gives a failure of step the place at.
@@ -90,6 +200,46 @@ void AtPlace(const FailurePlace& at, Step&& step) {
   }
 }
 
+// The bytes an entry's writing is expected to read, for the gauge: its
+// file's size where a file gives its data, else the stored bytes it copies
+// as its record tells them (bounded by the archive's size). Nothing fails
+// here: what cannot be weighed counts nothing, and fails when written.
+class EntryWeights {
+ public:
+  explicit EntryWeights(ArchiveStream* archive) {
+    if (!archive) return;
+    if (const std::optional<SourceFile> file = archive->File()) {
+      archiveBytes_ = static_cast<std::int64_t>(file->size);
+    }
+  }
+
+  std::int64_t Of(const PlannedEntry& entry, const std::optional<HeldFolder>& folder) const {
+    try {
+      if (!entry.file.empty()) return NamedFile(entry.file).Size();
+      if (entry.source != EntrySource::Archive && folder) {
+        if (std::optional<FolderFile> file = FolderFile::Open(*folder, entry.record.FileName)) {
+          return file->Size();
+        }
+      }
+    } catch (const Failure&) {
+      return 0;
+    }
+    return Stored(entry.record);
+  }
+
+ private:
+  std::int64_t Stored(const EntryRecord& record) const {
+    std::int64_t bytes = 0;
+    if (record.Type == EntryTypePlain) bytes = std::max(record.Size, 0);
+    if (record.Type == EntryTypeLzss) {
+      bytes = record.PackedSize > 0 ? record.PackedSize : std::max(record.Size, 0);
+    }
+    return archiveBytes_ ? std::min(bytes, *archiveBytes_) : bytes;
+  }
+
+  std::optional<std::int64_t> archiveBytes_;
+};
+
 class ArchiveBuild {
  public:
   ArchiveBuild(const RebuildRequest& request, RebuildPlan plan, ArchiveWriter& writer,
@@ -98,17 +248,32 @@ class ArchiveBuild {
         plan_(std::move(plan)),
         archive_(request.archive ? &request.archive->Archive() : nullptr),
         writer_(writer),
-        report_(report) {}
+        report_(report),
+        counted_([this](std::size_t bytes) { Counted(bytes); }) {}
 
-  // Writes every entry's data; returns the summary without the bytes.
-  RebuildSummary Write(const HeldFolder& root) {
-    for (std::size_t d = 0; d < plan_.directories.size(); ++d) {
-      PlannedDirectory& directory = plan_.directories[d];
+  // Writes every entry's data, the files read from below root (none: only
+  // named files); returns the summary without the bytes.
+  RebuildSummary Write(const HeldFolder* root) {
+    const auto placeOf = [&](std::size_t d) {
       FailurePlace place;
       place.directory = static_cast<std::int64_t>(d);
-      place.directoryName = directory.name;
+      place.directoryName = plan_.directories[d].name;
+      return place;
+    };
+    std::vector<std::optional<HeldFolder>> folders;
+    for (std::size_t d = 0; d < plan_.directories.size(); ++d) {
+      const PlannedDirectory& directory = plan_.directories[d];
+      std::optional<HeldFolder>& folder = folders.emplace_back();
+      if (root && directory.folder) {
+        AtPlace(placeOf(d), [&] { folder = FindSubfolders(*root, *directory.folder); });
+      }
+    }
+    Weigh(folders);
+    for (std::size_t d = 0; d < plan_.directories.size(); ++d) {
+      PlannedDirectory& directory = plan_.directories[d];
+      const FailurePlace place = placeOf(d);
       AtPlace(place, [&] {
-        WriteDirectory(d, directory, root, place);
+        WriteDirectory(d, directory, folders[d], place);
         // The last entries queued are written within the last directory.
         if (d + 1 == plan_.directories.size()) queue_.Flush();
       });
@@ -119,10 +284,28 @@ class ArchiveBuild {
   }
 
  private:
-  void WriteDirectory(std::size_t d, PlannedDirectory& directory, const HeldFolder& root,
-                      const FailurePlace& directoryPlace) {
-    std::optional<HeldFolder> folder;
-    if (directory.folder) folder = FindSubfolders(root, *directory.folder);
+  void Weigh(const std::vector<std::optional<HeldFolder>>& folders) {
+    const EntryWeights weights(archive_);
+    std::int64_t total = 0;
+    for (std::size_t d = 0; d < plan_.directories.size(); ++d) {
+      std::vector<std::int64_t>& ofDirectory = weights_.emplace_back();
+      for (const PlannedEntry& entry : plan_.directories[d].entries) {
+        ofDirectory.push_back(weights.Of(entry, folders[d]));
+        total += ofDirectory.back();
+      }
+    }
+    report_.PlannedBytes(total);
+  }
+
+  // A piece of the current entry's reading is done. The gauge stays within
+  // the entry's weight, which a comparison followed by an encoding may pass.
+  void Counted(std::size_t bytes) {
+    readInEntry_ += static_cast<std::int64_t>(bytes);
+    report_.Progressed(weighedBefore_ + std::min(readInEntry_, entryWeight_));
+  }
+
+  void WriteDirectory(std::size_t d, PlannedDirectory& directory,
+                      const std::optional<HeldFolder>& folder, const FailurePlace& directoryPlace) {
     // The entries before are told first.
     if (!directory.removed.empty()) queue_.Flush();
     for (const EntryRecord& removed : directory.removed) {
@@ -133,9 +316,13 @@ class ArchiveBuild {
       FailurePlace place = directoryPlace;
       place.entry = static_cast<std::int32_t>(e + 1);
       place.entryName = directory.entries[e].record.FileName;
+      entryWeight_ = weights_[d][e];
+      readInEntry_ = 0;
       AtPlace(place, [&] {
         WriteEntry(directory.entries[e], writer_.Entry(d, e), folder, directory.name, place);
       });
+      weighedBefore_ += entryWeight_;
+      report_.Progressed(weighedBefore_);
       ++summary_.entries;
     }
   }
@@ -144,15 +331,26 @@ class ArchiveBuild {
                   const std::optional<HeldFolder>& folder, const std::string& directoryName,
                   const FailurePlace& place) {
     const EntryRecord& record = entry.record;
-    if (entry.source != EntrySource::Archive && folder) {
-      std::optional<FolderFile> file = FolderFile::Open(*folder, record.FileName);
+    // Opens the entry's file from its start; none when the folder has none.
+    std::function<std::unique_ptr<EntryFile>()> open;
+    if (!entry.file.empty()) {
+      open = [&] { return std::make_unique<NamedFile>(entry.file); };
+    } else if (entry.source != EntrySource::Archive && folder) {
+      open = [&]() -> std::unique_ptr<EntryFile> {
+        std::optional<FolderFile> file = FolderFile::Open(*folder, record.FileName);
+        if (!file) return nullptr;
+        return std::make_unique<FolderEntryFile>(std::move(*file));
+      };
+    }
+    if (open) {
+      std::unique_ptr<EntryFile> file = open();
       if (!file && entry.source == EntrySource::NewFile) {
         throw IoFailure("The file went missing while the archive was written");
       }
-      if (file && (entry.source == EntrySource::NewFile || Replaces(entry, *folder, *file))) {
+      if (file && (entry.source == EntrySource::NewFile || Replaces(entry, open, *file, place))) {
         if (entry.source != EntrySource::NewFile) {
           // Compared with the entry: read again from its start.
-          file = FolderFile::Open(*folder, record.FileName);
+          file = open();
           if (!file) throw IoFailure("The file went missing while the archive was written");
         }
         Encode(record, entry.source == EntrySource::NewFile, *file, out, directoryName, place);
@@ -169,16 +367,25 @@ class ArchiveBuild {
   // the extraction: a file that an earlier entry of its name extracts to is
   // that entry's, not a new one for this entry, so the entry is copied
   // instead (and fails, as damaged data does, unless it can be copied
-  // whole). An unchanged folder thus repacks to the same archive, or fails.
-  bool Replaces(const PlannedEntry& entry, const HeldFolder& folder, FolderFile& file) {
-    const Comparison comparison = CompareFileWithEntry(*archive_, entry.record, file, buffer_);
+  // whole), and the report is warned. An unchanged folder thus repacks to
+  // the same archive, or fails. A file named for the entry has no rivals:
+  // it replaces the entry unless it holds what the entry extracts to.
+  bool Replaces(const PlannedEntry& entry, const std::function<std::unique_ptr<EntryFile>()>& open,
+                EntryFile& file, const FailurePlace& place) {
+    const Comparison comparison =
+        CompareFileWithEntry(*archive_, entry.record, file, buffer_, counted_);
     if (comparison == Comparison::Same) return false;
     if (entry.rivals.empty()) return true;
     // A comparison stops at the first difference, before any damage behind it.
     if (comparison == Comparison::Differs && Extracts(entry.record)) return true;
     for (const EntryRecord& rival : entry.rivals) {
-      std::optional<FolderFile> again = FolderFile::Open(folder, entry.record.FileName);
-      if (again && CompareFileWithEntry(*archive_, rival, *again, buffer_) == Comparison::Same) {
+      std::unique_ptr<EntryFile> again = open();
+      if (again &&
+          CompareFileWithEntry(*archive_, rival, *again, buffer_, counted_) == Comparison::Same) {
+        report_.Warning(place,
+                        "kept as it stands: the entry cannot be read, and its file holds what "
+                        "an earlier entry of the same name extracts to, so the file is taken "
+                        "for that entry's (remove the entry, or give it a file of its own)");
         return false;
       }
     }
@@ -203,7 +410,7 @@ class ArchiveBuild {
 
   // Queues the file's data as the entry out; the entry is written, and
   // told, when the entries before it are.
-  void Encode(const EntryRecord& record, bool added, FolderFile& file, EntryRecord& out,
+  void Encode(const EntryRecord& record, bool added, EntryFile& file, EntryRecord& out,
               const std::string& directoryName, const FailurePlace& place) {
     EncodingOptions encoding = request_.encoding;
     if (!added) {
@@ -238,7 +445,11 @@ class ArchiveBuild {
       }
     };
     queue_.Add(
-        [&](std::uint8_t* destination, std::size_t count) { return file.Read(destination, count); },
+        [&](std::uint8_t* destination, std::size_t count) {
+          const std::size_t got = file.Read(destination, count);
+          counted_(got);
+          return got;
+        },
         out.Type, encoding, std::move(hooks));
   }
 
@@ -266,6 +477,7 @@ class ArchiveBuild {
         *archive_, extent,
         [&](const std::uint8_t* bytes, std::size_t count) {
           writer_.Append({bytes, count});
+          counted_(count);
         },
         buffer_);
     if (extent.bytes > 0) copies_[{extent.offset, extent.bytes}] = out.Offset;
@@ -281,6 +493,13 @@ class ArchiveBuild {
   EntryEncodingQueue queue_;
   RebuildSummary summary_;
   std::map<std::pair<std::int64_t, std::int64_t>, std::int32_t> copies_;
+  // The gauge: each entry's weight, those of the entries written, the
+  // current one's and what it has read.
+  std::vector<std::vector<std::int64_t>> weights_;
+  std::int64_t weighedBefore_ = 0;
+  std::int64_t entryWeight_ = 0;
+  std::int64_t readInEntry_ = 0;
+  ReadCounter counted_;
 };
 
 // The folder the output goes into and its name there.
@@ -340,14 +559,19 @@ void Rebuild(const RebuildRequest& request, RebuildReport& report) {
     skip.push_back(existing);
   }
 
-  HeldFolder root = [&] {
+  // The files come from a folder laid out as the extraction of a whole archive writes it, or
+  // are named one by one and read where they are.
+  std::optional<HeldFolder> root;
+  if (!request.folder.empty()) {
     try {
-      return HeldFolder::Open(request.folder);
+      root = HeldFolder::Open(request.folder);
     } catch (const IoFailure& failure) {
       throw Failure("cannot read the folder \"" + request.folder + "\": " + failure.Text());
     }
-  }();
-  AddFolderFiles(plan, root, request.newType, skip);
+    AddFolderFiles(plan, *root, request.newType, skip);
+  } else {
+    AddGivenFiles(plan, request.files, request.newType);
+  }
 
   // Every name and count is checked before the file is made.
   ArchivePlan archivePlan = ToArchivePlan(plan);
@@ -364,17 +588,16 @@ void Rebuild(const RebuildRequest& request, RebuildReport& report) {
     try {
       return step();
     } catch (const IoFailure& failure) {
-      throw IoFailure("cannot write the output \"" + request.output + "\": " + failure.Text(),
-                      failure.Kind());
+      throw OutputFailure(request.output, output.folder.Path(), failure);
     }
   };
   std::optional<ReplacingFile> made;
   atOutput([&] { made.emplace(output.folder, output.name); });
   ReplacingFile& file = *made;
-  ReplacingFileSink sink(file);
+  ReplacingFileSink sink(file, request.output, output.folder.Path());
   ArchiveWriter writer(sink, std::move(archivePlan));
   ArchiveBuild build(request, std::move(plan), writer, report);
-  RebuildSummary summary = build.Write(root);
+  RebuildSummary summary = build.Write(root ? &*root : nullptr);
   writer.Finish();
   // The archive may have been moved to the output's name while it was
   // read: it is never replaced.

@@ -7,7 +7,8 @@
 // RebuildReport, entry by entry and in the order of the new archive.
 //
 // A pack is a rebuild without an archive: every folder that holds files
-// becomes a new directory.
+// becomes a new directory. The windows' save is a rebuild from files named
+// one by one (GivenFiles), read where they are: nothing is copied first.
 
 #include <cstdint>
 #include <string>
@@ -51,6 +52,22 @@ class RebuildReport {
                      std::int64_t stored) = 0;
   // The new archive is in place.
   virtual void Finished(const RebuildSummary& summary) = 0;
+
+  // For a gauge: the bytes the rebuild expects to read (stored data copied,
+  // files compared and encoded), told once after Planned, and how far it
+  // has come, told after every piece read (at most about 1 MiB), so that
+  // one large entry moves it too. The position never passes the total and
+  // never goes back. A report may throw from Progressed to stop the
+  // rebuild: nothing is then put in place.
+  virtual void PlannedBytes(std::int64_t bytes) { (void)bytes; }
+  virtual void Progressed(std::int64_t bytes) { (void)bytes; }
+
+  // Something the rebuild could not tell for sure and decided, at place (as
+  // a failure's place: the new archive's entry): text says what it did.
+  virtual void Warning(const FailurePlace& place, const std::string& text) {
+    (void)place;
+    (void)text;
+  }
 };
 
 struct RebuildRequest {
@@ -58,7 +75,9 @@ struct RebuildRequest {
   ArchiveState* archive = nullptr;
   Removals removals;
   NumberedRemovals numberedRemovals;
-  std::string folder;  // laid out as the extraction of a whole archive writes it
+  std::string folder;  // laid out as the extraction of a whole archive writes it;
+                       // empty: files
+  GivenFiles files;    // when there is no folder, the files named one by one
   std::string output;  // the new archive's path
   EncodingOptions encoding;
   std::int32_t newType = EntryTypeLzss;  // the Type of added entries
@@ -80,8 +99,11 @@ class UnwritableTypeFailure : public Failure {
   explicit UnwritableTypeFailure(std::int32_t type);
 };
 
-// Plans the new archive from request.archive (if any) and request.folder,
-// writes it and puts it in place under request.output. Nothing is ever
+// Plans the new archive from request.archive (if any) and request.folder
+// (or request.files), writes it and puts it in place under request.output.
+// A file named in request.files that cannot be read fails with its path in
+// the text; a failure to write the output names the output, and where the
+// disk is full, the folder whose disk it is. Nothing is ever
 // written over ARCHIVE. A failure while an entry is written carries that
 // entry of the new archive as its place (its directory, counting from 0,
 // and its number); one outside any entry carries the directory.

@@ -37,6 +37,37 @@ SkippedWords ReadWords(ArchiveStream& archive, std::int64_t position) {
   return words;
 }
 
+// The header's words as far as the archive holds them. A reader skips them
+// without reading, so an archive of 4 to 15 bytes with no directories is
+// whole; the bytes it lacks are written as a new archive writes them, as
+// zeros.
+SkippedWords ReadHeaderWords(ArchiveStream& archive) {
+  archive.Seek(kCountBytes);
+  std::uint8_t bytes[kHeaderTailBytes] = {};
+  for (std::size_t got = 0; got < sizeof bytes;) {
+    const std::size_t more = archive.ReadSome(bytes + got, sizeof bytes - got);
+    if (more == 0) break;
+    got += more;
+  }
+  archive.ClearEnd();
+  SkippedWords words{};
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    const std::uint8_t* word = bytes + 4 * w;
+    words[w] = static_cast<std::int32_t>(static_cast<std::uint32_t>(word[0]) << 24 |
+                                         static_cast<std::uint32_t>(word[1]) << 16 |
+                                         static_cast<std::uint32_t>(word[2]) << 8 | word[3]);
+  }
+  return words;
+}
+
+PlannedEntry EntryFrom(EntryRecord record, EntrySource source, std::int64_t number) {
+  PlannedEntry entry;
+  entry.record = std::move(record);
+  entry.source = source;
+  entry.number = number;
+  return entry;
+}
+
 }  // namespace
 
 RemovalFailure::RemovalFailure(std::int64_t directory, const std::string& name)
@@ -56,7 +87,7 @@ RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
   RebuildPlan plan;
   ArchiveStream& archive = state.Archive();
   const DirectoryIndex& index = state.Index();
-  plan.words = ReadWords(archive, kCountBytes);
+  plan.words = ReadHeaderWords(archive);
   // Every entry the extraction writes to a file, in order, by the file's key: its
   // folder's and its name's CollisionKey, so that README.TXT and readme.txt
   // claim one file where the folder takes them for one.
@@ -105,7 +136,8 @@ RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
       if (removed) {
         directory.removed.push_back(std::move(record));
       } else {
-        directory.entries.push_back({std::move(record), EntrySource::Archive, {}});
+        directory.entries.push_back(
+            EntryFrom(std::move(record), EntrySource::Archive, static_cast<std::int64_t>(e + 1)));
       }
     }
     plan.directories.push_back(std::move(directory));
@@ -255,7 +287,7 @@ class FolderScan {
       EntryRecord record;
       record.FileName = name;
       record.Type = newType_;
-      directory->entries.push_back({std::move(record), EntrySource::NewFile, {}});
+      directory->entries.push_back(EntryFrom(std::move(record), EntrySource::NewFile, 0));
     }
   }
 
@@ -324,6 +356,58 @@ void AddFolderFiles(RebuildPlan& plan, const HeldFolder& root, std::int32_t newT
                     std::vector<FileIdentity> skip) {
   OneFilePerEntry(plan, root);
   FolderScan(plan, newType, std::move(skip)).Scan(root);
+}
+
+void AddGivenFiles(RebuildPlan& plan, const GivenFiles& files, std::int32_t newType) {
+  const auto directoryOf = [&](std::int64_t d) -> PlannedDirectory& {
+    if (d < 0 || d >= static_cast<std::int64_t>(plan.directories.size())) {
+      throw Failure("the archive has no directory " + std::to_string(d));
+    }
+    return plan.directories[static_cast<std::size_t>(d)];
+  };
+  for (const auto& [place, path] : files.replaced) {
+    PlannedDirectory& directory = directoryOf(place.first);
+    const auto entry =
+        std::find_if(directory.entries.begin(), directory.entries.end(),
+                     [&](const PlannedEntry& planned) { return planned.number == place.second; });
+    if (entry == directory.entries.end()) {
+      throw Failure("directory " + std::to_string(place.first) + " keeps no entry number " +
+                    std::to_string(place.second) + " to replace");
+    }
+    if (entry->source != EntrySource::Folder) {
+      throw Failure("the entry \"" + entry->record.FileName + "\" has no file of its own in a " +
+                    "folder extract --all writes, so no file can replace it");
+    }
+    entry->file = path;
+    // Named for this entry: never another entry's file.
+    entry->rivals.clear();
+  }
+  const auto addTo = [&](PlannedDirectory& directory,
+                         const std::map<std::string, std::string>& added) {
+    for (const auto& [name, path] : added) {
+      EntryRecord record;
+      record.FileName = name;
+      record.Type = newType;
+      directory.entries.push_back(EntryFrom(std::move(record), EntrySource::NewFile, 0));
+      directory.entries.back().file = path;
+    }
+  };
+  for (const auto& [d, added] : files.added) addTo(directoryOf(d), added);
+  for (const auto& [name, added] : files.newDirectories) {
+    if (added.empty()) continue;
+    PlannedDirectory& directory = plan.directories.emplace_back();
+    directory.name = name;
+    addTo(directory, added);
+  }
+  // Entries that no named file replaces are copied: no folder is read.
+  for (PlannedDirectory& directory : plan.directories) {
+    for (PlannedEntry& entry : directory.entries) {
+      if (entry.source == EntrySource::Folder && entry.file.empty()) {
+        entry.source = EntrySource::Archive;
+        entry.rivals.clear();
+      }
+    }
+  }
 }
 
 ArchivePlan ToArchivePlan(const RebuildPlan& plan) {

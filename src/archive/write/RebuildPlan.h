@@ -2,11 +2,13 @@
 
 // The plan of a repacked or packed archive: which directories and entries
 // it holds, in which order, and where each entry's data comes from. It is
-// made from ARCHIVE's records (read through the entry walk) and from the
-// folder laid out as the extraction of a whole archive writes it (Extract
-// with subfolders, output/Extraction.h); nothing is written yet.
+// made from ARCHIVE's records (read through the entry walk) and either from
+// the folder laid out as the extraction of a whole archive writes it (Extract
+// with subfolders, output/Extraction.h), or from files named one by
+// one (the edits of the windows); nothing is written yet.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -31,6 +33,13 @@ enum class EntrySource {
 struct PlannedEntry {
   EntryRecord record;  // the entry as ARCHIVE has it; a new one: name and type
   EntrySource source = EntrySource::Archive;
+  // Its number in ARCHIVE's directory (from 1, removed entries counted); 0
+  // for a new entry.
+  std::int64_t number = 0;
+  // The path of the file that gives its data, when it was named as such
+  // (AddGivenFiles): it replaces the entry unless it holds what the entry
+  // itself extracts to, and it has no rivals. Empty: the folder's file.
+  std::string file;
   // For an entry of source Folder: the entries of ARCHIVE that the
   // extraction wrote to the same file before it (removed ones too). When this
   // entry cannot be read, its file may be theirs.
@@ -84,6 +93,28 @@ RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
 // alias on Windows), the file is given to the last of them alone.
 void AddFolderFiles(RebuildPlan& plan, const HeldFolder& root, std::int32_t newType,
                     std::vector<FileIdentity> skip);
+
+// Files named one by one, each by its path, that stand in for a folder
+// laid out by the extraction of a whole archive: what repack would find there, without the
+// copy.
+struct GivenFiles {
+  // By ARCHIVE's directory and entry number (from 1): the file replacing
+  // that entry.
+  std::map<std::pair<std::int64_t, std::int64_t>, std::string> replaced;
+  // By ARCHIVE's directory, then by the new entry's name: the file added.
+  std::map<std::int64_t, std::map<std::string, std::string>> added;
+  // By a new directory's name ('\\' between its folder's parts), then by
+  // entry name: the files of a directory that ARCHIVE does not have.
+  std::map<std::string, std::map<std::string, std::string>> newDirectories;
+};
+
+// Marks the entries that files replace and adds the new ones, where repack
+// would put them were the files laid out in its folder: an added file at
+// the end of its directory, in byte order of the names, and new directories
+// that hold files at the end of the archive, in byte order of their names.
+// The checks of names are the caller's (see ArchiveEdits); an entry that
+// is no longer there, or one that a file cannot stand for, fails.
+void AddGivenFiles(RebuildPlan& plan, const GivenFiles& files, std::int32_t newType);
 
 // The folder of parts as the file system tells folders apart: each part by
 // its CollisionKey, each followed by '/'. Two directories that share one
