@@ -16,12 +16,12 @@
 #include <functional>
 #include <memory>
 
-#include "ui/DirectoryListBox.h"
-#include "ui/DriveComboBox.h"
-#include "ui/DriveList.h"
-#include "ui/SelectFolderUnit.h"
-#include "ui/Startup.h"
 #include "ui/UiTestSupport.h"
+#include "ui/qt/DirectoryListBox.h"
+#include "ui/qt/DriveComboBox.h"
+#include "ui/qt/DriveList.h"
+#include "ui/qt/SelectFolderUnit.h"
+#include "ui/qt/Startup.h"
 
 #include <sys/stat.h>
 

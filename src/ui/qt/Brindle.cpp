@@ -13,10 +13,10 @@
 #include <string_view>
 
 #include "BrindleVersion.h"
-#include "ui/EndOnSignals.h"
-#include "ui/MainFormUnit.h"
-#include "ui/Startup.h"
 #include "ui/logic/PrivateFolder.h"
+#include "ui/qt/EndOnSignals.h"
+#include "ui/qt/MainFormUnit.h"
+#include "ui/qt/Startup.h"
 
 int main(int argc, char* argv[]) {
   if (std::any_of(argv + 1, argv + argc,

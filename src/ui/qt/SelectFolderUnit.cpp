@@ -1,18 +1,18 @@
-#include "ui/SelectFolderUnit.h"
+#include "ui/qt/SelectFolderUnit.h"
 
 #include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "ui/Controls.h"
-#include "ui/DialogSeam.h"
-#include "ui/DirectoryListBox.h"
-#include "ui/DriveComboBox.h"
-#include "ui/EnterPresses.h"
-#include "ui/OuterSize.h"
-#include "ui/Startup.h"
 #include "ui/logic/Placement.h"
 #include "ui/logic/WindowTexts.h"
+#include "ui/qt/Controls.h"
+#include "ui/qt/DialogSeam.h"
+#include "ui/qt/DirectoryListBox.h"
+#include "ui/qt/DriveComboBox.h"
+#include "ui/qt/EnterPresses.h"
+#include "ui/qt/OuterSize.h"
+#include "ui/qt/Startup.h"
 
 namespace brindle::ui {
 

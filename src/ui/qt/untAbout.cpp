@@ -1,15 +1,15 @@
-#include "ui/untAbout.h"
+#include "ui/qt/untAbout.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
-#include "ui/CaptionFit.h"
-#include "ui/Controls.h"
-#include "ui/DialogSeam.h"
-#include "ui/TitleBarButtons.h"
 #include "ui/logic/WindowTexts.h"
+#include "ui/qt/CaptionFit.h"
+#include "ui/qt/Controls.h"
+#include "ui/qt/DialogSeam.h"
+#include "ui/qt/TitleBarButtons.h"
 
 namespace brindle::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/ReportListView.h"
+#include "ui/qt/ReportListView.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>

@@ -1,16 +1,16 @@
-#include "ui/ProgressUnit.h"
+#include "ui/qt/ProgressUnit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 
-#include "ui/Controls.h"
-#include "ui/DialogSeam.h"
-#include "ui/Gauge.h"
-#include "ui/OuterSize.h"
-#include "ui/TitleBarButtons.h"
-#include "ui/X11Focus.h"
 #include "ui/logic/WindowTexts.h"
+#include "ui/qt/Controls.h"
+#include "ui/qt/DialogSeam.h"
+#include "ui/qt/Gauge.h"
+#include "ui/qt/OuterSize.h"
+#include "ui/qt/TitleBarButtons.h"
+#include "ui/qt/X11Focus.h"
 
 namespace brindle::ui {
 

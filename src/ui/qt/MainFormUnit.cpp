@@ -1,4 +1,4 @@
-#include "ui/MainFormUnit.h"
+#include "ui/qt/MainFormUnit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -20,18 +20,18 @@
 
 #include <algorithm>
 
-#include "ui/CaptionFit.h"
-#include "ui/Controls.h"
-#include "ui/DialogSeam.h"
-#include "ui/EnterPresses.h"
-#include "ui/Gauge.h"
-#include "ui/MouseClickTree.h"
-#include "ui/ProgressUnit.h"
-#include "ui/QtText.h"
-#include "ui/ReportListView.h"
-#include "ui/SelectFolderUnit.h"
 #include "ui/logic/WindowTexts.h"
-#include "ui/untAbout.h"
+#include "ui/qt/CaptionFit.h"
+#include "ui/qt/Controls.h"
+#include "ui/qt/DialogSeam.h"
+#include "ui/qt/EnterPresses.h"
+#include "ui/qt/Gauge.h"
+#include "ui/qt/MouseClickTree.h"
+#include "ui/qt/ProgressUnit.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/ReportListView.h"
+#include "ui/qt/SelectFolderUnit.h"
+#include "ui/qt/untAbout.h"
 
 namespace brindle::ui {
 

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "ui/DriveList.h"
+#include "ui/qt/DriveList.h"
 
 namespace brindle::ui {
 

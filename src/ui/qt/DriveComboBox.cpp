@@ -1,4 +1,4 @@
-#include "ui/DriveComboBox.h"
+#include "ui/qt/DriveComboBox.h"
 
 #include <QFile>
 #include <QSignalBlocker>
