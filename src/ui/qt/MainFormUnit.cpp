@@ -20,6 +20,7 @@
 
 #include <algorithm>
 
+#include "ui/logic/WindowLayout.h"
 #include "ui/logic/WindowTexts.h"
 #include "ui/qt/CaptionFit.h"
 #include "ui/qt/Controls.h"
@@ -98,8 +99,9 @@ TForm1::TForm1(QWidget* parent)
       logic_(*this) {
   setObjectName("Form1");
   setWindowTitle(logic::texts::MainCaption);
-  move(203, 144);
-  setFixedSize(481, 307);
+  const QRect client = QtRect(logic::layout::MainWindowClient);
+  move(client.topLeft());
+  setFixedSize(client.size());
   CreateControls();
   CreateOpenDialog();
   CreateEditKeys();
@@ -110,32 +112,39 @@ TForm1::~TForm1() = default;
 
 void TForm1::CreateControls() {
   namespace texts = logic::texts;
-  Label1 = MakeControl<QLabel>(this, "Label1", {248, 260, 141, 13});
+  using logic::layout::MainControl;
+  using logic::layout::PlaceOf;
+  Label1 = MakeControl<QLabel>(this, "Label1", PlaceOf(MainControl::Status));
   Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Label1->setTextFormat(Qt::PlainText);
 
   // Created after Label1, in the same place: it covers the label while shown.
-  Gauge1 = MakeControl<TGauge>(this, "Gauge1", {248, 260, 141, 16});
+  Gauge1 = MakeControl<TGauge>(this, "Gauge1", PlaceOf(MainControl::ListingGauge));
   Gauge1->SetForeColor(Qt::blue);
   Gauge1->hide();
 
-  ListView1 = MakeControl<ReportListView>(this, "ListView1", {204, 4, 269, 245});
-  TreeView1 = MakeControl<MouseClickTree>(this, "TreeView1", {8, 4, 189, 245});
+  ListView1 = MakeControl<ReportListView>(this, "ListView1", PlaceOf(MainControl::EntryList));
+  TreeView1 = MakeControl<MouseClickTree>(this, "TreeView1", PlaceOf(MainControl::DirectoryTree));
 
-  Button2 = MakeControl<QPushButton>(this, "Button2", {8, 256, 75, 25}, texts::LoadDat);
-  Button3 = MakeControl<QPushButton>(this, "Button3", {396, 256, 75, 25}, texts::Exit);
-  Button4 = MakeControl<QPushButton>(this, "Button4", {88, 256, 75, 25}, texts::ExtractFolder);
+  Button2 =
+      MakeControl<QPushButton>(this, "Button2", PlaceOf(MainControl::LoadButton), texts::LoadDat);
+  Button3 =
+      MakeControl<QPushButton>(this, "Button3", PlaceOf(MainControl::ExitButton), texts::Exit);
+  Button4 = MakeControl<QPushButton>(this, "Button4", PlaceOf(MainControl::ExtractDirectoryButton),
+                                     texts::ExtractFolder);
   Button4->setEnabled(false);
-  Button5 = MakeControl<QPushButton>(this, "Button5", {168, 256, 75, 25}, texts::ExtractFiles);
+  Button5 = MakeControl<QPushButton>(this, "Button5", PlaceOf(MainControl::ExtractSelectionButton),
+                                     texts::ExtractFiles);
   Button5->setEnabled(false);
 
-  CheckBox1 =
-      MakeControl<QCheckBox>(this, "CheckBox1", {88, 288, 241, 13}, texts::ExtendedInformation);
+  CheckBox1 = MakeControl<QCheckBox>(this, "CheckBox1", PlaceOf(MainControl::ExtendedCheck),
+                                     texts::ExtendedInformation);
   CheckBox1->setChecked(true);
   // Free space reaches to the "About..." button.
-  WidenToFitCaption(CheckBox1, 396 - 8);
+  WidenToFitCaption(CheckBox1, logic::layout::ExtendedCheckRightLimit);
 
-  Button1 = MakeControl<QPushButton>(this, "Button1", {396, 288, 75, 17}, texts::About);
+  Button1 =
+      MakeControl<QPushButton>(this, "Button1", PlaceOf(MainControl::AboutButton), texts::About);
 
   QWidget* tabOrder[] = {ListView1, TreeView1, Button2,   Button3,
                          Button4,   Button5,   CheckBox1, Button1};

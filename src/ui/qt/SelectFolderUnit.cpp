@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "ui/logic/Placement.h"
+#include "ui/logic/WindowLayout.h"
 #include "ui/logic/WindowTexts.h"
 #include "ui/qt/Controls.h"
 #include "ui/qt/DialogSeam.h"
@@ -18,7 +19,7 @@ namespace brindle::ui {
 
 namespace {
 
-constexpr QSize kOuterSize{260, 196};
+constexpr QSize kOuterSize{logic::layout::ChooserOuterWidth, logic::layout::ChooserOuterHeight};
 
 }  // namespace
 
@@ -51,11 +52,15 @@ TfrmSelectFolder::TfrmSelectFolder(QWidget* mainWindow, std::unique_ptr<DrivePro
     move(CentredOver(mainWindow_->frameGeometry(), kOuterSize));
   });
 
-  DirectoryListBox1 = MakeControl<DirectoryListBox>(this, "DirectoryListBox1", {4, 28, 145, 133});
-  DriveComboBox1 = MakeControl<DriveComboBox>(this, "DriveComboBox1", {4, 8, 145, 19});
+  using logic::layout::ChooserControl;
+  using logic::layout::PlaceOf;
+  DirectoryListBox1 =
+      MakeControl<DirectoryListBox>(this, "DirectoryListBox1", PlaceOf(ChooserControl::FolderList));
+  DriveComboBox1 =
+      MakeControl<DriveComboBox>(this, "DriveComboBox1", PlaceOf(ChooserControl::DriveSelector));
 
-  auto makeButton = [this](const char* name, const char* text, int top) {
-    auto* button = MakeControl<QPushButton>(this, name, {164, top, 75, 21}, text);
+  auto makeButton = [this](const char* name, const char* text, ChooserControl control) {
+    auto* button = MakeControl<QPushButton>(this, name, PlaceOf(control), text);
     // Neither button is the window's default: Enter acts on the control that
     // has the focus.
     button->setAutoDefault(false);
@@ -63,9 +68,9 @@ TfrmSelectFolder::TfrmSelectFolder(QWidget* mainWindow, std::unique_ptr<DrivePro
     PressOnEnter(*button);
     return button;
   };
-  Button1 = makeButton("Button1", texts::NewFolder, 76);
-  Button2 = makeButton("Button2", texts::Select, 104);
-  Button3 = makeButton("Button3", texts::Cancel, 132);
+  Button1 = makeButton("Button1", texts::NewFolder, ChooserControl::NewFolderButton);
+  Button2 = makeButton("Button2", texts::Select, ChooserControl::SelectButton);
+  Button3 = makeButton("Button3", texts::Cancel, ChooserControl::CancelButton);
 
   setTabOrder(DirectoryListBox1, DriveComboBox1);
   setTabOrder(DriveComboBox1, Button1);

@@ -7,6 +7,7 @@
 
 #include "ui/logic/FolderChooser.h"
 #include "ui/logic/Placement.h"
+#include "ui/logic/WindowLayout.h"
 #include "ui/logic/WindowTexts.h"
 #include "ui/win32/Win32Controls.h"
 #include "ui/win32/Win32Dialogs.h"
@@ -95,7 +96,8 @@ Win32FolderChooser::Win32FolderChooser(HWND mainWindow, Win32Dialogs& dialogs)
   // System menu only (with its close box), a resizable border.
   Create(L"BrindleFolderChooser", Wide(ui::logic::texts::ChooserCaption).c_str(),
          WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 0, mainWindow);
-  PlaceWindowByOuter(Handle(), 0, 0, 260, 196);
+  PlaceWindowByOuter(Handle(), {0, 0, ui::logic::layout::ChooserOuterWidth,
+                                ui::logic::layout::ChooserOuterHeight});
   openFolder_ = SmallShellIcon(kShellFolderOpen);
   closedFolder_ = SmallShellIcon(kShellFolderClosed);
   CreateControls();
@@ -108,17 +110,21 @@ Win32FolderChooser::~Win32FolderChooser() {
 }
 
 void Win32FolderChooser::CreateControls() {
+  using ui::logic::layout::ChooserControl;
+  using ui::logic::layout::PlaceOf;
   HWND window = Handle();
   const UINT dpi = WindowDpi(window);
   // Tab order: the folder list, the drive selector, the three buttons.
   folders_ = MakeControl(window, kChooserDirectoryListBox1, L"LISTBOX", L"",
                          WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED |
                              LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | LBS_WANTKEYBOARDINPUT,
-                         WS_EX_CLIENTEDGE, {4, 28, 145, 133});
+                         WS_EX_CLIENTEDGE, PlaceOf(ChooserControl::FolderList));
   SendMessageW(folders_, LB_SETITEMHEIGHT, 0, Scale(16, dpi));
-  drives_ =
-      MakeControl(window, kChooserDriveComboBox1, WC_COMBOBOXEXW, L"",
-                  WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, {4, 8, 145, 200});
+  // A combo box's height here is that of its list dropped down.
+  Place96 dropped = PlaceOf(ChooserControl::DriveSelector);
+  dropped.height = ui::logic::layout::DriveSelectorDroppedHeight;
+  drives_ = MakeControl(window, kChooserDriveComboBox1, WC_COMBOBOXEXW, L"",
+                        WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, dropped);
   driveIcons_ =
       ImageList_Create(GetSystemMetricsForDpi(SM_CXSMICON, dpi),
                        GetSystemMetricsForDpi(SM_CYSMICON, dpi), ILC_COLOR32 | ILC_MASK, 5, 0);
@@ -133,11 +139,11 @@ void Win32FolderChooser::CreateControls() {
 
   const DWORD button = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
   MakeControl(window, kChooserButton1, L"BUTTON", Wide(ui::logic::texts::NewFolder), button, 0,
-              {164, 76, 75, 21});
+              PlaceOf(ChooserControl::NewFolderButton));
   MakeControl(window, kChooserButton2, L"BUTTON", Wide(ui::logic::texts::Select), button, 0,
-              {164, 104, 75, 21});
+              PlaceOf(ChooserControl::SelectButton));
   MakeControl(window, kChooserButton3, L"BUTTON", Wide(ui::logic::texts::Cancel), button, 0,
-              {164, 132, 75, 21});
+              PlaceOf(ChooserControl::CancelButton));
 }
 
 template <typename Handler>

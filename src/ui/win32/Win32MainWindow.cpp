@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include "ui/logic/MainWindow.h"
+#include "ui/logic/WindowLayout.h"
 #include "ui/logic/WindowTexts.h"
 #include "ui/win32/Win32Controls.h"
 #include "ui/win32/Win32Dialogs.h"
@@ -54,7 +55,7 @@ int ButtonId(ui::logic::MainButton button) {
 Win32MainWindow::Win32MainWindow(Win32Dialogs& dialogs) : dialogs_(&dialogs) {
   Create(L"BrindleMainWindow", Wide(ui::logic::texts::MainCaption).c_str(),
          WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, nullptr);
-  PlaceWindowByClient(Handle(), 203, 144, 481, 307);
+  PlaceWindowByClient(Handle(), ui::logic::layout::MainWindowClient);
   CreateControls();
   DragAcceptFiles(Handle(), TRUE);
   ACCEL save{FVIRTKEY | FCONTROL, 'S',
@@ -65,16 +66,18 @@ Win32MainWindow::Win32MainWindow(Win32Dialogs& dialogs) : dialogs_(&dialogs) {
 Win32MainWindow::~Win32MainWindow() = default;
 
 void Win32MainWindow::CreateControls() {
+  using ui::logic::layout::MainControl;
+  using ui::logic::layout::PlaceOf;
   HWND window = Handle();
   // In the order they are created, which is also the tab order.
   label_ = MakeControl(window, kMainLabel1, L"STATIC", L"", WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0,
-                       {248, 260, 141, 13});
-  gauge_ =
-      std::make_unique<Win32Gauge>(window, kMainGauge1, Place96{248, 260, 141, 16}, RGB(0, 0, 255));
+                       PlaceOf(MainControl::Status));
+  gauge_ = std::make_unique<Win32Gauge>(window, kMainGauge1, PlaceOf(MainControl::ListingGauge),
+                                        RGB(0, 0, 255));
 
   list_ = MakeControl(window, kMainListView1, WC_LISTVIEWW, L"",
                       WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
-                      WS_EX_CLIENTEDGE, {204, 4, 269, 245});
+                      WS_EX_CLIENTEDGE, PlaceOf(MainControl::EntryList));
   // A row's tool tip (LVN_GETINFOTIP) says what a pending change puts there.
   ListView_SetExtendedListViewStyle(list_, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT |
                                                LVS_EX_TRACKSELECT | LVS_EX_TWOCLICKACTIVATE |
@@ -87,33 +90,33 @@ void Win32MainWindow::CreateControls() {
     LVCOLUMNW description{};
     description.mask = LVCF_TEXT | LVCF_WIDTH;
     description.pszText = caption.data();
-    description.cx = Scale(ui::logic::texts::ListColumnWidths[column], dpi);
+    description.cx = Scale(ui::logic::layout::ListColumnWidths[column], dpi);
     ListView_InsertColumn(list_, column, &description);
   }
 
   tree_ =
       MakeControl(window, kMainTreeView1, WC_TREEVIEWW, L"",
                   WS_VISIBLE | WS_TABSTOP | TVS_SHOWSELALWAYS | TVS_TRACKSELECT | TVS_NOTOOLTIPS,
-                  WS_EX_CLIENTEDGE, {8, 4, 189, 245});
+                  WS_EX_CLIENTEDGE, PlaceOf(MainControl::DirectoryTree));
   TreeView_SetIndent(tree_, Scale(25, dpi));
 
   const DWORD button = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
   MakeControl(window, kMainButton2, L"BUTTON", Wide(ui::logic::texts::LoadDat), button, 0,
-              {8, 256, 75, 25});
+              PlaceOf(MainControl::LoadButton));
   MakeControl(window, kMainButton3, L"BUTTON", Wide(ui::logic::texts::Exit), button, 0,
-              {396, 256, 75, 25});
+              PlaceOf(MainControl::ExitButton));
   MakeControl(window, kMainButton4, L"BUTTON", Wide(ui::logic::texts::ExtractFolder),
-              button | WS_DISABLED, 0, {88, 256, 75, 25});
+              button | WS_DISABLED, 0, PlaceOf(MainControl::ExtractDirectoryButton));
   MakeControl(window, kMainButton5, L"BUTTON", Wide(ui::logic::texts::ExtractFiles),
-              button | WS_DISABLED, 0, {168, 256, 75, 25});
-  HWND check =
-      MakeControl(window, kMainCheckBox1, L"BUTTON", Wide(ui::logic::texts::ExtendedInformation),
-                  WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, {88, 288, 241, 13});
+              button | WS_DISABLED, 0, PlaceOf(MainControl::ExtractSelectionButton));
+  HWND check = MakeControl(
+      window, kMainCheckBox1, L"BUTTON", Wide(ui::logic::texts::ExtendedInformation),
+      WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, PlaceOf(MainControl::ExtendedCheck));
   Button_SetCheck(check, BST_CHECKED);
   // The box and the gap before the caption take about 20 pixels.
-  WidenToFitCaption(check, 396 - 8, 20);
+  WidenToFitCaption(check, ui::logic::layout::ExtendedCheckRightLimit, 20);
   MakeControl(window, kMainButton1, L"BUTTON", Wide(ui::logic::texts::About), button, 0,
-              {396, 288, 75, 17});
+              PlaceOf(MainControl::AboutButton));
 }
 
 template <typename Handler>
