@@ -45,7 +45,7 @@ class BenchDialogs final : public brindle::ui::DialogSeam {
   int RunModal(QDialog& window) override {
     if (auto* chooser = qobject_cast<brindle::ui::TfrmSelectFolder*>(&window)) {
       chooser->Logic().OpenFolder(QFile::encodeName(folder).toStdString());
-      chooser->Logic().Button2Click();
+      chooser->Logic().SelectFolder();
     }
     return 0;
   }

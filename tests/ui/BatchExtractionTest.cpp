@@ -108,7 +108,7 @@ class BatchDialogs final : public uitest::FakeDialogs {
     // "Select".
     auto& chooser = static_cast<TfrmSelectFolder&>(window).Logic();
     chooser.OpenFolder(QFile::encodeName(*folderAnswer).toStdString());
-    chooser.Button2Click();
+    chooser.SelectFolder();
     return QDialog::Accepted;
   }
 

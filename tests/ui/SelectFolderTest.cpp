@@ -177,7 +177,7 @@ class SelectFolderTest : public QObject {
                                  QString::fromLatin1("\xE9t\xE9")}));
 
     ChooseWith(*chooser, [&] {
-      chooser->Logic().DirectoryListBox1Open(chooser->Logic().CurrentFolderRow() + 3);
+      chooser->Logic().EnterFolder(chooser->Logic().CurrentFolderRow() + 3);
       ControlsOf(*chooser).Button2->click();
     });
     QCOMPARE(Chosen(*chooser), latin1);

@@ -26,8 +26,4 @@ class DriveComboBox : public QComboBox {
   void ShowDrive(int index);
 };
 
-// The text the selector shows for a drive: the mount point, and the volume
-// label in brackets where there is one.
-QString DriveText(const Drive& drive);
-
 }  // namespace brindle::ui

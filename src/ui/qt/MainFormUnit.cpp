@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QItemSelectionModel>
 #include <QKeySequence>
@@ -159,9 +160,9 @@ void TForm1::CreateControls() {
   connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(ListView1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-    logic_.ListView1DblClick(index.isValid() ? index.row() : -1);
+    logic_.OpenEntry(index.isValid() ? index.row() : -1);
   });
-  connect(ListView1, &ReportListView::DragRequested, this, [this] { logic_.ListView1DragOut(); });
+  connect(ListView1, &ReportListView::DragRequested, this, [this] { logic_.DragOut(); });
   connect(ListView1, &ReportListView::MenuRequested, this,
           [this](const QPoint& at) { ShowMenu(logic_.ListMenu(), at); });
   connect(TreeView1, &MouseClickTree::MenuRequested, this,
@@ -230,51 +231,51 @@ void TForm1::ShareDialogs() {
 }
 
 void TForm1::Button2Click() {
-  logic_.Button2Click();
+  logic_.LoadArchive();
 }
 
 void TForm1::TreeView1Click() {
-  logic_.TreeView1Click();
+  logic_.ListDirectory();
 }
 
 void TForm1::Button3Click() {
-  logic_.Button3Click();
+  logic_.Exit();
 }
 
 void TForm1::Button4Click() {
-  logic_.Button4Click();
+  logic_.ExtractDirectory();
 }
 
 void TForm1::Button5Click() {
-  logic_.Button5Click();
+  logic_.ExtractSelection();
 }
 
 void TForm1::Button1Click() {
-  logic_.Button1Click();
+  logic_.ShowAbout();
 }
 
-void TForm1::LoadArchive(const QString& path) {
-  logic_.LoadArchive(QFile::encodeName(path).toStdString());
+void TForm1::LoadArchiveFile(const QString& path) {
+  logic_.LoadArchiveFile(QFile::encodeName(path).toStdString());
 }
 
-TForm1::DropTarget TForm1::TargetOf(const QDropEvent& event) const {
-  // Entries dragged out of this window are neither files to add nor
-  // archives to load.
-  if (event.source() != nullptr) return DropTarget::None;
-  const std::size_t files = LocalFiles(event.mimeData()).size();
-  if (files == 0) return DropTarget::None;
-  // The list does not take drops itself: they reach the window.
-  if (ListView1->geometry().contains(event.position().toPoint()) && logic_.TakesListDrop()) {
-    return DropTarget::List;
+logic::DraggedFiles TForm1::DraggedOf(const QDropEvent& event) const {
+  logic::DraggedFiles drag;
+  drag.fromThisWindow = event.source() != nullptr;
+  drag.paths = LocalFiles(event.mimeData());
+  if (!drag.paths.empty()) {
+    const QFileInfo first(QFile::decodeName(QByteArray::fromStdString(drag.paths.front())));
+    drag.firstIsFile = first.exists() && !first.isDir();
   }
-  return files == 1 && logic_.TakesDrop() ? DropTarget::Load : DropTarget::None;
+  return drag;
+}
+
+bool TForm1::OverList(const QDropEvent& event) const {
+  // The list does not take drops itself: they reach the window.
+  return ListView1->geometry().contains(event.position().toPoint());
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  // Taken if some place of the window would take the drop: the moves that
-  // follow say where (a drag refused as it enters gets no moves).
-  const std::size_t files = event->source() ? 0 : LocalFiles(event->mimeData()).size();
-  if ((files > 0 && logic_.TakesListDrop()) || (files == 1 && logic_.TakesDrop())) {
+  if (logic_.TakesDrag(DraggedOf(*event))) {
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -282,7 +283,7 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TForm1::dragMoveEvent(QDragMoveEvent* event) {
-  if (TargetOf(*event) != DropTarget::None) {
+  if (logic_.DropTargetOf(DraggedOf(*event), OverList(*event)) != logic::DropTarget::None) {
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -290,25 +291,18 @@ void TForm1::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  const DropTarget target = TargetOf(*event);
-  if (target == DropTarget::None) {
+  const logic::DraggedFiles drag = DraggedOf(*event);
+  const bool overList = OverList(*event);
+  if (logic_.DropTargetOf(drag, overList) == logic::DropTarget::None) {
     event->ignore();
     return;
   }
   event->acceptProposedAction();
-  const std::vector<std::string> files = LocalFiles(event->mimeData());
-  if (target == DropTarget::List) {
-    logic_.ListView1DropFiles(files);
-  } else {
-    logic_.LoadArchive(files.front());
-  }
+  logic_.Drop(drag, overList);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  // Ending the program closes its windows, this one too: that close is
-  // taken as it comes.
-  if (!ending_) logic_.Button3Click();
-  if (ending_) {
+  if (logic_.Close()) {
     event->accept();
   } else {
     event->ignore();
@@ -398,8 +392,25 @@ void TForm1::HideGauge() {
 }
 
 void TForm1::EnableButton(logic::MainButton button, bool enabled) {
-  QPushButton* const buttons[] = {Button1, Button2, Button3, Button4, Button5};
-  buttons[static_cast<int>(button)]->setEnabled(enabled);
+  QPushButton* control = nullptr;
+  switch (button) {
+    case logic::MainButton::Load:
+      control = Button2;
+      break;
+    case logic::MainButton::Exit:
+      control = Button3;
+      break;
+    case logic::MainButton::ExtractDirectory:
+      control = Button4;
+      break;
+    case logic::MainButton::ExtractSelection:
+      control = Button5;
+      break;
+    case logic::MainButton::About:
+      control = Button1;
+      break;
+  }
+  if (control) control->setEnabled(enabled);
 }
 
 std::optional<std::string> TForm1::AskArchive() {
@@ -455,7 +466,6 @@ void TForm1::DragFiles(const std::vector<std::string>& paths) {
 }
 
 void TForm1::EndProgram() {
-  ending_ = true;
   QCoreApplication::quit();
 }
 

@@ -81,12 +81,12 @@ TfrmSelectFolder::TfrmSelectFolder(QWidget* mainWindow, std::unique_ptr<DrivePro
   logic_.Start();
 
   connect(DriveComboBox1, &QComboBox::currentIndexChanged, this,
-          [this](int index) { logic_.DriveComboBox1Change(index); });
+          [this](int index) { logic_.ChangeDrive(index); });
   connect(DirectoryListBox1, &DirectoryListBox::openRequested, this,
-          [this](int row) { logic_.DirectoryListBox1Open(row); });
-  connect(Button1, &QPushButton::clicked, this, [this] { logic_.Button1Click(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { logic_.Button2Click(); });
-  connect(Button3, &QPushButton::clicked, this, [this] { logic_.Button3Click(); });
+          [this](int row) { logic_.EnterFolder(row); });
+  connect(Button1, &QPushButton::clicked, this, [this] { logic_.CreateFolder(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { logic_.SelectFolder(); });
+  connect(Button3, &QPushButton::clicked, this, [this] { logic_.Cancel(); });
 }
 
 TfrmSelectFolder::~TfrmSelectFolder() = default;

@@ -59,7 +59,7 @@ TfrmAbout::TfrmAbout(QWidget* mainWindow)
   Button1 =
       MakeControl<QPushButton>(this, "Button1", PlaceOf(AboutControl::BigDeal), texts::BigDeal);
   Button1->setDefault(true);
-  connect(Button1, &QPushButton::clicked, this, [this] { logic_.Button1Click(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { logic_.Close(); });
 }
 
 void TfrmAbout::ShowBox(const logic::Box& box) {

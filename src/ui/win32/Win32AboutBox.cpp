@@ -58,7 +58,7 @@ LRESULT Win32AboutBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // Enter reaches the button with the focus; Escape (IDCANCEL) does
       // nothing.
       if (LOWORD(wParam) == kAboutButton1 && HIWORD(wParam) == BN_CLICKED && logic_) {
-        ui::logic::RunHandler(*this, [this] { logic_->Button1Click(); });
+        ui::logic::RunHandler(*this, [this] { logic_->Close(); });
       }
       return 0;
     case WM_CTLCOLORSTATIC: {

@@ -57,13 +57,6 @@ ui::logic::DriveKind KindOfDrive(UINT type) {
   }
 }
 
-// What the selector shows for a drive: its root, then its label in brackets.
-std::wstring DriveText(const ui::logic::Drive& drive) {
-  std::wstring text = Wide(drive.mountPoint);
-  if (!drive.label.empty()) text += L" [" + Wide(drive.label) + L"]";
-  return text;
-}
-
 }  // namespace
 
 std::vector<ui::logic::Drive> WindowsDrives() {
@@ -167,8 +160,7 @@ LRESULT Win32FolderChooser::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
       // Enter in the folder list opens the highlighted folder.
       if (LOWORD(wParam) == VK_RETURN && reinterpret_cast<HWND>(lParam) == folders_) {
         const int row = static_cast<int>(SendMessageW(folders_, LB_GETCURSEL, 0, 0));
-        if (row >= 0)
-          Forward([row](ui::logic::FolderChooser& logic) { logic.DirectoryListBox1Open(row); });
+        if (row >= 0) Forward([row](ui::logic::FolderChooser& logic) { logic.EnterFolder(row); });
         return -2;
       }
       return -1;
@@ -187,27 +179,25 @@ void Win32FolderChooser::OnCommand(int id, int code) {
     case kChooserDirectoryListBox1:
       if (code == LBN_DBLCLK) {
         const int row = static_cast<int>(SendMessageW(folders_, LB_GETCURSEL, 0, 0));
-        if (row >= 0)
-          Forward([row](ui::logic::FolderChooser& logic) { logic.DirectoryListBox1Open(row); });
+        if (row >= 0) Forward([row](ui::logic::FolderChooser& logic) { logic.EnterFolder(row); });
       }
       break;
     case kChooserDriveComboBox1:
       if (code == CBN_SELCHANGE) {
         const int index = static_cast<int>(SendMessageW(drives_, CB_GETCURSEL, 0, 0));
-        Forward([index](ui::logic::FolderChooser& logic) { logic.DriveComboBox1Change(index); });
+        Forward([index](ui::logic::FolderChooser& logic) { logic.ChangeDrive(index); });
       }
       break;
     case kChooserButton1:
       if (code == BN_CLICKED)
-        Forward([](ui::logic::FolderChooser& logic) { logic.Button1Click(); });
+        Forward([](ui::logic::FolderChooser& logic) { logic.CreateFolder(); });
       break;
     case kChooserButton2:
       if (code == BN_CLICKED)
-        Forward([](ui::logic::FolderChooser& logic) { logic.Button2Click(); });
+        Forward([](ui::logic::FolderChooser& logic) { logic.SelectFolder(); });
       break;
     case kChooserButton3:
-      if (code == BN_CLICKED)
-        Forward([](ui::logic::FolderChooser& logic) { logic.Button3Click(); });
+      if (code == BN_CLICKED) Forward([](ui::logic::FolderChooser& logic) { logic.Cancel(); });
       break;
     case IDOK:
       // Enter where the control with the focus takes no Enter of its own:
@@ -216,7 +206,7 @@ void Win32FolderChooser::OnCommand(int id, int code) {
       if (GetFocus() == folders_) {
         const int row = static_cast<int>(SendMessageW(folders_, LB_GETCURSEL, 0, 0));
         if (row >= 0) {
-          Forward([row](ui::logic::FolderChooser& logic) { logic.DirectoryListBox1Open(row); });
+          Forward([row](ui::logic::FolderChooser& logic) { logic.EnterFolder(row); });
         }
       }
       break;
@@ -263,7 +253,7 @@ void Win32FolderChooser::ShowDrives(const std::vector<ui::logic::Drive>& drives)
   SendMessageW(drives_, CB_RESETCONTENT, 0, 0);
   int index = 0;
   for (const ui::logic::Drive& drive : drives) {
-    std::wstring text = DriveText(drive);
+    std::wstring text = Wide(ui::logic::DriveText(drive));
     COMBOBOXEXITEMW item{};
     item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
     item.iItem = index++;

@@ -36,16 +36,16 @@ std::optional<std::string> ByteName(const std::optional<std::wstring>& path) {
 
 int ButtonId(ui::logic::MainButton button) {
   switch (button) {
-    case ui::logic::MainButton::Button1:
-      return kMainButton1;
-    case ui::logic::MainButton::Button2:
+    case ui::logic::MainButton::Load:
       return kMainButton2;
-    case ui::logic::MainButton::Button3:
+    case ui::logic::MainButton::Exit:
       return kMainButton3;
-    case ui::logic::MainButton::Button4:
+    case ui::logic::MainButton::ExtractDirectory:
       return kMainButton4;
-    case ui::logic::MainButton::Button5:
+    case ui::logic::MainButton::ExtractSelection:
       return kMainButton5;
+    case ui::logic::MainButton::About:
+      return kMainButton1;
   }
   return 0;
 }
@@ -133,7 +133,7 @@ LRESULT Win32MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY:
       return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case kTreeClicked:
-      Forward([](ui::logic::MainWindow& logic) { logic.TreeView1Click(); });
+      Forward([](ui::logic::MainWindow& logic) { logic.ListDirectory(); });
       return 0;
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wParam));
@@ -146,9 +146,8 @@ LRESULT Win32MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return Win32Window::OnMessage(message, wParam, lParam);
     case WM_CLOSE:
-      // The title bar's close box ends the program, as "Exit" does.
-      if (logic_ && logic_->CommandRunning()) return 0;
-      Forward([](ui::logic::MainWindow& logic) { logic.Button3Click(); });
+      // The logic decides; when the program ends, the window is destroyed.
+      Forward([](ui::logic::MainWindow& logic) { logic.Close(); });
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -168,19 +167,19 @@ void Win32MainWindow::OnCommand(int id, int code) {
   if (code != BN_CLICKED) return;
   switch (id) {
     case kMainButton1:
-      Forward([](ui::logic::MainWindow& logic) { logic.Button1Click(); });
+      Forward([](ui::logic::MainWindow& logic) { logic.ShowAbout(); });
       break;
     case kMainButton2:
-      Forward([](ui::logic::MainWindow& logic) { logic.Button2Click(); });
+      Forward([](ui::logic::MainWindow& logic) { logic.LoadArchive(); });
       break;
     case kMainButton3:
-      Forward([](ui::logic::MainWindow& logic) { logic.Button3Click(); });
+      Forward([](ui::logic::MainWindow& logic) { logic.Exit(); });
       break;
     case kMainButton4:
-      Forward([](ui::logic::MainWindow& logic) { logic.Button4Click(); });
+      Forward([](ui::logic::MainWindow& logic) { logic.ExtractDirectory(); });
       break;
     case kMainButton5:
-      Forward([](ui::logic::MainWindow& logic) { logic.Button5Click(); });
+      Forward([](ui::logic::MainWindow& logic) { logic.ExtractSelection(); });
       break;
     case IDOK:
       // Enter where no button has the focus: in the tree it lists the
@@ -208,7 +207,7 @@ LRESULT Win32MainWindow::OnNotify(const NMHDR& header) {
   switch (header.code) {
     case NM_DBLCLK: {
       const int row = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
-      Forward([row](ui::logic::MainWindow& logic) { logic.ListView1DblClick(row); });
+      Forward([row](ui::logic::MainWindow& logic) { logic.OpenEntry(row); });
       break;
     }
     case NM_CUSTOMDRAW:
@@ -336,20 +335,15 @@ void Win32MainWindow::OnDropFiles(HDROP drop) {
   DragFinish(drop);
   if (paths.empty() || !logic_) return;
 
-  // On the list, while it shows a directory that can take them: every file
-  // is added to it.
-  if (inClientArea && ChildWindowFromPointEx(Handle(), at, CWP_SKIPINVISIBLE) == list_ &&
-      logic_->TakesListDrop()) {
-    const std::vector<std::string> files = ByteNames(paths);
-    Forward([&files](ui::logic::MainWindow& logic) { logic.ListView1DropFiles(files); });
-    return;
-  }
-  // Anywhere else one file is loaded; anything else is refused.
-  if (paths.size() != 1 || !logic_->TakesDrop()) return;
+  // What the drop carries and where it fell; the logic says what it does.
+  ui::logic::DraggedFiles drag;
+  drag.paths = ByteNames(paths);
   const DWORD attributes = GetFileAttributesW(paths.front().c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-  const std::string bytes = Bytes(paths.front());
-  Forward([&bytes](ui::logic::MainWindow& logic) { logic.LoadArchive(bytes); });
+  drag.firstIsFile =
+      attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  const bool overList =
+      inClientArea && ChildWindowFromPointEx(Handle(), at, CWP_SKIPINVISIBLE) == list_;
+  Forward([&drag, overList](ui::logic::MainWindow& logic) { logic.Drop(drag, overList); });
 }
 
 void Win32MainWindow::ShowBox(const ui::logic::Box& box) {
