@@ -42,7 +42,8 @@ struct DraggedFiles {
   // Each local file or folder, by its path's bytes; empty when the drag
   // carries anything else as well.
   std::vector<std::string> paths;
-  // Whether the first of them is there and is no folder.
+  // Whether the first of them is no folder. A path that is gone counts as a
+  // file: the load reports it.
   bool firstIsFile = false;
   // Rows dragged out of this window's own list.
   bool fromThisWindow = false;

@@ -264,7 +264,7 @@ logic::DraggedFiles TForm1::DraggedOf(const QDropEvent& event) const {
   drag.paths = LocalFiles(event.mimeData());
   if (!drag.paths.empty()) {
     const QFileInfo first(QFile::decodeName(QByteArray::fromStdString(drag.paths.front())));
-    drag.firstIsFile = first.exists() && !first.isDir();
+    drag.firstIsFile = !first.isDir();
   }
   return drag;
 }

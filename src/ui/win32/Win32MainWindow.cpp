@@ -340,7 +340,7 @@ void Win32MainWindow::OnDropFiles(HDROP drop) {
   drag.paths = ByteNames(paths);
   const DWORD attributes = GetFileAttributesW(paths.front().c_str());
   drag.firstIsFile =
-      attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+      attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY);
   const bool overList =
       inClientArea && ChildWindowFromPointEx(Handle(), at, CWP_SKIPINVISIBLE) == list_;
   Forward([&drag, overList](ui::logic::MainWindow& logic) { logic.Drop(drag, overList); });
