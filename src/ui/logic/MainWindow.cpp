@@ -125,19 +125,19 @@ BoxFace& MainWindow::TopFace() {
   return face_;
 }
 
-void MainWindow::Button2Click() {
+void MainWindow::LoadArchive() {
   RunHandler(face_, [this] {
     if (CommandRunning()) return;
     const std::optional<std::string> path = face_.AskArchive();
     if (!path || path->empty()) return;
-    LoadArchive(*path);
+    LoadArchiveFile(*path);
   });
 }
 
-void MainWindow::LoadArchive(const std::string& path) {
+void MainWindow::LoadArchiveFile(const std::string& path) {
   RunHandler(face_, [this, &path] {
-    if (CommandRunning() || !MayLoseChanges()) return;
-    ForgetEdits();
+    if (CommandRunning() || !editing_.MayLoseChanges()) return;
+    editing_.Forget();
     if (archive_.Loaded()) {
       archive_.Close();
       face_.ClearTree();
@@ -172,14 +172,14 @@ void MainWindow::FinishLoad(std::exception_ptr failure) {
   // buttons keep their state then.
   RunHandler(TopFace(), [this, failure] {
     if (failure) std::rethrow_exception(failure);
-    editable_ = true;
-    face_.EnableButton(MainButton::Button4, true);
-    face_.EnableButton(MainButton::Button5, true);
+    editing_.Loaded();
+    face_.EnableButton(MainButton::ExtractDirectory, true);
+    face_.EnableButton(MainButton::ExtractSelection, true);
   });
   progress_->Hide();
 }
 
-void MainWindow::TreeView1Click() {
+void MainWindow::ListDirectory() {
   RunHandler(face_, [this] {
     if (CommandRunning() || directoryNames_.empty()) return;
 
@@ -195,12 +195,10 @@ void MainWindow::TreeView1Click() {
       return;
     }
 
-    entryRows_ = 0;
-    shownMarks_.clear();
-    addedRows_.clear();
+    editing_.StartListing();
     if (directory >= archive_.DirectoryCount()) {
       // A new directory: only the files added to it.
-      ShowEdits();
+      editing_.ShowEdits();
       face_.SetLabel(std::to_string(rowCount_) + " files in this folder");
       return;
     }
@@ -208,7 +206,7 @@ void MainWindow::TreeView1Click() {
     ListingProgress progress(face_);
     ListedRows rows(face_, rowCount_);
     const auto endListing = [this] {
-      entryRows_ = rowCount_;
+      editing_.EntriesListed(rowCount_);
       // The rows read so far stay; the report says why the rest is missing.
       face_.SetLabel("");
       face_.HideGauge();
@@ -216,8 +214,8 @@ void MainWindow::TreeView1Click() {
     try {
       const std::int32_t count = brindle::ListDirectory(
           archive_, directory, {.extended = face_.ExtendedChecked()}, progress, rows);
-      entryRows_ = rowCount_;
-      ShowEdits();
+      editing_.EntriesListed(rowCount_);
+      editing_.ShowEdits();
       face_.SetLabel(std::to_string(count) + " files in this folder");
     } catch (const brindle::Failure& failure) {
       // An entry whose record is cut behind its name still gets its row,
@@ -237,23 +235,86 @@ void MainWindow::TreeView1Click() {
   });
 }
 
-void MainWindow::Button3Click() {
+void MainWindow::Exit() {
   RunHandler(face_, [this] {
-    if (CommandRunning() || !MayLoseChanges()) return;
+    if (CommandRunning() || !editing_.MayLoseChanges()) return;
     if (archive_.Loaded()) archive_.Close();
+    ending_ = true;
     face_.EndProgram();
   });
 }
 
-void MainWindow::Button4Click() {
+bool MainWindow::Close() {
+  // Ending the program closes its windows, this one too: that close is
+  // taken as it comes.
+  if (!ending_) Exit();
+  return ending_;
+}
+
+DropTarget MainWindow::DropTargetOf(const DraggedFiles& drag, bool overList) const {
+  if (drag.fromThisWindow || drag.paths.empty()) return DropTarget::None;
+  if (overList && TakesListDrop()) return DropTarget::List;
+  // Anywhere else one file is loaded; anything else is refused.
+  if (drag.paths.size() == 1 && drag.firstIsFile && TakesDrop()) return DropTarget::Load;
+  return DropTarget::None;
+}
+
+bool MainWindow::TakesDrag(const DraggedFiles& drag) const {
+  return DropTargetOf(drag, true) != DropTarget::None ||
+         DropTargetOf(drag, false) != DropTarget::None;
+}
+
+void MainWindow::Drop(const DraggedFiles& drag, bool overList) {
+  switch (DropTargetOf(drag, overList)) {
+    case DropTarget::List:
+      AddDroppedFiles(drag.paths);
+      break;
+    case DropTarget::Load:
+      LoadArchiveFile(drag.paths.front());
+      break;
+    case DropTarget::None:
+      break;
+  }
+}
+
+std::vector<MenuItem> MainWindow::ListMenu() const {
+  return editing_.ListMenu();
+}
+
+std::vector<MenuItem> MainWindow::TreeMenu() const {
+  return editing_.TreeMenu();
+}
+
+bool MainWindow::Enabled(EditCommand command) const {
+  return editing_.Enabled(command);
+}
+
+void MainWindow::RunCommand(EditCommand command) {
+  RunHandler(face_, [this, command] { editing_.Run(command); });
+}
+
+bool MainWindow::TakesListDrop() const {
+  return editing_.TakesListDrop();
+}
+
+void MainWindow::AddDroppedFiles(const std::vector<std::string>& paths) {
+  RunHandler(face_, [this, &paths] { editing_.AddDroppedFiles(paths); });
+}
+
+void MainWindow::ForgetListing() {
+  listedDirectory_ = -1;
+  rowCount_ = 0;
+}
+
+void MainWindow::ExtractDirectory() {
   RunHandler(face_, [this] { RunBatch(BatchSelection::EveryEntry); });
 }
 
-void MainWindow::Button5Click() {
+void MainWindow::ExtractSelection() {
   RunHandler(face_, [this] { RunBatch(BatchSelection::SelectedRows); });
 }
 
-void MainWindow::Button1Click() {
+void MainWindow::ShowAbout() {
   RunHandler(face_, [this] { about_->Show(); });
 }
 
@@ -355,7 +416,7 @@ const std::string& MainWindow::PrivateFolderPath() {
   return privateFolder_->Path();
 }
 
-void MainWindow::ListView1DblClick(std::int32_t row) {
+void MainWindow::OpenEntry(std::int32_t row) {
   RunHandler(face_, [this, row] {
     if (CommandRunning() || listedDirectory_ < 0 || row < 0 || row >= rowCount_) return;
     // A row that a file stands for, or that a file is added as, opens that
@@ -377,7 +438,7 @@ void MainWindow::ListView1DblClick(std::int32_t row) {
   });
 }
 
-void MainWindow::ListView1DragOut() {
+void MainWindow::DragOut() {
   RunHandler(face_, [this] {
     if (CommandRunning() || listedDirectory_ < 0) return;
     std::vector<bool> rows = RowSelection();

@@ -1,4 +1,4 @@
-#include "ui/OuterSize.h"
+#include "ui/qt/OuterSize.h"
 
 #include <QEvent>
 

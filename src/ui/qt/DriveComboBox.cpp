@@ -1,8 +1,10 @@
-#include "ui/DriveComboBox.h"
+#include "ui/qt/DriveComboBox.h"
 
 #include <QFile>
 #include <QSignalBlocker>
 #include <QStyle>
+
+#include "ui/logic/FolderChooser.h"
 
 namespace brindle::ui {
 
@@ -24,13 +26,13 @@ QStyle::StandardPixmap IconFor(DriveKind kind) {
   return QStyle::SP_DriveHDIcon;
 }
 
-}  // namespace
-
-QString DriveText(const Drive& drive) {
-  const QString mountPoint = QFile::decodeName(QByteArray::fromStdString(drive.mountPoint));
-  if (drive.label.empty()) return mountPoint;
-  return QStringLiteral("%1 [%2]").arg(mountPoint, QString::fromStdString(drive.label));
+// The logic's text for the drive. The mount point is the file system's
+// bytes, the label UTF-8 text: both decode as the file system's names do.
+QString SelectorText(const Drive& drive) {
+  return QFile::decodeName(QByteArray::fromStdString(logic::DriveText(drive)));
 }
+
+}  // namespace
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
   setIconSize({16, 16});
@@ -40,7 +42,7 @@ void DriveComboBox::SetDrives(const std::vector<Drive>& drives) {
   const QSignalBlocker quiet(this);
   clear();
   for (const Drive& drive : drives)
-    addItem(style()->standardIcon(IconFor(drive.kind)), DriveText(drive));
+    addItem(style()->standardIcon(IconFor(drive.kind)), SelectorText(drive));
 }
 
 void DriveComboBox::ShowDrive(int index) {

@@ -1,4 +1,4 @@
-#include "ui/X11Focus.h"
+#include "ui/qt/X11Focus.h"
 
 #include <xcb/xcb.h>
 #include <QGuiApplication>

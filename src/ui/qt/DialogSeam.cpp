@@ -1,4 +1,4 @@
-#include "ui/DialogSeam.h"
+#include "ui/qt/DialogSeam.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -13,10 +13,10 @@
 #include <QMimeData>
 #include <QSpacerItem>
 
-#include "ui/QtText.h"
-#include "ui/Startup.h"
 #include "ui/logic/FolderChooser.h"
 #include "ui/logic/WindowTexts.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/Startup.h"
 
 namespace brindle::ui {
 

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "ui/DriveList.h"
+#include "ui/qt/DriveList.h"
 
 namespace brindle::ui {
 
@@ -25,9 +25,5 @@ class DriveComboBox : public QComboBox {
   // Shows the drive in `index` without a change signal.
   void ShowDrive(int index);
 };
-
-// The text the selector shows for a drive: the mount point, and the volume
-// label in brackets where there is one.
-QString DriveText(const Drive& drive);
 
 }  // namespace brindle::ui

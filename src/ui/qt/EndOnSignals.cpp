@@ -1,4 +1,4 @@
-#include "ui/EndOnSignals.h"
+#include "ui/qt/EndOnSignals.h"
 
 #include <QSocketNotifier>
 

@@ -13,10 +13,10 @@
 #include <string_view>
 
 #include "BrindleVersion.h"
-#include "ui/EndOnSignals.h"
-#include "ui/MainFormUnit.h"
-#include "ui/Startup.h"
 #include "ui/logic/PrivateFolder.h"
+#include "ui/qt/EndOnSignals.h"
+#include "ui/qt/MainFormUnit.h"
+#include "ui/qt/Startup.h"
 
 int main(int argc, char* argv[]) {
   if (std::any_of(argv + 1, argv + argc,
@@ -41,8 +41,9 @@ int main(int argc, char* argv[]) {
   if (!arguments.isEmpty()) {
     // Once the event loop runs, so that the main window is up under the
     // progress window and a failure's report.
-    QTimer::singleShot(0, windows.Form1.get(),
-                       [&windows, path = arguments.first()] { windows.Form1->LoadArchive(path); });
+    QTimer::singleShot(0, windows.Form1.get(), [&windows, path = arguments.first()] {
+      windows.Form1->LoadArchiveFile(path);
+    });
   }
   return QApplication::exec();
 }

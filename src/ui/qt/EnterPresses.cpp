@@ -1,4 +1,4 @@
-#include "ui/EnterPresses.h"
+#include "ui/qt/EnterPresses.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

@@ -1,24 +1,25 @@
-#include "ui/SelectFolderUnit.h"
+#include "ui/qt/SelectFolderUnit.h"
 
 #include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "ui/Controls.h"
-#include "ui/DialogSeam.h"
-#include "ui/DirectoryListBox.h"
-#include "ui/DriveComboBox.h"
-#include "ui/EnterPresses.h"
-#include "ui/OuterSize.h"
-#include "ui/Startup.h"
 #include "ui/logic/Placement.h"
+#include "ui/logic/WindowLayout.h"
 #include "ui/logic/WindowTexts.h"
+#include "ui/qt/Controls.h"
+#include "ui/qt/DialogSeam.h"
+#include "ui/qt/DirectoryListBox.h"
+#include "ui/qt/DriveComboBox.h"
+#include "ui/qt/EnterPresses.h"
+#include "ui/qt/OuterSize.h"
+#include "ui/qt/Startup.h"
 
 namespace brindle::ui {
 
 namespace {
 
-constexpr QSize kOuterSize{260, 196};
+constexpr QSize kOuterSize{logic::layout::ChooserOuterWidth, logic::layout::ChooserOuterHeight};
 
 }  // namespace
 
@@ -51,11 +52,15 @@ TfrmSelectFolder::TfrmSelectFolder(QWidget* mainWindow, std::unique_ptr<DrivePro
     move(CentredOver(mainWindow_->frameGeometry(), kOuterSize));
   });
 
-  DirectoryListBox1 = MakeControl<DirectoryListBox>(this, "DirectoryListBox1", {4, 28, 145, 133});
-  DriveComboBox1 = MakeControl<DriveComboBox>(this, "DriveComboBox1", {4, 8, 145, 19});
+  using logic::layout::ChooserControl;
+  using logic::layout::PlaceOf;
+  DirectoryListBox1 =
+      MakeControl<DirectoryListBox>(this, "DirectoryListBox1", PlaceOf(ChooserControl::FolderList));
+  DriveComboBox1 =
+      MakeControl<DriveComboBox>(this, "DriveComboBox1", PlaceOf(ChooserControl::DriveSelector));
 
-  auto makeButton = [this](const char* name, const char* text, int top) {
-    auto* button = MakeControl<QPushButton>(this, name, {164, top, 75, 21}, text);
+  auto makeButton = [this](const char* name, const char* text, ChooserControl control) {
+    auto* button = MakeControl<QPushButton>(this, name, PlaceOf(control), text);
     // Neither button is the window's default: Enter acts on the control that
     // has the focus.
     button->setAutoDefault(false);
@@ -63,9 +68,9 @@ TfrmSelectFolder::TfrmSelectFolder(QWidget* mainWindow, std::unique_ptr<DrivePro
     PressOnEnter(*button);
     return button;
   };
-  Button1 = makeButton("Button1", texts::NewFolder, 76);
-  Button2 = makeButton("Button2", texts::Select, 104);
-  Button3 = makeButton("Button3", texts::Cancel, 132);
+  Button1 = makeButton("Button1", texts::NewFolder, ChooserControl::NewFolderButton);
+  Button2 = makeButton("Button2", texts::Select, ChooserControl::SelectButton);
+  Button3 = makeButton("Button3", texts::Cancel, ChooserControl::CancelButton);
 
   setTabOrder(DirectoryListBox1, DriveComboBox1);
   setTabOrder(DriveComboBox1, Button1);
@@ -76,12 +81,12 @@ TfrmSelectFolder::TfrmSelectFolder(QWidget* mainWindow, std::unique_ptr<DrivePro
   logic_.Start();
 
   connect(DriveComboBox1, &QComboBox::currentIndexChanged, this,
-          [this](int index) { logic_.DriveComboBox1Change(index); });
+          [this](int index) { logic_.ChangeDrive(index); });
   connect(DirectoryListBox1, &DirectoryListBox::openRequested, this,
-          [this](int row) { logic_.DirectoryListBox1Open(row); });
-  connect(Button1, &QPushButton::clicked, this, [this] { logic_.Button1Click(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { logic_.Button2Click(); });
-  connect(Button3, &QPushButton::clicked, this, [this] { logic_.Button3Click(); });
+          [this](int row) { logic_.EnterFolder(row); });
+  connect(Button1, &QPushButton::clicked, this, [this] { logic_.CreateFolder(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { logic_.SelectFolder(); });
+  connect(Button3, &QPushButton::clicked, this, [this] { logic_.Cancel(); });
 }
 
 TfrmSelectFolder::~TfrmSelectFolder() = default;

@@ -1,7 +1,4 @@
-// The main window's editing: the context menus' commands, files dropped on
-// the list, the marks of pending changes, and saving them as a new archive
-// on the worker thread. The archive that is open is never written: the
-// edits are kept (brindle::ArchiveEdits) until saved or discarded.
+#include "ui/logic/ArchiveEditing.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,7 +12,6 @@
 #include "archive/format/DirectoryNames.h"
 #include "archive/platform/FolderPaths.h"
 #include "archive/platform/Folders.h"
-#include "ui/logic/MainWindow.h"
 #include "ui/logic/ProgressWindow.h"
 #include "ui/logic/WindowTexts.h"
 
@@ -112,10 +108,10 @@ void RequireReadableFile(const std::string& path) {
 
 }  // namespace
 
-bool MainWindow::Enabled(EditCommand command) const {
-  if (CommandRunning() || !editable_) return false;
+bool ArchiveEditing::Enabled(EditCommand command) const {
+  if (window_.CommandRunning() || !editable_) return false;
   const std::vector<std::int32_t> rows =
-      listedDirectory_ >= 0 ? face_.SelectedRows() : std::vector<std::int32_t>{};
+      window_.ListedDirectory() >= 0 ? face_.SelectedRows() : std::vector<std::int32_t>{};
   switch (command) {
     case EditCommand::Open:
     case EditCommand::ReplaceWithFile:
@@ -141,7 +137,7 @@ bool MainWindow::Enabled(EditCommand command) const {
   return false;
 }
 
-std::vector<MenuItem> MainWindow::ListMenu() const {
+std::vector<MenuItem> ArchiveEditing::ListMenu() const {
   std::vector<MenuItem> items;
   for (const EditCommand command : {EditCommand::Open, EditCommand::Extract,
                                     EditCommand::ReplaceWithFile, EditCommand::Remove}) {
@@ -152,7 +148,7 @@ std::vector<MenuItem> MainWindow::ListMenu() const {
   return items;
 }
 
-std::vector<MenuItem> MainWindow::TreeMenu() const {
+std::vector<MenuItem> ArchiveEditing::TreeMenu() const {
   std::vector<MenuItem> items;
   for (const EditCommand command :
        {EditCommand::AddFiles, EditCommand::NewDirectory, EditCommand::VerifyArchive}) {
@@ -163,60 +159,57 @@ std::vector<MenuItem> MainWindow::TreeMenu() const {
   return items;
 }
 
-void MainWindow::RunCommand(EditCommand command) {
-  RunHandler(face_, [this, command] {
-    if (!Enabled(command)) return;
-    switch (command) {
-      case EditCommand::Open:
-        ListView1DblClick(face_.SelectedRows().front());
-        break;
-      case EditCommand::Extract:
-        RunBatch(BatchSelection::SelectedRows);
-        break;
-      case EditCommand::ReplaceWithFile:
-        ReplaceRow();
-        break;
-      case EditCommand::Remove:
-        RemoveRows();
-        break;
-      case EditCommand::AddFiles: {
-        const int directory = face_.SelectedNode();
-        AddFilesTo(directory, face_.AskFiles(texts::AddDialogTitle, true));
-        break;
-      }
-      case EditCommand::NewDirectory:
-        AddNewDirectory();
-        break;
-      case EditCommand::VerifyArchive:
-        StartVerification();
-        break;
-      case EditCommand::SaveAsNewArchive:
-        StartSave();
-        break;
-      case EditCommand::DiscardChanges:
-        DiscardEdits();
-        break;
+void ArchiveEditing::Run(EditCommand command) {
+  if (!Enabled(command)) return;
+  switch (command) {
+    case EditCommand::Open:
+      window_.OpenRow(face_.SelectedRows().front());
+      break;
+    case EditCommand::Extract:
+      window_.ExtractSelectedRows();
+      break;
+    case EditCommand::ReplaceWithFile:
+      ReplaceRow();
+      break;
+    case EditCommand::Remove:
+      RemoveRows();
+      break;
+    case EditCommand::AddFiles: {
+      const int directory = face_.SelectedNode();
+      AddFilesTo(directory, face_.AskFiles(texts::AddDialogTitle, true));
+      break;
     }
-  });
+    case EditCommand::NewDirectory:
+      AddNewDirectory();
+      break;
+    case EditCommand::VerifyArchive:
+      StartVerification();
+      break;
+    case EditCommand::SaveAsNewArchive:
+      StartSave();
+      break;
+    case EditCommand::DiscardChanges:
+      DiscardEdits();
+      break;
+  }
 }
 
-bool MainWindow::TakesListDrop() const {
-  return !CommandRunning() && editable_ && listedDirectory_ >= 0;
+bool ArchiveEditing::TakesListDrop() const {
+  return !window_.CommandRunning() && editable_ && window_.ListedDirectory() >= 0;
 }
 
-void MainWindow::ListView1DropFiles(const std::vector<std::string>& paths) {
-  RunHandler(face_, [this, &paths] {
-    if (!TakesListDrop()) return;
-    AddFilesTo(listedDirectory_, paths);
-  });
+void ArchiveEditing::AddDroppedFiles(const std::vector<std::string>& paths) {
+  if (!TakesListDrop()) return;
+  AddFilesTo(window_.ListedDirectory(), paths);
 }
 
-std::optional<brindle::EntryPlace> MainWindow::EntryOfRow(std::int32_t row) const {
-  if (listedDirectory_ < 0 || row < 0 || row >= entryRows_) return std::nullopt;
-  return brindle::EntryPlace{listedDirectory_, row + 1};
+std::optional<brindle::EntryPlace> ArchiveEditing::EntryOfRow(std::int32_t row) const {
+  const int directory = window_.ListedDirectory();
+  if (directory < 0 || row < 0 || row >= entryRows_) return std::nullopt;
+  return brindle::EntryPlace{directory, row + 1};
 }
 
-const std::string* MainWindow::FileOfRow(std::int32_t row) const {
+const std::string* ArchiveEditing::FileOfRow(std::int32_t row) const {
   if (const std::optional<brindle::EntryPlace> place = EntryOfRow(row)) {
     return edits_.ReplacementOf(*place);
   }
@@ -227,11 +220,12 @@ const std::string* MainWindow::FileOfRow(std::int32_t row) const {
   return found == files.end() ? nullptr : &found->second;
 }
 
-void MainWindow::ShowEdits() {
-  if (listedDirectory_ < 0) return;
+void ArchiveEditing::ShowEdits() {
+  const int directory = window_.ListedDirectory();
+  if (directory < 0) return;
   shownMarks_.resize(static_cast<std::size_t>(entryRows_), RowMark::None);
   for (std::int32_t row = 0; row < entryRows_; ++row) {
-    const brindle::EntryPlace place{listedDirectory_, row + 1};
+    const brindle::EntryPlace place{directory, row + 1};
     RowMark mark = RowMark::None;
     std::string tip;
     if (edits_.Removed(place)) {
@@ -248,30 +242,37 @@ void MainWindow::ShowEdits() {
 
   // The added files' rows follow the entries', by name.
   face_.RemoveRowsFrom(entryRows_);
-  addedFiles_ = edits_.AddedTo(listedDirectory_);
+  addedFiles_ = edits_.AddedTo(directory);
   addedRows_.clear();
-  rowCount_ = entryRows_;
+  std::int32_t rows = entryRows_;
   for (const auto& [name, file] : addedFiles_) {
     face_.AddRow({name, std::nullopt});
-    face_.MarkRow(rowCount_, RowMark::Added, "Added from " + file);
+    face_.MarkRow(rows, RowMark::Added, "Added from " + file);
     addedRows_.push_back(name);
-    ++rowCount_;
+    ++rows;
   }
+  window_.SetRowCount(rows);
 }
 
-void MainWindow::Changed() {
+void ArchiveEditing::StartListing() {
+  entryRows_ = 0;
+  shownMarks_.clear();
+  addedRows_.clear();
+}
+
+void ArchiveEditing::Changed() {
   unsaved_ = true;
   ShowEdits();
 }
 
-bool MainWindow::MayLoseChanges() {
+bool ArchiveEditing::MayLoseChanges() {
   if (!unsaved_ || (!edits_.Pending() && edits_.NewDirectories().empty())) return true;
   return face_.Ask({texts::UnsavedChangesTitle,
                     "The changes to this archive have not been saved as a new archive. "
                     "Discard them?"});
 }
 
-void MainWindow::ForgetEdits() {
+void ArchiveEditing::Forget() {
   edits_.Discard();
   unsaved_ = false;
   editable_ = false;
@@ -281,7 +282,7 @@ void MainWindow::ForgetEdits() {
   shownMarks_.clear();
 }
 
-void MainWindow::ReplaceRow() {
+void ArchiveEditing::ReplaceRow() {
   const std::int32_t row = face_.SelectedRows().front();
   const std::vector<std::string> files = face_.AskFiles(texts::ReplaceDialogTitle, false);
   if (files.empty()) return;
@@ -289,10 +290,10 @@ void MainWindow::ReplaceRow() {
     RequireReadableFile(files.front());
     if (const std::optional<brindle::EntryPlace> place = EntryOfRow(row)) {
       edits_.Replace(archive_, *place, files.front());
-    } else if (row >= entryRows_ && row < rowCount_) {
+    } else if (row >= entryRows_ && row < window_.RowCount()) {
       // An added file's row: another file is added under its name.
-      edits_.Add(archive_, listedDirectory_, addedRows_[static_cast<std::size_t>(row - entryRows_)],
-                 files.front());
+      edits_.Add(archive_, window_.ListedDirectory(),
+                 addedRows_[static_cast<std::size_t>(row - entryRows_)], files.front());
     }
   } catch (const brindle::Failure& failure) {
     face_.ShowBox(ErrorBox("Could not replace the entry!", files.front() + ": " + failure.Text()));
@@ -301,18 +302,19 @@ void MainWindow::ReplaceRow() {
   Changed();
 }
 
-void MainWindow::RemoveRows() {
+void ArchiveEditing::RemoveRows() {
   for (const std::int32_t row : face_.SelectedRows()) {
     if (const std::optional<brindle::EntryPlace> place = EntryOfRow(row)) {
       edits_.Remove(*place);
-    } else if (row >= entryRows_ && row < rowCount_) {
-      edits_.Unadd(listedDirectory_, addedRows_[static_cast<std::size_t>(row - entryRows_)]);
+    } else if (row >= entryRows_ && row < window_.RowCount()) {
+      edits_.Unadd(window_.ListedDirectory(),
+                   addedRows_[static_cast<std::size_t>(row - entryRows_)]);
     }
   }
   Changed();
 }
 
-void MainWindow::AddFilesTo(int directory, const std::vector<std::string>& paths) {
+void ArchiveEditing::AddFilesTo(int directory, const std::vector<std::string>& paths) {
   if (directory < 0 || paths.empty()) return;
   std::string refusals;
   bool changed = false;
@@ -343,7 +345,7 @@ void MainWindow::AddFilesTo(int directory, const std::vector<std::string>& paths
   }
 }
 
-void MainWindow::AddNewDirectory() {
+void ArchiveEditing::AddNewDirectory() {
   const std::optional<std::string> name = face_.AskDirectoryName();
   if (!name || name->empty()) return;
   std::int64_t directory = 0;
@@ -358,17 +360,17 @@ void MainWindow::AddNewDirectory() {
   unsaved_ = true;
 }
 
-void MainWindow::DiscardEdits() {
+void ArchiveEditing::DiscardEdits() {
   if (!face_.Ask({"Discard changes", "Discard every change made to this archive?"})) return;
-  const bool listedNew = listedDirectory_ >= archive_.DirectoryCount();
+  const bool listedNew = window_.ListedDirectory() >= archive_.DirectoryCount();
   edits_.Discard();
   unsaved_ = false;
   face_.RemoveNodesFrom(archive_.DirectoryCount());
   if (listedNew) {
     face_.ClearRows();
     face_.SetLabel("");
-    listedDirectory_ = -1;
-    entryRows_ = rowCount_ = 0;
+    window_.ForgetListing();
+    entryRows_ = 0;
     addedRows_.clear();
     addedFiles_.clear();
   } else {
@@ -376,11 +378,11 @@ void MainWindow::DiscardEdits() {
   }
 }
 
-void MainWindow::EndWork(std::exception_ptr failure, const std::function<void(BoxFace&)>& done,
-                         const std::string& stopped, const std::string& failed,
-                         const std::string& afterFailure) {
+void ArchiveEditing::EndWork(std::exception_ptr failure, const std::function<void(BoxFace&)>& done,
+                             const std::string& stopped, const std::string& failed,
+                             const std::string& afterFailure) {
   // The box stands above the progress window, which is still up.
-  BoxFace& over = TopFace();
+  BoxFace& over = window_.TopFace();
   try {
     if (failure) std::rethrow_exception(failure);
     done(over);
@@ -389,14 +391,14 @@ void MainWindow::EndWork(std::exception_ptr failure, const std::function<void(Bo
   } catch (const std::exception& error) {
     over.ShowBox(ErrorBox(failed, error.what() + afterFailure));
   }
-  progress_->SetPosition(0);
-  progress_->Hide();
+  window_.Progress().SetPosition(0);
+  window_.Progress().Hide();
 }
 
-void MainWindow::StartVerification() {
+void ArchiveEditing::StartVerification() {
   auto lines = std::make_shared<std::string>();
   auto totals = std::make_shared<brindle::VerificationTotals>();
-  progress_->Run(
+  window_.Progress().Run(
       [this, lines, totals](brindle::ProgressHook& progress) {
         std::vector<std::int64_t> directories;
         for (std::int32_t i = 0; i < archive_.DirectoryCount(); ++i) directories.push_back(i);
@@ -420,11 +422,11 @@ void MainWindow::StartVerification() {
       true);
 }
 
-void MainWindow::StartSave() {
+void ArchiveEditing::StartSave() {
   const std::optional<std::string> output = face_.AskNewArchive();
   if (!output || output->empty()) return;
   auto summary = std::make_shared<brindle::RebuildSummary>();
-  progress_->Run(
+  window_.Progress().Run(
       [this, output = *output, summary](brindle::ProgressHook& progress) {
         SaveProgress report(progress);
         // The dialog asked before an existing file is replaced; new entries

@@ -1,4 +1,4 @@
-#include "ui/MainFormUnit.h"
+#include "ui/qt/MainFormUnit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QItemSelectionModel>
 #include <QKeySequence>
@@ -20,18 +21,19 @@
 
 #include <algorithm>
 
-#include "ui/CaptionFit.h"
-#include "ui/Controls.h"
-#include "ui/DialogSeam.h"
-#include "ui/EnterPresses.h"
-#include "ui/Gauge.h"
-#include "ui/MouseClickTree.h"
-#include "ui/ProgressUnit.h"
-#include "ui/QtText.h"
-#include "ui/ReportListView.h"
-#include "ui/SelectFolderUnit.h"
+#include "ui/logic/WindowLayout.h"
 #include "ui/logic/WindowTexts.h"
-#include "ui/untAbout.h"
+#include "ui/qt/CaptionFit.h"
+#include "ui/qt/Controls.h"
+#include "ui/qt/DialogSeam.h"
+#include "ui/qt/EnterPresses.h"
+#include "ui/qt/Gauge.h"
+#include "ui/qt/MouseClickTree.h"
+#include "ui/qt/ProgressUnit.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/ReportListView.h"
+#include "ui/qt/SelectFolderUnit.h"
+#include "ui/qt/untAbout.h"
 
 namespace brindle::ui {
 
@@ -98,8 +100,9 @@ TForm1::TForm1(QWidget* parent)
       logic_(*this) {
   setObjectName("Form1");
   setWindowTitle(logic::texts::MainCaption);
-  move(203, 144);
-  setFixedSize(481, 307);
+  const QRect client = QtRect(logic::layout::MainWindowClient);
+  move(client.topLeft());
+  setFixedSize(client.size());
   CreateControls();
   CreateOpenDialog();
   CreateEditKeys();
@@ -110,32 +113,39 @@ TForm1::~TForm1() = default;
 
 void TForm1::CreateControls() {
   namespace texts = logic::texts;
-  Label1 = MakeControl<QLabel>(this, "Label1", {248, 260, 141, 13});
+  using logic::layout::MainControl;
+  using logic::layout::PlaceOf;
+  Label1 = MakeControl<QLabel>(this, "Label1", PlaceOf(MainControl::Status));
   Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Label1->setTextFormat(Qt::PlainText);
 
   // Created after Label1, in the same place: it covers the label while shown.
-  Gauge1 = MakeControl<TGauge>(this, "Gauge1", {248, 260, 141, 16});
+  Gauge1 = MakeControl<TGauge>(this, "Gauge1", PlaceOf(MainControl::ListingGauge));
   Gauge1->SetForeColor(Qt::blue);
   Gauge1->hide();
 
-  ListView1 = MakeControl<ReportListView>(this, "ListView1", {204, 4, 269, 245});
-  TreeView1 = MakeControl<MouseClickTree>(this, "TreeView1", {8, 4, 189, 245});
+  ListView1 = MakeControl<ReportListView>(this, "ListView1", PlaceOf(MainControl::EntryList));
+  TreeView1 = MakeControl<MouseClickTree>(this, "TreeView1", PlaceOf(MainControl::DirectoryTree));
 
-  Button2 = MakeControl<QPushButton>(this, "Button2", {8, 256, 75, 25}, texts::LoadDat);
-  Button3 = MakeControl<QPushButton>(this, "Button3", {396, 256, 75, 25}, texts::Exit);
-  Button4 = MakeControl<QPushButton>(this, "Button4", {88, 256, 75, 25}, texts::ExtractFolder);
+  Button2 =
+      MakeControl<QPushButton>(this, "Button2", PlaceOf(MainControl::LoadButton), texts::LoadDat);
+  Button3 =
+      MakeControl<QPushButton>(this, "Button3", PlaceOf(MainControl::ExitButton), texts::Exit);
+  Button4 = MakeControl<QPushButton>(this, "Button4", PlaceOf(MainControl::ExtractDirectoryButton),
+                                     texts::ExtractFolder);
   Button4->setEnabled(false);
-  Button5 = MakeControl<QPushButton>(this, "Button5", {168, 256, 75, 25}, texts::ExtractFiles);
+  Button5 = MakeControl<QPushButton>(this, "Button5", PlaceOf(MainControl::ExtractSelectionButton),
+                                     texts::ExtractFiles);
   Button5->setEnabled(false);
 
-  CheckBox1 =
-      MakeControl<QCheckBox>(this, "CheckBox1", {88, 288, 241, 13}, texts::ExtendedInformation);
+  CheckBox1 = MakeControl<QCheckBox>(this, "CheckBox1", PlaceOf(MainControl::ExtendedCheck),
+                                     texts::ExtendedInformation);
   CheckBox1->setChecked(true);
   // Free space reaches to the "About..." button.
-  WidenToFitCaption(CheckBox1, 396 - 8);
+  WidenToFitCaption(CheckBox1, logic::layout::ExtendedCheckRightLimit);
 
-  Button1 = MakeControl<QPushButton>(this, "Button1", {396, 288, 75, 17}, texts::About);
+  Button1 =
+      MakeControl<QPushButton>(this, "Button1", PlaceOf(MainControl::AboutButton), texts::About);
 
   QWidget* tabOrder[] = {ListView1, TreeView1, Button2,   Button3,
                          Button4,   Button5,   CheckBox1, Button1};
@@ -150,9 +160,9 @@ void TForm1::CreateControls() {
   connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(ListView1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-    logic_.ListView1DblClick(index.isValid() ? index.row() : -1);
+    logic_.OpenEntry(index.isValid() ? index.row() : -1);
   });
-  connect(ListView1, &ReportListView::DragRequested, this, [this] { logic_.ListView1DragOut(); });
+  connect(ListView1, &ReportListView::DragRequested, this, [this] { logic_.DragOut(); });
   connect(ListView1, &ReportListView::MenuRequested, this,
           [this](const QPoint& at) { ShowMenu(logic_.ListMenu(), at); });
   connect(TreeView1, &MouseClickTree::MenuRequested, this,
@@ -221,51 +231,51 @@ void TForm1::ShareDialogs() {
 }
 
 void TForm1::Button2Click() {
-  logic_.Button2Click();
+  logic_.LoadArchive();
 }
 
 void TForm1::TreeView1Click() {
-  logic_.TreeView1Click();
+  logic_.ListDirectory();
 }
 
 void TForm1::Button3Click() {
-  logic_.Button3Click();
+  logic_.Exit();
 }
 
 void TForm1::Button4Click() {
-  logic_.Button4Click();
+  logic_.ExtractDirectory();
 }
 
 void TForm1::Button5Click() {
-  logic_.Button5Click();
+  logic_.ExtractSelection();
 }
 
 void TForm1::Button1Click() {
-  logic_.Button1Click();
+  logic_.ShowAbout();
 }
 
-void TForm1::LoadArchive(const QString& path) {
-  logic_.LoadArchive(QFile::encodeName(path).toStdString());
+void TForm1::LoadArchiveFile(const QString& path) {
+  logic_.LoadArchiveFile(QFile::encodeName(path).toStdString());
 }
 
-TForm1::DropTarget TForm1::TargetOf(const QDropEvent& event) const {
-  // Entries dragged out of this window are neither files to add nor
-  // archives to load.
-  if (event.source() != nullptr) return DropTarget::None;
-  const std::size_t files = LocalFiles(event.mimeData()).size();
-  if (files == 0) return DropTarget::None;
-  // The list does not take drops itself: they reach the window.
-  if (ListView1->geometry().contains(event.position().toPoint()) && logic_.TakesListDrop()) {
-    return DropTarget::List;
+logic::DraggedFiles TForm1::DraggedOf(const QDropEvent& event) const {
+  logic::DraggedFiles drag;
+  drag.fromThisWindow = event.source() != nullptr;
+  drag.paths = LocalFiles(event.mimeData());
+  if (!drag.paths.empty()) {
+    const QFileInfo first(QFile::decodeName(QByteArray::fromStdString(drag.paths.front())));
+    drag.firstIsFile = !first.isDir();
   }
-  return files == 1 && logic_.TakesDrop() ? DropTarget::Load : DropTarget::None;
+  return drag;
+}
+
+bool TForm1::OverList(const QDropEvent& event) const {
+  // The list does not take drops itself: they reach the window.
+  return ListView1->geometry().contains(event.position().toPoint());
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  // Taken if some place of the window would take the drop: the moves that
-  // follow say where (a drag refused as it enters gets no moves).
-  const std::size_t files = event->source() ? 0 : LocalFiles(event->mimeData()).size();
-  if ((files > 0 && logic_.TakesListDrop()) || (files == 1 && logic_.TakesDrop())) {
+  if (logic_.TakesDrag(DraggedOf(*event))) {
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -273,7 +283,7 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TForm1::dragMoveEvent(QDragMoveEvent* event) {
-  if (TargetOf(*event) != DropTarget::None) {
+  if (logic_.DropTargetOf(DraggedOf(*event), OverList(*event)) != logic::DropTarget::None) {
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -281,25 +291,18 @@ void TForm1::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  const DropTarget target = TargetOf(*event);
-  if (target == DropTarget::None) {
+  const logic::DraggedFiles drag = DraggedOf(*event);
+  const bool overList = OverList(*event);
+  if (logic_.DropTargetOf(drag, overList) == logic::DropTarget::None) {
     event->ignore();
     return;
   }
   event->acceptProposedAction();
-  const std::vector<std::string> files = LocalFiles(event->mimeData());
-  if (target == DropTarget::List) {
-    logic_.ListView1DropFiles(files);
-  } else {
-    logic_.LoadArchive(files.front());
-  }
+  logic_.Drop(drag, overList);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  // Ending the program closes its windows, this one too: that close is
-  // taken as it comes.
-  if (!ending_) logic_.Button3Click();
-  if (ending_) {
+  if (logic_.Close()) {
     event->accept();
   } else {
     event->ignore();
@@ -389,8 +392,25 @@ void TForm1::HideGauge() {
 }
 
 void TForm1::EnableButton(logic::MainButton button, bool enabled) {
-  QPushButton* const buttons[] = {Button1, Button2, Button3, Button4, Button5};
-  buttons[static_cast<int>(button)]->setEnabled(enabled);
+  QPushButton* control = nullptr;
+  switch (button) {
+    case logic::MainButton::Load:
+      control = Button2;
+      break;
+    case logic::MainButton::Exit:
+      control = Button3;
+      break;
+    case logic::MainButton::ExtractDirectory:
+      control = Button4;
+      break;
+    case logic::MainButton::ExtractSelection:
+      control = Button5;
+      break;
+    case logic::MainButton::About:
+      control = Button1;
+      break;
+  }
+  if (control) control->setEnabled(enabled);
 }
 
 std::optional<std::string> TForm1::AskArchive() {
@@ -446,7 +466,6 @@ void TForm1::DragFiles(const std::vector<std::string>& paths) {
 }
 
 void TForm1::EndProgram() {
-  ending_ = true;
   QCoreApplication::quit();
 }
 

@@ -1,16 +1,17 @@
-#include "ui/ProgressUnit.h"
+#include "ui/qt/ProgressUnit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 
-#include "ui/Controls.h"
-#include "ui/DialogSeam.h"
-#include "ui/Gauge.h"
-#include "ui/OuterSize.h"
-#include "ui/TitleBarButtons.h"
-#include "ui/X11Focus.h"
+#include "ui/logic/WindowLayout.h"
 #include "ui/logic/WindowTexts.h"
+#include "ui/qt/Controls.h"
+#include "ui/qt/DialogSeam.h"
+#include "ui/qt/Gauge.h"
+#include "ui/qt/OuterSize.h"
+#include "ui/qt/TitleBarButtons.h"
+#include "ui/qt/X11Focus.h"
 
 namespace brindle::ui {
 
@@ -22,11 +23,13 @@ TForm2::TForm2(QWidget* mainWindow)
   setObjectName("Form2");
   setWindowTitle(logic::texts::ProgressCaption);
   setWindowModality(Qt::ApplicationModal);
-  move(292, 234);
-  resize(OuterWidth, OuterHeight);
-  KeepOuterSize(*this, {OuterWidth, OuterHeight});
+  const QRect outer = QtRect(logic::layout::ProgressWindowOuter);
+  move(outer.topLeft());
+  resize(outer.size());
+  KeepOuterSize(*this, outer.size());
 
-  Gauge1 = MakeControl<TGauge>(this, "Gauge1", {4, 16, 269, 17});
+  Gauge1 = MakeControl<TGauge>(this, "Gauge1",
+                               logic::layout::PlaceOf(logic::layout::ProgressControl::WorkGauge));
 
   ticks_.setInterval(logic::ProgressWindow::TickInterval);
   connect(&ticks_, &QTimer::timeout, this, [this] { logic_.Tick(); });

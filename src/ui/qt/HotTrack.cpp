@@ -1,4 +1,4 @@
-#include "ui/HotTrack.h"
+#include "ui/qt/HotTrack.h"
 
 #include <QEvent>
 #include <QItemSelectionModel>

@@ -1,4 +1,4 @@
-#include "ui/TitleBarButtons.h"
+#include "ui/qt/TitleBarButtons.h"
 
 #include <QGuiApplication>
 #include <QWidget>

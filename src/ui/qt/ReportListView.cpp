@@ -1,8 +1,12 @@
-#include "ui/ReportListView.h"
+#include "ui/qt/ReportListView.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QPainter>
+
+#include <iterator>
+
+#include "ui/logic/WindowLayout.h"
 
 namespace brindle::ui {
 
@@ -27,9 +31,9 @@ ReportListView::ReportListView(QWidget* parent) : QTreeView(parent) {
   columns->setSectionsMovable(false);
   columns->setStretchLastSection(false);
   columns->setHighlightSections(false);
-  static const int widths[EntryListModel::ColumnCount] = {100, 40, 60, 60};
+  static_assert(std::size(logic::layout::ListColumnWidths) == EntryListModel::ColumnCount);
   for (int column = 0; column < EntryListModel::ColumnCount; ++column) {
-    columns->resizeSection(column, widths[column]);
+    columns->resizeSection(column, logic::layout::ListColumnWidths[column]);
   }
 
   hotTrack_ = new HotTrack(this);

@@ -1,8 +1,8 @@
-#include "ui/EntryListModel.h"
+#include "ui/qt/EntryListModel.h"
 
 #include <QFont>
 
-#include "ui/QtText.h"
+#include "ui/qt/QtText.h"
 
 namespace brindle::ui {
 

@@ -1,11 +1,11 @@
-#include "ui/MouseClickTree.h"
+#include "ui/qt/MouseClickTree.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "ui/ReportListView.h"
+#include "ui/qt/ReportListView.h"
 
 namespace brindle::ui {
 

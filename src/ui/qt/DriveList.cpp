@@ -1,4 +1,4 @@
-#include "ui/DriveList.h"
+#include "ui/qt/DriveList.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -14,7 +14,7 @@
 
 #include <QTreeWidget>
 
-#include "ui/HotTrack.h"
+#include "ui/qt/HotTrack.h"
 
 namespace brindle::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/DirectoryListBox.h"
+#include "ui/qt/DirectoryListBox.h"
 
 #include <QDir>
 #include <QFile>

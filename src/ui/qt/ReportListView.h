@@ -10,8 +10,8 @@
 
 #include <QTreeView>
 
-#include "ui/EntryListModel.h"
-#include "ui/HotTrack.h"
+#include "ui/qt/EntryListModel.h"
+#include "ui/qt/HotTrack.h"
 
 namespace brindle::ui {
 

@@ -1,14 +1,14 @@
-#include "ui/Startup.h"
+#include "ui/qt/Startup.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
 
-#include "ui/MainFormUnit.h"
-#include "ui/ProgressUnit.h"
-#include "ui/SelectFolderUnit.h"
 #include "ui/logic/BoxFace.h"
-#include "ui/untAbout.h"
+#include "ui/qt/MainFormUnit.h"
+#include "ui/qt/ProgressUnit.h"
+#include "ui/qt/SelectFolderUnit.h"
+#include "ui/qt/untAbout.h"
 
 namespace brindle::ui {
 

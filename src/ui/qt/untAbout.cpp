@@ -1,15 +1,16 @@
-#include "ui/untAbout.h"
+#include "ui/qt/untAbout.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
-#include "ui/CaptionFit.h"
-#include "ui/Controls.h"
-#include "ui/DialogSeam.h"
-#include "ui/TitleBarButtons.h"
+#include "ui/logic/WindowLayout.h"
 #include "ui/logic/WindowTexts.h"
+#include "ui/qt/CaptionFit.h"
+#include "ui/qt/Controls.h"
+#include "ui/qt/DialogSeam.h"
+#include "ui/qt/TitleBarButtons.h"
 
 namespace brindle::ui {
 
@@ -30,31 +31,35 @@ TfrmAbout::TfrmAbout(QWidget* mainWindow)
   namespace texts = logic::texts;
   setObjectName("frmAbout");
   setWindowTitle(texts::AboutCaption);
-  move(192, 107);
-  setFixedSize(245, 198);
+  const QRect client = QtRect(logic::layout::AboutBoxClient);
+  move(client.topLeft());
+  setFixedSize(client.size());
+  using logic::layout::AboutControl;
+  using logic::layout::PlaceOf;
 
   // The addresses are plain text, not links.
-  Label1 = MakeControl<QLabel>(this, "Label1", {16, 12, 160, 13}, texts::AboutMadeBy);
-  Label2 = MakeControl<QLabel>(this, "Label2", {84, 28, 102, 13}, texts::AboutMail);
+  Label1 = MakeControl<QLabel>(this, "Label1", PlaceOf(AboutControl::MadeBy), texts::AboutMadeBy);
+  Label2 = MakeControl<QLabel>(this, "Label2", PlaceOf(AboutControl::Mail), texts::AboutMail);
   MakeRed(Label2);
-  Label3 = MakeControl<QLabel>(this, "Label3", {16, 48, 160, 13}, texts::AboutMember);
-  Label4 = MakeControl<QLabel>(this, "Label4", {52, 64, 166, 13}, texts::AboutSite);
+  Label3 = MakeControl<QLabel>(this, "Label3", PlaceOf(AboutControl::Member), texts::AboutMember);
+  Label4 = MakeControl<QLabel>(this, "Label4", PlaceOf(AboutControl::Site), texts::AboutSite);
   MakeRed(Label4);
-  Label5 = MakeControl<QLabel>(this, "Label5", {20, 88, 213, 45}, texts::AboutMoving);
+  Label5 = MakeControl<QLabel>(this, "Label5", PlaceOf(AboutControl::Moving), texts::AboutMoving);
   Label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Label5->setWordWrap(true);
-  Label6 = MakeControl<QLabel>(this, "Label6", {60, 136, 138, 13}, texts::AboutNewHost);
+  Label6 = MakeControl<QLabel>(this, "Label6", PlaceOf(AboutControl::NewHost), texts::AboutNewHost);
   for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6}) {
     label->setTextFormat(Qt::PlainText);
   }
   // Label5 keeps its size and wraps; the others are as wide as their text.
   for (QLabel* label : {Label1, Label2, Label3, Label4, Label6}) {
-    WidenToFitCaption(label, width() - 4);
+    WidenToFitCaption(label, logic::layout::AboutLabelRightLimit);
   }
 
-  Button1 = MakeControl<QPushButton>(this, "Button1", {156, 164, 75, 25}, texts::BigDeal);
+  Button1 =
+      MakeControl<QPushButton>(this, "Button1", PlaceOf(AboutControl::BigDeal), texts::BigDeal);
   Button1->setDefault(true);
-  connect(Button1, &QPushButton::clicked, this, [this] { logic_.Button1Click(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { logic_.Close(); });
 }
 
 void TfrmAbout::ShowBox(const logic::Box& box) {

@@ -23,10 +23,6 @@ class TForm2 : public QWidget, private logic::ProgressWindowFace {
   Q_OBJECT
 
  public:
-  // The window's outer size: its frame where the window system draws one.
-  static constexpr int OuterWidth = 285;
-  static constexpr int OuterHeight = 69;
-
   explicit TForm2(QWidget* mainWindow = nullptr);
 
   // Gauge1, as it shows the progress.

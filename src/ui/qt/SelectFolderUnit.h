@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/DriveList.h"
 #include "ui/logic/FolderChooser.h"
 #include "ui/logic/FolderChooserFace.h"
+#include "ui/qt/DriveList.h"
 
 class QPushButton;
 

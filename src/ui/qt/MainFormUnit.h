@@ -64,37 +64,36 @@ class TForm1 : public QWidget, private logic::MainWindowFace {
 
   // Loads the archive at path as "Load DAT" does once its dialog has chosen
   // it. The program calls it for the archive named on its command line.
-  void LoadArchive(const QString& path);
+  void LoadArchiveFile(const QString& path);
 
   // True while a command that shows the progress window (a load, a batch)
   // runs; its work is on a worker thread meanwhile.
   bool CommandRunning() const { return logic_.CommandRunning(); }
 
  private slots:
-  // Each forwards to the logic's handler of the same name.
-  void Button2Click();    // "Load DAT"
-  void TreeView1Click();  // a click, or Enter or Space, in the tree
-  void Button3Click();    // "Exit"
-  void Button4Click();    // "Extract folder"
-  void Button5Click();    // "Extract file(s)"
-  void Button1Click();    // "About..."
+  // Each control's event, forwarded to the logic's handler for it.
+  void Button2Click();    // "Load DAT": LoadArchive
+  void TreeView1Click();  // a click, or Enter or Space, in the tree: ListDirectory
+  void Button3Click();    // "Exit": Exit
+  void Button4Click();    // "Extract folder": ExtractDirectory
+  void Button5Click();    // "Extract file(s)": ExtractSelection
+  void Button1Click();    // "About...": ShowAbout
 
  protected:
-  // Local files dropped on the list are added to the directory it shows
-  // while the logic takes them there; elsewhere, one local file dropped on
-  // the window loads as if "Load DAT" had chosen it. Anything else is
-  // refused while dragged over.
+  // Drags and drops go to the logic, which says where they would go: local
+  // files over the list are added to the directory it shows, one local file
+  // elsewhere loads as if "Load DAT" had chosen it. Anything else is refused
+  // while dragged over.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  // The close box is "Exit": the logic asks before unsaved changes are
-  // lost, and the window stays unless the program ends.
+  // The close box goes to the logic, which says whether the window goes.
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // Where a drop at a point of the window goes.
-  enum class DropTarget { None, List, Load };
-  DropTarget TargetOf(const QDropEvent& event) const;
+  // What a drag carries and whether it is over the list, for the logic.
+  logic::DraggedFiles DraggedOf(const QDropEvent& event) const;
+  bool OverList(const QDropEvent& event) const;
 
   void CreateControls();
   void CreateOpenDialog();
@@ -153,8 +152,6 @@ class TForm1 : public QWidget, private logic::MainWindowFace {
 
   DialogSeam* dialogs_;
   logic::MainWindow logic_;
-  // Set once the logic has ended the program: the window may close then.
-  bool ending_ = false;
 };
 
 }  // namespace brindle::ui
