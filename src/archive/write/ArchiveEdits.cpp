@@ -337,10 +337,4 @@ RebuildSummary ArchiveEdits::Save(ArchiveState& archive, const std::string& outp
   return keeper.Summary();
 }
 
-RebuildSummary ArchiveEdits::Save(ArchiveState& archive, const std::string&,
-                                  const std::string& output, bool replaceExisting,
-                                  const EncodingOptions& encoding, RebuildReport& report) const {
-  return Save(archive, output, replaceExisting, encoding, report);
-}
-
 }  // namespace brindle

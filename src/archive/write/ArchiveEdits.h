@@ -115,10 +115,6 @@ class ArchiveEdits {
   // the save by throwing (RebuildReport::Progressed).
   RebuildSummary Save(ArchiveState& archive, const std::string& output, bool replaceExisting,
                       const EncodingOptions& encoding, RebuildReport& report) const;
-  // The same; workParent is not used any more (nothing is copied first).
-  RebuildSummary Save(ArchiveState& archive, const std::string& workParent,
-                      const std::string& output, bool replaceExisting,
-                      const EncodingOptions& encoding, RebuildReport& report) const;
 
   // Fails with EditFailure, naming the file, when file cannot give an
   // entry's data: it cannot be opened for reading as a regular file, or it

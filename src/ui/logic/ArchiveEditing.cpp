@@ -12,6 +12,7 @@
 #include "archive/format/DirectoryNames.h"
 #include "archive/platform/FolderPaths.h"
 #include "archive/platform/Folders.h"
+#include "archive/write/RebuildGauge.h"
 #include "ui/logic/ProgressWindow.h"
 #include "ui/logic/WindowTexts.h"
 
@@ -22,24 +23,6 @@ namespace {
 std::int32_t Clamped(std::int64_t value) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, INT32_MAX));
 }
-
-// The progress window's gauge during a save: one step per entry of the new
-// archive, removed ones too.
-class SaveProgress final : public brindle::RebuildReport {
- public:
-  explicit SaveProgress(brindle::ProgressHook& progress) : progress_(progress) {}
-  void Planned(std::int64_t entries) override { progress_.SetMax(Clamped(entries)); }
-  void Removed(const std::string&, const brindle::EntryRecord&) override { Step(); }
-  void Copied(const std::string&, const brindle::EntryRecord&, std::int64_t) override { Step(); }
-  void Replaced(const std::string&, const brindle::EntryRecord&, std::int64_t) override { Step(); }
-  void Added(const std::string&, const brindle::EntryRecord&, std::int64_t) override { Step(); }
-  void Finished(const brindle::RebuildSummary&) override {}
-
- private:
-  void Step() { progress_.SetPosition(Clamped(++done_)); }
-  brindle::ProgressHook& progress_;
-  std::int64_t done_ = 0;
-};
 
 // The gauge during a verification counts the entries of every directory;
 // each damaged entry and unreadable directory gets a line of the box's
@@ -428,10 +411,13 @@ void ArchiveEditing::StartSave() {
   auto summary = std::make_shared<brindle::RebuildSummary>();
   window_.Progress().Run(
       [this, output = *output, summary](brindle::ProgressHook& progress) {
-        SaveProgress report(progress);
+        // The gauge moves by the bytes read, from 0 whatever the load left
+        // on it; a stop thrown from it ends the save within a piece.
+        brindle::RebuildGauge report(progress);
         // The dialog asked before an existing file is replaced; new entries
-        // are written as repack writes them, LZSS at the default level.
-        *summary = edits_.Save(archive_, TemporaryFolder(), output, true, {}, report);
+        // are written as repack writes them, LZSS at the default level. The
+        // edited files are read where they are: nothing is copied first.
+        *summary = edits_.Save(archive_, output, true, {}, report);
       },
       [this, summary](std::exception_ptr failure) {
         const auto done = [&](BoxFace& over) {
