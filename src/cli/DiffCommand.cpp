@@ -13,6 +13,7 @@
 #include "archive/format/DirectoryNames.h"
 #include "archive/write/ArchiveComparison.h"
 #include "archive/write/ArchiveRebuild.h"
+#include "archive/write/ModApplication.h"
 #include "cli/Commands.h"
 #include "cli/JsonNames.h"
 #include "cli/ProgressBar.h"
@@ -180,27 +181,15 @@ class QuietRebuild final : public RebuildReport {
   RebuildSummary summary_;
 };
 
-// Writes NEW's chosen entries, each in its directory as NEW stores it.
-RebuildSummary WriteMod(ArchiveState& now, const DiffOptions& options,
-                        const std::set<std::pair<std::int64_t, std::int32_t>>& chosen) {
-  RebuildPlan plan;
-  const std::vector<ReadDirectory> directories = ReadDirectories(now);
-  for (std::size_t d = 0; d < directories.size(); ++d) {
-    PlannedDirectory directory;
-    directory.name = directories[d].name;
-    for (std::size_t e = 0; e < directories[d].records.size(); ++e) {
-      if (!chosen.count({static_cast<std::int64_t>(d), static_cast<std::int32_t>(e + 1)})) continue;
-      directory.entries.push_back({directories[d].records[e], EntrySource::Archive, {}});
-    }
-    if (!directory.entries.empty()) plan.directories.push_back(std::move(directory));
-  }
+// Writes NEW's chosen entries as a mod.
+RebuildSummary WriteChosen(ArchiveState& now, const DiffOptions& options,
+                           const std::set<std::pair<std::int64_t, std::int32_t>>& chosen) {
   PlanWriting writing;
-  writing.archive = &now;
   writing.output = options.mod;
   writing.replaceExisting = options.force;
   QuietRebuild report;
   try {
-    WritePlan(writing, std::move(plan), report);
+    WriteMod(now, chosen, writing, report);
   } catch (const OutputExistsFailure& failure) {
     throw CommandFailure(std::string(failure.Text()) + "; --force replaces it");
   }
@@ -234,7 +223,7 @@ int RunDiff(const DiffOptions& options, Whereabouts& where) {
     throw CommandFailure("the mod is not written: " + std::to_string(report.DamagedChosen()) +
                          " of NEW's added or changed entries are damaged (listed above)");
   }
-  const RebuildSummary summary = WriteMod(now, options, report.Chosen());
+  const RebuildSummary summary = WriteChosen(now, options, report.Chosen());
   std::string line = WithTypedPaths(summary.output) + ": " + std::to_string(summary.directories) +
                      " directories, " + std::to_string(summary.entries) + " entries, " +
                      std::to_string(summary.bytes) + " bytes\n";

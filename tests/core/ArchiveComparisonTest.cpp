@@ -139,18 +139,24 @@ TEST(ArchiveComparison, TheSameArchiveIsTheSame) {
   EXPECT_TRUE(totals.Same());
 }
 
-TEST(ArchiveComparison, DamageIsToldWithItsPlaceAndIsNeverTheSame) {
+TEST(ArchiveComparison, DamageIsToldWithItsPlaceAndMakesTheArchivesDiffer) {
   ArchiveWriter old;
   TestEntry cut = TestEntry::Plain("A", BytesOf("abc"));
   cut.size = 10;  // runs past the end of the archive
   old.Add({"D", {cut}});
   ArchiveWriter now;
-  TestEntry same = cut;  // damaged the same way: still not the same
-  now.Add({"D", {same}});
+  // In NEW the cut entry reads on into B's data: changed.
+  now.Add({"D", {cut, TestEntry::Plain("B", BytesOf("b"))}});
   ComparisonTotals totals;
-  EXPECT_EQ(Compare(old, now, &totals),
-            (std::vector<std::string>{"damaged new 0/1", "damaged old 0/1", "changed D A"}));
+  EXPECT_EQ(
+      Compare(old, now, &totals),
+      (std::vector<std::string>{"damaged new 0/1", "damaged old 0/1", "changed D A", "added D B"}));
   EXPECT_EQ(totals.damaged, 2);
+  EXPECT_FALSE(totals.Same());
+  // Damaged alike on both sides: the same entry, its damage told all the
+  // same, and the archives differ.
+  EXPECT_EQ(Compare(old, old, &totals),
+            (std::vector<std::string>{"damaged new 0/1", "damaged old 0/1", "same D A"}));
   EXPECT_FALSE(totals.Same());
 
   ArchiveWriter unreadable;

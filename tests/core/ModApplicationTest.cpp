@@ -160,6 +160,31 @@ TEST_F(Mods, ReplaceMatchedEntriesAddTheRestAndTheLaterModWins) {
   }
 }
 
+// Several entries and directories of one name pair in order, so a mod of
+// the second carries the first too: applied, it changes the second.
+TEST_F(Mods, AModKeepsTheOrderOfNamesakes) {
+  ArchiveWriter old;
+  old.Add({"D", {TestEntry::Plain("A", BytesOf("1")), TestEntry::Plain("A", BytesOf("2"))}});
+  old.Add({"D", {TestEntry::Plain("B", BytesOf("3"))}});
+  ArchiveWriter now;
+  now.Add({"D", {TestEntry::Plain("A", BytesOf("1")), TestEntry::Plain("A", BytesOf("two"))}});
+  now.Add({"d", {TestEntry::Plain("B", BytesOf("three"))}});
+  const std::string oldPath = Put(old, "OLD.DAT");
+  const std::string newPath = Put(now, "NEW.DAT");
+  RecordedRebuild written;
+  WriteMod(Open(newPath), {{0, 2}, {1, 1}}, {nullptr, {}, (work_ / "MOD.DAT").string()}, written);
+  EXPECT_EQ(DecodeAll(work_ / "MOD.DAT").entries,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"D/A", "1"}, {"D/A", "two"}, {"d/B", "three"}}));
+  ArchiveState& game = Open(oldPath);
+  ArchiveState& mod = Open((work_ / "MOD.DAT").string());
+  RecordedRebuild applied;
+  ApplyMods({&game, {&mod}, (work_ / "OUT.DAT").string()}, PlanMods(game, {&mod}), applied);
+  EXPECT_EQ(DecodeAll(work_ / "OUT.DAT").entries,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"D/A", "1"}, {"D/A", "two"}, {"D/B", "three"}}));
+}
+
 TEST_F(Mods, ADamagedModIsRefusedWithItsPlaceBeforeAnythingIsWritten) {
   ArchiveState& game = Open(Put(Game(), "GAME.DAT"));
   ArchiveWriter mod;

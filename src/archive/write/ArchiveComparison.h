@@ -37,9 +37,11 @@ struct DecodedData {
   EntryVerdict verdict;
   DataDigest digest;  // of the verdict's produced bytes
 
-  // The same bytes: both sound, of one length and one digest.
+  // The same bytes, of one length and one digest, and the same damage if
+  // any: an entry damaged alike on both sides is the same entry (its damage
+  // is told apart, and makes the archives differ all the same).
   bool SameAs(const DecodedData& other) const {
-    return verdict.Sound() && other.verdict.Sound() && verdict.produced == other.verdict.produced &&
+    return verdict.damage == other.verdict.damage && verdict.produced == other.verdict.produced &&
            digest == other.digest;
   }
 };

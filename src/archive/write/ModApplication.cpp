@@ -175,4 +175,47 @@ void ApplyMods(const ModApplication& application, const ModPlan& plan, RebuildRe
   WritePlan(writing, PlanWithMods(*application.game, plan), report);
 }
 
+void WriteMod(ArchiveState& source, const std::set<std::pair<std::int64_t, std::int32_t>>& entries,
+              const PlanWriting& writing, RebuildReport& report) {
+  const std::vector<ReadDirectory> directories = ReadDirectories(source);
+  // Which entries go in: the chosen ones and those of their names before
+  // them; which directories: those with entries, and those of their names
+  // before them.
+  std::vector<std::vector<bool>> taken(directories.size());
+  std::vector<bool> directoryTaken(directories.size(), false);
+  for (std::size_t d = 0; d < directories.size(); ++d) {
+    const std::vector<EntryRecord>& records = directories[d].records;
+    taken[d].assign(records.size(), false);
+    std::set<std::string> wanted;
+    for (std::size_t e = records.size(); e-- > 0;) {
+      const std::string key = CollisionKey(records[e].FileName);
+      if (entries.count({static_cast<std::int64_t>(d), static_cast<std::int32_t>(e + 1)})) {
+        wanted.insert(key);
+      }
+      taken[d][e] = wanted.count(key) > 0;
+      if (taken[d][e]) directoryTaken[d] = true;
+    }
+  }
+  std::set<std::string> wantedDirectories;
+  for (std::size_t d = directories.size(); d-- > 0;) {
+    const std::string key = LowerCaseName(directories[d].name);
+    if (directoryTaken[d]) wantedDirectories.insert(key);
+    directoryTaken[d] = wantedDirectories.count(key) > 0;
+  }
+  RebuildPlan plan;
+  for (std::size_t d = 0; d < directories.size(); ++d) {
+    if (!directoryTaken[d]) continue;
+    PlannedDirectory& directory = plan.directories.emplace_back();
+    directory.name = directories[d].name;
+    for (std::size_t e = 0; e < directories[d].records.size(); ++e) {
+      if (taken[d][e])
+        directory.entries.push_back({directories[d].records[e], EntrySource::Archive, {}});
+    }
+  }
+  PlanWriting mod = writing;
+  mod.archive = &source;
+  mod.keepLayout = false;
+  WritePlan(mod, std::move(plan), report);
+}
+
 }  // namespace brindle

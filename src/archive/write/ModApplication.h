@@ -84,4 +84,14 @@ struct ModApplication {
 };
 void ApplyMods(const ModApplication& application, const ModPlan& plan, RebuildReport& report);
 
+// Writes a mod of source's entries (by directory, counting from 0, and
+// number, from 1), each in its directory as source stores it, copied as
+// stored, so that applying it changes those entries. Since several entries
+// (and directories) of one name are matched in order, an entry is preceded
+// by the entries of its name before it in its directory, and a directory by
+// the directories of its name before it (empty where nothing of theirs is
+// chosen): the k-th of a name stays the k-th.
+void WriteMod(ArchiveState& source, const std::set<std::pair<std::int64_t, std::int32_t>>& entries,
+              const PlanWriting& writing, RebuildReport& report);
+
 }  // namespace brindle
