@@ -89,6 +89,15 @@ TEST_F(ModLoop, DiffSaysWhatDiffersInNewOrderThenRemoved) {
   EXPECT_NE(verbose.out.find("\ttype 64, offset 0x"), std::string::npos) << verbose.out;
 }
 
+TEST_F(ModLoop, DiffShowsProgressOnATerminal) {
+  if (CliOnWindows) GTEST_SKIP() << "Windows: under wine the program has no terminal of its own";
+  const CliRun run = RunCliInTerminal({"diff", oldPath, newPath});
+  EXPECT_EQ(run.status, 1);
+  // Both archives' entries, four and five.
+  EXPECT_NE(run.out.find("/9 entries, "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("2 added, 1 removed, 1 changed, 2 same"), std::string::npos) << run.out;
+}
+
 TEST_F(ModLoop, DiffInJsonGivesTheSameAsObjects) {
   const CliRun run = RunCli({"diff", oldPath, newPath, "--json"});
   EXPECT_EQ(run.status, 1);
