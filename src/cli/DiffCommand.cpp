@@ -182,9 +182,11 @@ class QuietRebuild final : public RebuildReport {
 };
 
 // Writes NEW's chosen entries as a mod.
-RebuildSummary WriteChosen(ArchiveState& now, const DiffOptions& options,
+RebuildSummary WriteChosen(ArchiveState& old, ArchiveState& now, const DiffOptions& options,
                            const std::set<std::pair<std::int64_t, std::int32_t>>& chosen) {
   PlanWriting writing;
+  // OLD gives no entry, but is never written over either.
+  writing.others = {&old};
   writing.output = options.mod;
   writing.replaceExisting = options.force;
   QuietRebuild report;
@@ -223,7 +225,7 @@ int RunDiff(const DiffOptions& options, Whereabouts& where) {
     throw CommandFailure("the mod is not written: " + std::to_string(report.DamagedChosen()) +
                          " of NEW's added or changed entries are damaged (listed above)");
   }
-  const RebuildSummary summary = WriteChosen(now, options, report.Chosen());
+  const RebuildSummary summary = WriteChosen(old, now, options, report.Chosen());
   std::string line = WithTypedPaths(summary.output) + ": " + std::to_string(summary.directories) +
                      " directories, " + std::to_string(summary.entries) + " entries, " +
                      std::to_string(summary.bytes) + " bytes\n";

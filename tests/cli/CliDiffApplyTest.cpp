@@ -200,6 +200,9 @@ TEST_F(ModLoop, BadInputWritesNothing) {
       {{"apply", oldPath, newPath, "-o", oldPath, "--force"},
        "brindle-cli: " + oldPath + ": the output \"" + oldPath +
            "\" is one of the archives read\n"},
+      {{"diff", oldPath, newPath, "-o", oldPath, "--force"},
+       "brindle-cli: " + oldPath + ": the output \"" + oldPath +
+           "\" is one of the archives read\n"},
       {{"apply", oldPath, newPath, "-o", newPath, "--force"},
        "brindle-cli: " + oldPath + ": the output \"" + newPath +
            "\" is one of the archives read\n"},
