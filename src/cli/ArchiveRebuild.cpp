@@ -41,6 +41,10 @@ class PrintedRebuild : public RebuildReport {
     std::fflush(stdout);
     PrintError(where_.FailureLine(text, place) + "\n");
   }
+  void Moved(const std::string& directoryName, const EntryRecord& entry, std::int32_t,
+             std::int64_t stored) override {
+    Told(ActionLine("moved", directoryName, entry, stored), stored);
+  }
   void Finished(const RebuildSummary& summary) override {
     bar_.Clear();
     Print(WithTypedPaths(summary.output, NameTargetOf(STDOUT_FILENO)) + ": " +
@@ -49,6 +53,11 @@ class PrintedRebuild : public RebuildReport {
           std::to_string(summary.added) + " added, " + std::to_string(summary.removed) +
           " removed, " + std::to_string(summary.copied) + " copied), " +
           std::to_string(summary.bytes) + " bytes\n");
+    if (summary.moved > 0) {
+      Print(WithTypedPaths(summary.output, NameTargetOf(STDOUT_FILENO)) +
+            ": the directory blocks grew over the data of " + std::to_string(summary.moved) +
+            " entries, which moved behind the original's last byte (the lines \"moved\")\n");
+    }
   }
 
  private:
@@ -126,17 +135,31 @@ void Rebuild(const RebuildOptions& options) {
   request.encoding = options.encoding;
   request.newType = options.plain ? EntryTypePlain : EntryTypeLzss;
   request.replaceExisting = options.force;
+  request.keepLayout = options.keepLayout;
   PrintedRebuild report(options.archive);
   // The core's failures that have a remedy on the command line say it.
   try {
     brindle::Rebuild(request, report);
-  } catch (const RemovalFailure& failure) {
+  } catch (const Failure& failure) {
+    ThrowWithRemedy(failure);
+  }
+}
+
+std::unique_ptr<RebuildReport> PrintedRebuildReport(const std::string& archive) {
+  return std::make_unique<PrintedRebuild>(archive);
+}
+
+void ThrowWithRemedy(const Failure& failure) {
+  if (dynamic_cast<const RemovalFailure*>(&failure)) {
     throw Said(failure, std::string("--remove: ") + failure.Text());
-  } catch (const OutputExistsFailure& failure) {
+  }
+  if (dynamic_cast<const OutputExistsFailure*>(&failure)) {
     throw Said(failure, std::string(failure.Text()) + "; --force replaces it");
-  } catch (const UnwritableTypeFailure& failure) {
+  }
+  if (dynamic_cast<const UnwritableTypeFailure*>(&failure)) {
     throw Said(failure, std::string(failure.Text()) + ", or --remove it");
   }
+  throw;
 }
 
 }  // namespace brindle::cli

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -242,11 +243,13 @@ class EntryWeights {
 
 class ArchiveBuild {
  public:
-  ArchiveBuild(const RebuildRequest& request, RebuildPlan plan, ArchiveWriter& writer,
+  ArchiveBuild(const EncodingOptions& encoding, ArchiveState* archive,
+               std::vector<ArchiveState*> others, RebuildPlan plan, ArchiveWriter& writer,
                RebuildReport& report)
-      : request_(request),
+      : encoding_(encoding),
         plan_(std::move(plan)),
-        archive_(request.archive ? &request.archive->Archive() : nullptr),
+        archive_(archive ? &archive->Archive() : nullptr),
+        others_(std::move(others)),
         writer_(writer),
         report_(report),
         counted_([this](std::size_t bytes) { Counted(bytes); }) {}
@@ -331,6 +334,19 @@ class ArchiveBuild {
                   const std::optional<HeldFolder>& folder, const std::string& directoryName,
                   const FailurePlace& place) {
     const EntryRecord& record = entry.record;
+    if (entry.source == EntrySource::Other) {
+      // Another archive's stored bytes: appended, never at a kept Offset.
+      const std::int64_t stored =
+          CopyFrom(others_[entry.other]->Archive(), entry.other + 1, record, out);
+      if (entry.adds) {
+        report_.Added(directoryName, out, stored);
+        ++summary_.added;
+      } else {
+        report_.Replaced(directoryName, out, stored);
+        ++summary_.replaced;
+      }
+      return;
+    }
     // Opens the entry's file from its start; none when the folder has none.
     std::function<std::unique_ptr<EntryFile>()> open;
     if (!entry.file.empty()) {
@@ -357,9 +373,38 @@ class ArchiveBuild {
         return;
       }
     }
+    if (writer_.KeepsLayout()) {
+      KeepOrMove(record, out, directoryName);
+      return;
+    }
     std::int64_t stored = Copy(record, out);
     report_.Copied(directoryName, out, stored);
     ++summary_.copied;
+  }
+
+  // Keeping the layout, an entry keeps its Offset and its bytes, which the
+  // writer copied with the whole original; only data that lies where the
+  // new tree goes (the tree grew over it) is copied to the end.
+  void KeepOrMove(const EntryRecord& record, EntryRecord& out, const std::string& directoryName) {
+    if (record.Offset < 0 || record.Offset >= writer_.TreeEnd()) {
+      out.Offset = record.Offset;
+      report_.Copied(directoryName, out, 0);
+      ++summary_.copied;
+      return;
+    }
+    queue_.Flush();
+    const StoredExtent extent = StoredExtentOf(*archive_, record, buffer_);
+    if (extent.bytes == 0) {
+      // Nothing is read there: the Offset may stay.
+      out.Offset = record.Offset;
+      report_.Copied(directoryName, out, 0);
+      ++summary_.copied;
+      return;
+    }
+    const std::int64_t stored = Copy(record, out);
+    report_.Moved(directoryName, out, record.Offset, stored);
+    ++summary_.copied;
+    ++summary_.moved;
   }
 
   // True when the entry's file replaces it: the file differs from what the
@@ -412,7 +457,7 @@ class ArchiveBuild {
   // told, when the entries before it are.
   void Encode(const EntryRecord& record, bool added, EntryFile& file, EntryRecord& out,
               const std::string& directoryName, const FailurePlace& place) {
-    EncodingOptions encoding = request_.encoding;
+    EncodingOptions encoding = encoding_;
     if (!added) {
       if (record.Type != EntryTypePlain && record.Type != EntryTypeLzss) {
         throw UnwritableTypeFailure(record.Type);
@@ -457,9 +502,16 @@ class ArchiveBuild {
   // in ARCHIVE share them in the new archive too: one copy, both Offsets on
   // it.
   std::int64_t Copy(const EntryRecord& record, EntryRecord& out) {
+    return CopyFrom(*archive_, 0, record, out);
+  }
+
+  // The same from source, the archive numbered sourceNumber (0: ARCHIVE,
+  // then the others from 1), so that only entries of one archive share.
+  std::int64_t CopyFrom(ArchiveStream& source, std::size_t sourceNumber, const EntryRecord& record,
+                        EntryRecord& out) {
     // The entries queued before are written first.
     queue_.Flush();
-    const StoredExtent extent = StoredExtentOf(*archive_, record, buffer_);
+    const StoredExtent extent = StoredExtentOf(source, record, buffer_);
     if (extent.bytes == 0 && record.Offset < 0) {
       // Extraction fails on a negative Offset whatever the Type and Size (it
       // repositions first): the entry keeps it, since a position in the new
@@ -467,32 +519,34 @@ class ArchiveBuild {
       out.Offset = record.Offset;
       return 0;
     }
-    auto shared = copies_.find({extent.offset, extent.bytes});
+    const auto key = std::make_tuple(sourceNumber, extent.offset, extent.bytes);
+    auto shared = copies_.find(key);
     if (extent.bytes > 0 && shared != copies_.end()) {
       out.Offset = shared->second;
       return 0;
     }
     out.Offset = writer_.DataPosition();
     std::int64_t copied = CopyStoredBytes(
-        *archive_, extent,
+        source, extent,
         [&](const std::uint8_t* bytes, std::size_t count) {
           writer_.Append({bytes, count});
           counted_(count);
         },
         buffer_);
-    if (extent.bytes > 0) copies_[{extent.offset, extent.bytes}] = out.Offset;
+    if (extent.bytes > 0) copies_[key] = out.Offset;
     return copied;
   }
 
-  const RebuildRequest& request_;
+  EncodingOptions encoding_;
   RebuildPlan plan_;
   ArchiveStream* archive_;
+  std::vector<ArchiveState*> others_;
   ArchiveWriter& writer_;
   RebuildReport& report_;
   TransferBuffer buffer_;
   EntryEncodingQueue queue_;
   RebuildSummary summary_;
-  std::map<std::pair<std::int64_t, std::int64_t>, std::int32_t> copies_;
+  std::map<std::tuple<std::size_t, std::int64_t, std::int64_t>, std::int32_t> copies_;
   // The gauge: each entry's weight, those of the entries written, the
   // current one's and what it has read.
   std::vector<std::vector<std::int64_t>> weights_;
@@ -595,8 +649,14 @@ void Rebuild(const RebuildRequest& request, RebuildReport& report) {
   atOutput([&] { made.emplace(output.folder, output.name); });
   ReplacingFile& file = *made;
   ReplacingFileSink sink(file, request.output, output.folder.Path());
-  ArchiveWriter writer(sink, std::move(archivePlan));
-  ArchiveBuild build(request, std::move(plan), writer, report);
+  std::optional<ArchiveWriter> writing;
+  if (request.keepLayout && request.archive) {
+    writing.emplace(sink, std::move(archivePlan), request.archive->Archive());
+  } else {
+    writing.emplace(sink, std::move(archivePlan));
+  }
+  ArchiveWriter& writer = *writing;
+  ArchiveBuild build(request.encoding, request.archive, {}, std::move(plan), writer, report);
   RebuildSummary summary = build.Write(root ? &*root : nullptr);
   writer.Finish();
   // The archive may have been moved to the output's name while it was
@@ -607,6 +667,73 @@ void Rebuild(const RebuildRequest& request, RebuildReport& report) {
     throw OutputIsTheArchive(request.output);
   }
   summary.output = request.output;
+  summary.bytes = writer.Size();
+  report.Finished(summary);
+}
+
+}  // namespace brindle
+
+namespace brindle {
+
+void WritePlan(const PlanWriting& writing, RebuildPlan plan, RebuildReport& report) {
+  // The files read, whatever their paths name by now.
+  std::vector<FileIdentity> inputs;
+  std::optional<FileIdentity> archiveIdentity;
+  if (writing.archive) {
+    if (const std::optional<SourceFile> file = writing.archive->Archive().File()) {
+      archiveIdentity = file->identity;
+      inputs.push_back(file->identity);
+    }
+  }
+  for (ArchiveState* other : writing.others) {
+    if (const std::optional<SourceFile> file = other->Archive().File()) {
+      inputs.push_back(file->identity);
+    }
+  }
+  OutputPlace output = OpenOutputPlace(writing.output);
+  FileIdentity existing;
+  if (output.folder.IdentityOfEntry(output.name, existing)) {
+    if (std::find(inputs.begin(), inputs.end(), existing) != inputs.end()) {
+      throw OutputIsAnInputFailure(writing.output);
+    }
+    if (!writing.replaceExisting) throw OutputExistsFailure(writing.output);
+  }
+  ArchivePlan archivePlan = ToArchivePlan(plan);
+  CheckPlan(archivePlan);
+  std::int64_t told = 0;
+  for (const PlannedDirectory& directory : plan.directories) {
+    told += static_cast<std::int64_t>(directory.entries.size() + directory.removed.size());
+  }
+  report.Planned(told);
+
+  const auto atOutput = [&](auto&& step) {
+    try {
+      return step();
+    } catch (const IoFailure& failure) {
+      throw OutputFailure(writing.output, output.folder.Path(), failure);
+    }
+  };
+  std::optional<ReplacingFile> made;
+  atOutput([&] { made.emplace(output.folder, output.name); });
+  ReplacingFile& file = *made;
+  ReplacingFileSink sink(file, writing.output, output.folder.Path());
+  std::optional<ArchiveWriter> written;
+  if (writing.keepLayout && writing.archive) {
+    written.emplace(sink, std::move(archivePlan), writing.archive->Archive());
+  } else {
+    written.emplace(sink, std::move(archivePlan));
+  }
+  ArchiveWriter& writer = *written;
+  ArchiveBuild build(EncodingOptions{}, writing.archive, writing.others, std::move(plan), writer,
+                     report);
+  RebuildSummary summary = build.Write(nullptr);
+  writer.Finish();
+  if (!archiveIdentity) {
+    atOutput([&] { file.Commit(); });
+  } else if (!atOutput([&] { return file.CommitAsSparing(output.name, *archiveIdentity); })) {
+    throw OutputIsAnInputFailure(writing.output);
+  }
+  summary.output = writing.output;
   summary.bytes = writer.Size();
   report.Finished(summary);
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "archive/Failures.h"
 #include "archive/format/ArchiveFormat.h"
@@ -30,6 +31,7 @@ struct RebuildSummary {
   std::int64_t added = 0;
   std::int64_t removed = 0;
   std::int64_t copied = 0;
+  std::int64_t moved = 0;  // kept layout: copied entries whose data had to move
   std::int64_t bytes = 0;  // the new archive's size
 };
 
@@ -50,6 +52,13 @@ class RebuildReport {
                         std::int64_t stored) = 0;
   virtual void Added(const std::string& directoryName, const EntryRecord& entry,
                      std::int64_t stored) = 0;
+  // Keeping a layout, an entry is copied whose data lay where the grown
+  // tree goes: its data moved from the Offset from to the end.
+  virtual void Moved(const std::string& directoryName, const EntryRecord& entry, std::int32_t from,
+                     std::int64_t stored) {
+    (void)from;
+    Copied(directoryName, entry, stored);
+  }
   // The new archive is in place.
   virtual void Finished(const RebuildSummary& summary) = 0;
 
@@ -82,6 +91,9 @@ struct RebuildRequest {
   EncodingOptions encoding;
   std::int32_t newType = EntryTypeLzss;  // the Type of added entries
   bool replaceExisting = false;          // an existing output may be replaced
+  // Keep ARCHIVE's layout: copied entries keep their Offsets and bytes, new
+  // data goes behind ARCHIVE's last byte (ArchiveWriter).
+  bool keepLayout = false;
 };
 
 // The output already exists and the request does not replace it.
@@ -108,5 +120,25 @@ class UnwritableTypeFailure : public Failure {
 // entry of the new archive as its place (its directory, counting from 0,
 // and its number); one outside any entry carries the directory.
 void Rebuild(const RebuildRequest& request, RebuildReport& report);
+
+// Writing a plan made elsewhere: a game with mods applied, a mod made from
+// a comparison. Entries of source Archive come from archive, those of
+// source Other from others; no folder is read. The output is never one of
+// the inputs, and is put in place only once whole.
+struct PlanWriting {
+  ArchiveState* archive = nullptr;
+  std::vector<ArchiveState*> others;
+  std::string output;
+  bool replaceExisting = false;
+  bool keepLayout = false;  // archive's layout (see RebuildRequest)
+};
+void WritePlan(const PlanWriting& writing, RebuildPlan plan, RebuildReport& report);
+
+// The output is one of the archives read.
+class OutputIsAnInputFailure : public Failure {
+ public:
+  explicit OutputIsAnInputFailure(const std::string& output)
+      : Failure("the output \"" + output + "\" is one of the archives read") {}
+};
 
 }  // namespace brindle

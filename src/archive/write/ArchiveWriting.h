@@ -23,6 +23,7 @@
 
 #include "archive/entry/EntryExtraction.h"
 #include "archive/format/ArchiveFormat.h"
+#include "archive/format/ArchiveStream.h"
 
 namespace brindle {
 
@@ -68,9 +69,21 @@ class ArchiveSink : public ByteSink {
 // Writes one archive: construct it with the plan (checked, and its tree's
 // place reserved), append each entry's data, setting the entry's Offset to
 // DataPosition() before its first byte, then Finish().
+//
+// A writer that keeps a layout starts from a copy of the original archive,
+// byte for byte: entries whose data stays where it was keep their Offsets,
+// new data is appended behind the original's last byte, and Finish writes
+// the new tree over the original's at the start.
 class ArchiveWriter {
  public:
   ArchiveWriter(ArchiveSink& sink, ArchivePlan plan);
+  // Keeps original's layout (see above).
+  ArchiveWriter(ArchiveSink& sink, ArchivePlan plan, ArchiveStream& original);
+
+  // Whether the original's layout is kept, and where the new tree ends:
+  // data before that must move.
+  bool KeepsLayout() const { return keepsLayout_; }
+  std::int64_t TreeEnd() const { return treeBytes_; }
 
   ArchivePlan& Plan() { return plan_; }
   EntryRecord& Entry(std::size_t directory, std::size_t entry) {
@@ -93,6 +106,7 @@ class ArchiveWriter {
   ArchivePlan plan_;
   std::int64_t treeBytes_ = 0;
   std::int64_t position_ = 0;
+  bool keepsLayout_ = false;
 };
 
 // The failure for an archive that would pass kMaxArchiveBytes.

@@ -28,6 +28,8 @@ enum class EntrySource {
   Folder,   // its file, if there: copied when the file is what the entry
             // extracts to, replaced otherwise
   NewFile,  // a file that is no entry: added
+  Other,    // the stored bytes of another archive's entry (a mod's), copied:
+            // it replaces the entry, or is added
 };
 
 struct PlannedEntry {
@@ -44,6 +46,11 @@ struct PlannedEntry {
   // extraction wrote to the same file before it (removed ones too). When this
   // entry cannot be read, its file may be theirs.
   std::vector<EntryRecord> rivals;
+  // For an entry of source Other: which of the other archives holds it, and
+  // whether it is new to the archive (else it replaces the entry; record is
+  // the other archive's).
+  std::size_t other = 0;
+  bool adds = false;
 };
 
 struct PlannedDirectory {
