@@ -155,7 +155,11 @@ RebuildPlan PlanWithMods(ArchiveState& game, const ModPlan& plan) {
   // added one took its place in the list.
   for (const ModChange& change : plan.changes) {
     PlannedDirectory& directory = rebuild.directories[static_cast<std::size_t>(change.directory)];
-    PlannedEntry entry{change.record, EntrySource::Other, {}, change.mod, change.replaces == 0};
+    PlannedEntry entry;
+    entry.record = change.record;
+    entry.source = EntrySource::Other;
+    entry.other = change.mod;
+    entry.adds = change.replaces == 0;
     if (change.replaces > 0) {
       directory.entries[static_cast<std::size_t>(change.replaces - 1)] = std::move(entry);
     } else {
@@ -208,8 +212,10 @@ void WriteMod(ArchiveState& source, const std::set<std::pair<std::int64_t, std::
     PlannedDirectory& directory = plan.directories.emplace_back();
     directory.name = directories[d].name;
     for (std::size_t e = 0; e < directories[d].records.size(); ++e) {
-      if (taken[d][e])
-        directory.entries.push_back({directories[d].records[e], EntrySource::Archive, {}});
+      if (!taken[d][e]) continue;
+      PlannedEntry& entry = directory.entries.emplace_back();
+      entry.record = directories[d].records[e];
+      entry.number = static_cast<std::int64_t>(e + 1);
     }
   }
   PlanWriting mod = writing;

@@ -75,9 +75,11 @@ void Win32MainWindow::CreateControls() {
   gauge_ = std::make_unique<Win32Gauge>(window, kMainGauge1, PlaceOf(MainControl::ListingGauge),
                                         RGB(0, 0, 255));
 
-  list_ = MakeControl(window, kMainListView1, WC_LISTVIEWW, L"",
-                      WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
-                      WS_EX_CLIENTEDGE, PlaceOf(MainControl::EntryList));
+  list_ = MakeControl(
+      window, kMainListView1, WC_LISTVIEWW, L"",
+      WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | LVS_OWNERDATA,
+      WS_EX_CLIENTEDGE, PlaceOf(MainControl::EntryList));
+  rows_.Attach(list_);
   // A row's tool tip (LVN_GETINFOTIP) says what a pending change puts there.
   ListView_SetExtendedListViewStyle(list_, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT |
                                                LVS_EX_TRACKSELECT | LVS_EX_TWOCLICKACTIVATE |
@@ -204,17 +206,16 @@ LRESULT Win32MainWindow::OnNotify(const NMHDR& header) {
     return 0;
   }
   if (header.hwndFrom != list_) return 0;
+  // What the list asks to draw its rows comes from the rows.
+  if (const std::optional<LRESULT> answer = rows_.OnNotify(const_cast<NMHDR&>(header))) {
+    return *answer;
+  }
   switch (header.code) {
     case NM_DBLCLK: {
       const int row = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
       Forward([row](ui::logic::MainWindow& logic) { logic.OpenEntry(row); });
       break;
     }
-    case NM_CUSTOMDRAW:
-      return DrawRow(*reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(&header)));
-    case LVN_GETINFOTIPW:
-      GiveTip(*reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&header)));
-      break;
     case LVN_KEYDOWN:
       if (reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == VK_DELETE) {
         RunCommand(ui::logic::EditCommand::Remove);
@@ -226,30 +227,6 @@ LRESULT Win32MainWindow::OnNotify(const NMHDR& header) {
   return 0;
 }
 
-LRESULT Win32MainWindow::DrawRow(NMLVCUSTOMDRAW& draw) {
-  if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
-  if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
-  const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
-  if (row >= rows_.size()) return CDRF_DODEFAULT;
-  HFONT base = GetWindowFont(list_);
-  HFONT font = nullptr;
-  switch (rows_[row].mark) {
-    case ui::logic::RowMark::Replaced:
-    case ui::logic::RowMark::Added:
-      font = listFonts_.Italic(base);
-      break;
-    case ui::logic::RowMark::Removed:
-      font = listFonts_.StruckThrough(base);
-      break;
-    case ui::logic::RowMark::None:
-      break;
-  }
-  if (!font) return CDRF_DODEFAULT;
-  // The whole row, every column, in the font.
-  SelectObject(draw.nmcd.hdc, font);
-  return CDRF_NEWFONT;
-}
-
 LRESULT Win32MainWindow::DrawNode(NMTVCUSTOMDRAW& draw) {
   if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
   if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
@@ -259,15 +236,6 @@ LRESULT Win32MainWindow::DrawNode(NMTVCUSTOMDRAW& draw) {
   if (!TreeView_GetItem(tree_, &node) || node.lParam != kNewDirectoryNode) return CDRF_DODEFAULT;
   SelectObject(draw.nmcd.hdc, treeFonts_.Italic(GetWindowFont(tree_)));
   return CDRF_NEWFONT;
-}
-
-void Win32MainWindow::GiveTip(NMLVGETINFOTIPW& tip) const {
-  if (tip.iItem < 0 || static_cast<std::size_t>(tip.iItem) >= rows_.size()) return;
-  const std::wstring& text = rows_[static_cast<std::size_t>(tip.iItem)].tip;
-  // Without a tip of its own the row keeps the list's (its whole name, when
-  // the column cuts it).
-  if (text.empty() || !tip.pszText || tip.cchTextMax <= 0) return;
-  lstrcpynW(tip.pszText, text.c_str(), tip.cchTextMax);
 }
 
 void Win32MainWindow::RunCommand(ui::logic::EditCommand command) {
@@ -402,49 +370,23 @@ int Win32MainWindow::SelectedNode() const {
 }
 
 void Win32MainWindow::ClearRows() {
-  ListView_DeleteAllItems(list_);
-  rows_.clear();
+  rows_.Clear();
 }
 
 void Win32MainWindow::RemoveRowsFrom(std::int32_t row) {
-  for (int last = ListView_GetItemCount(list_) - 1; last >= row && last >= 0; --last) {
-    ListView_DeleteItem(list_, last);
-  }
-  if (row >= 0 && static_cast<std::size_t>(row) < rows_.size()) {
-    rows_.resize(static_cast<std::size_t>(row));
-  }
+  rows_.RemoveFrom(row);
 }
 
 void Win32MainWindow::MarkRow(std::int32_t row, ui::logic::RowMark mark, const std::string& tip) {
-  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return;
-  rows_[static_cast<std::size_t>(row)] = {mark, Wide(tip)};
-  ListView_RedrawItems(list_, row, row);
+  rows_.Mark(row, mark, tip);
 }
 
 void Win32MainWindow::AddRow(const brindle::ListedEntry& entry) {
-  std::wstring name = Wide(entry.fileName);
-  LVITEMW row{};
-  row.mask = LVIF_TEXT;
-  row.iItem = ListView_GetItemCount(list_);
-  row.pszText = name.data();
-  const int at = ListView_InsertItem(list_, &row);
-  if (at < 0) return;
-  rows_.insert(rows_.begin() + at, RowLook{});
-  if (!entry.details) return;
-  const std::wstring texts[] = {Wide(entry.details->type), Wide(entry.details->offset),
-                                Wide(entry.details->size)};
-  for (int column = 1; column <= 3; ++column) {
-    ListView_SetItemText(list_, at, column, const_cast<wchar_t*>(texts[column - 1].c_str()));
-  }
+  rows_.Add(entry);
 }
 
 std::vector<std::int32_t> Win32MainWindow::SelectedRows() const {
-  std::vector<std::int32_t> rows;
-  for (int row = ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0;
-       row = ListView_GetNextItem(list_, row, LVNI_SELECTED)) {
-    rows.push_back(row);
-  }
-  return rows;
+  return rows_.Selected();
 }
 
 bool Win32MainWindow::ExtendedChecked() const {
