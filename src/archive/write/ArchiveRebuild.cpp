@@ -584,6 +584,66 @@ Failure OutputIsTheArchive(const std::string& output) {
   return Failure("the output \"" + output + "\" is the archive itself");
 }
 
+// What writing a planned archive into its output takes: the output as
+// named and its place, where the entries' data comes from, and the input
+// that must never be replaced (an archive moved to the output's name while
+// it was read), with what throws the failure that says so.
+struct OutputWriting {
+  const std::string& path;
+  const OutputPlace& place;
+  const EncodingOptions& encoding;
+  ArchiveState* archive = nullptr;
+  std::vector<ArchiveState*> others{};
+  bool keepLayout = false;
+  const HeldFolder* root = nullptr;
+  std::optional<FileIdentity> spared{};
+  std::function<void()> throwSpared{};
+};
+
+// Checks every name and count of plan before the file is made, makes the
+// output's file beside its name, writes the new archive into it and puts it
+// in place when whole. A failure there is the output's, whatever is read.
+void WriteOutput(const OutputWriting& out, RebuildPlan plan, RebuildReport& report) {
+  ArchivePlan archivePlan = ToArchivePlan(plan);
+  CheckPlan(archivePlan);
+  std::int64_t told = 0;
+  for (const PlannedDirectory& directory : plan.directories) {
+    told += static_cast<std::int64_t>(directory.entries.size() + directory.removed.size());
+  }
+  report.Planned(told);
+
+  const auto atOutput = [&](auto&& step) {
+    try {
+      return step();
+    } catch (const IoFailure& failure) {
+      throw OutputFailure(out.path, out.place.folder.Path(), failure);
+    }
+  };
+  std::optional<ReplacingFile> made;
+  atOutput([&] { made.emplace(out.place.folder, out.place.name); });
+  ReplacingFile& file = *made;
+  ReplacingFileSink sink(file, out.path, out.place.folder.Path());
+  std::optional<ArchiveWriter> writing;
+  if (out.keepLayout && out.archive) {
+    writing.emplace(sink, std::move(archivePlan), out.archive->Archive());
+  } else {
+    writing.emplace(sink, std::move(archivePlan));
+  }
+  ArchiveWriter& writer = *writing;
+  ArchiveBuild build(out.encoding, out.archive, out.others, std::move(plan), writer, report);
+  RebuildSummary summary = build.Write(out.root);
+  writer.Finish();
+  if (!out.spared) {
+    atOutput([&] { file.Commit(); });
+  } else if (!atOutput([&] { return file.CommitAsSparing(out.place.name, *out.spared); })) {
+    out.throwSpared();
+    return;
+  }
+  summary.output = out.path;
+  summary.bytes = writer.Size();
+  report.Finished(summary);
+}
+
 }  // namespace
 
 UnwritableTypeFailure::UnwritableTypeFailure(std::int32_t type)
@@ -627,48 +687,15 @@ void Rebuild(const RebuildRequest& request, RebuildReport& report) {
     AddGivenFiles(plan, request.files, request.newType);
   }
 
-  // Every name and count is checked before the file is made.
-  ArchivePlan archivePlan = ToArchivePlan(plan);
-  CheckPlan(archivePlan);
-  std::int64_t told = 0;
-  for (const PlannedDirectory& directory : plan.directories) {
-    told += static_cast<std::int64_t>(directory.entries.size() + directory.removed.size());
-  }
-  report.Planned(told);
-
-  // The output's file is made, and put in place, beside the output: a
-  // failure there is the output's, whatever archive is read.
-  const auto atOutput = [&](auto&& step) {
-    try {
-      return step();
-    } catch (const IoFailure& failure) {
-      throw OutputFailure(request.output, output.folder.Path(), failure);
-    }
-  };
-  std::optional<ReplacingFile> made;
-  atOutput([&] { made.emplace(output.folder, output.name); });
-  ReplacingFile& file = *made;
-  ReplacingFileSink sink(file, request.output, output.folder.Path());
-  std::optional<ArchiveWriter> writing;
-  if (request.keepLayout && request.archive) {
-    writing.emplace(sink, std::move(archivePlan), request.archive->Archive());
-  } else {
-    writing.emplace(sink, std::move(archivePlan));
-  }
-  ArchiveWriter& writer = *writing;
-  ArchiveBuild build(request.encoding, request.archive, {}, std::move(plan), writer, report);
-  RebuildSummary summary = build.Write(root ? &*root : nullptr);
-  writer.Finish();
+  OutputWriting out{request.output, output, request.encoding};
+  out.archive = request.archive;
+  out.keepLayout = request.keepLayout;
+  out.root = root ? &*root : nullptr;
   // The archive may have been moved to the output's name while it was
   // read: it is never replaced.
-  if (!archiveIdentity) {
-    atOutput([&] { file.Commit(); });
-  } else if (!atOutput([&] { return file.CommitAsSparing(output.name, *archiveIdentity); })) {
-    throw OutputIsTheArchive(request.output);
-  }
-  summary.output = request.output;
-  summary.bytes = writer.Size();
-  report.Finished(summary);
+  out.spared = archiveIdentity;
+  out.throwSpared = [&] { throw OutputIsTheArchive(request.output); };
+  WriteOutput(out, std::move(plan), report);
 }
 
 }  // namespace brindle
@@ -698,44 +725,14 @@ void WritePlan(const PlanWriting& writing, RebuildPlan plan, RebuildReport& repo
     }
     if (!writing.replaceExisting) throw OutputExistsFailure(writing.output);
   }
-  ArchivePlan archivePlan = ToArchivePlan(plan);
-  CheckPlan(archivePlan);
-  std::int64_t told = 0;
-  for (const PlannedDirectory& directory : plan.directories) {
-    told += static_cast<std::int64_t>(directory.entries.size() + directory.removed.size());
-  }
-  report.Planned(told);
-
-  const auto atOutput = [&](auto&& step) {
-    try {
-      return step();
-    } catch (const IoFailure& failure) {
-      throw OutputFailure(writing.output, output.folder.Path(), failure);
-    }
-  };
-  std::optional<ReplacingFile> made;
-  atOutput([&] { made.emplace(output.folder, output.name); });
-  ReplacingFile& file = *made;
-  ReplacingFileSink sink(file, writing.output, output.folder.Path());
-  std::optional<ArchiveWriter> written;
-  if (writing.keepLayout && writing.archive) {
-    written.emplace(sink, std::move(archivePlan), writing.archive->Archive());
-  } else {
-    written.emplace(sink, std::move(archivePlan));
-  }
-  ArchiveWriter& writer = *written;
-  ArchiveBuild build(EncodingOptions{}, writing.archive, writing.others, std::move(plan), writer,
-                     report);
-  RebuildSummary summary = build.Write(nullptr);
-  writer.Finish();
-  if (!archiveIdentity) {
-    atOutput([&] { file.Commit(); });
-  } else if (!atOutput([&] { return file.CommitAsSparing(output.name, *archiveIdentity); })) {
-    throw OutputIsAnInputFailure(writing.output);
-  }
-  summary.output = writing.output;
-  summary.bytes = writer.Size();
-  report.Finished(summary);
+  const EncodingOptions encoding;
+  OutputWriting out{writing.output, output, encoding};
+  out.archive = writing.archive;
+  out.others = writing.others;
+  out.keepLayout = writing.keepLayout;
+  out.spared = archiveIdentity;
+  out.throwSpared = [&] { throw OutputIsAnInputFailure(writing.output); };
+  WriteOutput(out, std::move(plan), report);
 }
 
 }  // namespace brindle
