@@ -19,6 +19,7 @@
 #include "archive/format/ArchiveState.h"
 #include "archive/format/Listing.h"
 #include "archive/output/DirectoryExtraction.h"
+#include "archive/output/Extraction.h"
 #include "fuzz/FuzzChecks.h"
 #include "fuzz/FuzzInput.h"
 #include "support/ArchiveWriter.h"

@@ -17,6 +17,7 @@
 #include "archive/entry/EntryExtraction.h"
 #include "archive/format/ArchiveStream.h"
 #include "archive/format/ChunkFormat.h"
+#include "archive/lzss/LzssFormat.h"
 #include "archive/lzss/Unlzss32.h"
 #include "archive/lzss/encoder/LzssCompression.h"
 #include "archive/write/ChunkEncoding.h"
@@ -31,7 +32,7 @@ using brindle::fuzz::Check;
 using brindle::CompressionLevel;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t kChunkSizes[] = {1, 3, 17, 100, 4096, 4097, 32767, 65536};
+constexpr std::size_t kChunkSizes[] = {1, 3, 17, 100, 4096, 4097, 32767, brindle::kMaxChunkSize};
 
 Bytes DecodeChunk(const Bytes& stream, std::size_t capacity) {
   Bytes out(capacity);
@@ -71,7 +72,7 @@ void CheckFraming(const Bytes& framed, std::size_t chunkSize) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 1 || size - 1 > brindle::kMaxChunkDecoded) return 0;
+  if (size < 1 || size - 1 > brindle::lzss::kMaxDecodedBytes) return 0;
   std::size_t chunkSize = kChunkSizes[data[0] % std::size(kChunkSizes)];
   Bytes input(data + 1, data + size);
 

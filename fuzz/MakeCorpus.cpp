@@ -2,9 +2,10 @@
 //   fuzz_make_corpus fuzz/corpus
 // creates fuzz/corpus/unlzss, fuzz/corpus/lzss_encoder, and the same archives
 // in fuzz/corpus/archive, fuzz/corpus/entry_reader and fuzz/corpus/verify,
-// and with a few more in fuzz/corpus/repack
-// (files of the same name are replaced). Sound archives have every kind of entry; damaged ones are
-// cut, patched or name things they must not.
+// and with a few more in fuzz/corpus/repack, and pairs of archives in
+// fuzz/corpus/mod_loop (files of the same name are replaced). Sound archives
+// have every kind of entry; damaged ones are cut, patched or name things
+// they must not.
 
 #include <cstdio>
 #include <filesystem>
@@ -254,6 +255,57 @@ void MakeRepackCorpus(const fs::path& folder) {
   Write(folder, "one-file-for-several-entries", duplicates.Build());
 }
 
+// Pairs of archives, OLD and NEW: two bytes of OLD's length, OLD, then NEW.
+Bytes Pair(const Bytes& old, const Bytes& now) {
+  return Concat({Bytes{static_cast<std::uint8_t>(old.size() >> 8),
+                       static_cast<std::uint8_t>(old.size() & 0xFF)},
+                 old, now});
+}
+
+void MakeModLoopCorpus(const fs::path& folder) {
+  fs::create_directories(folder);
+  const Bytes text = Text(3000);
+  Bytes edited = text;
+  edited[1500] = '#';
+  ArchiveWriter old;
+  old.Add({"GAME\\SND",
+           {TestEntry::Plain("KEEP.WAV", BytesOf("same bytes")),
+            TestEntry::Plain("GONE.WAV", BytesOf("old")),
+            TestEntry::Chunked("EDIT.TXT", brindle::testing::LzssChunks(text, 1000),
+                               static_cast<std::int32_t>(text.size()))}});
+  old.Add({"Maps", {TestEntry::Plain("A", BytesOf("1")), TestEntry::Plain("A", BytesOf("2"))}});
+  ArchiveWriter now;
+  now.Add({"game\\snd",
+           {TestEntry::Chunked("KEEP.WAV", StoredChunk(BytesOf("same bytes")), 10),
+            TestEntry::Plain("A_NEW_ENTRY_WITH_A_LONG_NAME.WAV", BytesOf("new")),
+            TestEntry::Chunked("EDIT.TXT", brindle::testing::LzssChunks(edited, 1000),
+                               static_cast<std::int32_t>(edited.size()))}});
+  now.Add({"Maps",
+           {TestEntry::Plain("A", BytesOf("1")), TestEntry::Plain("A", BytesOf("two")),
+            TestEntry::Plain("A", BytesOf("3"))}});
+  now.Add({"Fresh", {TestEntry::Plain("F", BytesOf("fresh"))}});
+  Write(folder, "edited-added-removed", Pair(old.Build(), now.Build()));
+  Write(folder, "same-archive", Pair(old.Build(), old.Build()));
+  Write(folder, "everything-new", Pair(ArchiveWriter().Build(), now.Build()));
+  Write(folder, "everything-removed", Pair(now.Build(), ArchiveWriter().Build()));
+  // Shared data on one side, damage on the other.
+  TestEntry first = TestEntry::Plain("S0", BytesOf("shared"));
+  TestEntry again = TestEntry::Plain("S1", {});
+  again.size = 6;
+  TestDirectory shared{"shared", {first, again}};
+  again.offset = static_cast<std::int32_t>(ArchiveWriter().Add(shared).LayoutOf().dataStart);
+  shared.entries[1] = again;
+  TestEntry cut = TestEntry::Plain("S1", BytesOf("abc"));
+  cut.size = 90;
+  Write(folder, "shared-then-damaged",
+        Pair(ArchiveWriter().Add(shared).Build(),
+             ArchiveWriter()
+                 .Add({"shared", {TestEntry::Plain("S0", BytesOf("other")), cut}})
+                 .Build()));
+  Write(folder, "damaged-then-sound",
+        Pair(ArchiveWriter().Add({"shared", {cut}}).Build(), ArchiveWriter().Add(shared).Build()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -267,5 +319,6 @@ int main(int argc, char** argv) {
   for (const char* target : {"archive", "entry_reader", "verify"}) MakeArchiveCorpus(root / target);
   MakeLzssEncoderCorpus(root / "lzss_encoder");
   MakeRepackCorpus(root / "repack");
+  MakeModLoopCorpus(root / "mod_loop");
   return 0;
 }

@@ -2,8 +2,9 @@
 # Installs the Debian 12 packages that building, testing, benchmarking,
 # fuzzing and packaging Brindle need (the last groups check the installed
 # files and build the .deb, and cross-build brindle-cli for Windows and test
-# it under wine; a window manager, xdotool and ImageMagick drive and
-# photograph the windows on a virtual display). Packages that are already
+# it under wine, with its MSI made by wixl and msitools; a window manager,
+# xdotool and ImageMagick drive and photograph the windows on a virtual
+# display). Packages that are already
 # installed are skipped, so running it again is cheap. Uses sudo when not
 # run as root.
 set -euo pipefail
@@ -39,6 +40,8 @@ packages=(
   g++-mingw-w64-x86-64-posix
   googletest
   wine64
+  wixl
+  msitools
   xvfb
   openbox
   xdotool

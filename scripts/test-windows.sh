@@ -3,8 +3,9 @@
 # their tests for 64-bit Windows (MinGW-w64) and runs the tests under wine:
 # the core tests, the window logic's tests, the fuzz corpus replays and the
 # windows' test (on a virtual X display) as Windows programs, the zip's
-# check, and the command-line tests from the build machine against
-# brindle-cli.exe. The wine prefix lives in the
+# check, the MSI's test (installed, upgraded and removed by wine's msiexec
+# in this prefix), brindle-cli.exe on a console window, and the
+# command-line tests from the build machine against brindle-cli.exe. The wine prefix lives in the
 # build folder, never in the home folder. Called by scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."

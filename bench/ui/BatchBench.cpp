@@ -19,13 +19,14 @@
 #include "archive/GaugeModel.h"
 #include "archive/format/ArchiveState.h"
 #include "archive/output/DirectoryExtraction.h"
+#include "archive/output/Extraction.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"
-#include "ui/DialogSeam.h"
-#include "ui/MainFormUnit.h"
-#include "ui/MouseClickTree.h"
-#include "ui/Startup.h"
+#include "ui/qt/DialogSeam.h"
+#include "ui/qt/MainFormUnit.h"
+#include "ui/qt/MouseClickTree.h"
+#include "ui/qt/Startup.h"
 
 using namespace brindle::testing;
 namespace fs = std::filesystem;

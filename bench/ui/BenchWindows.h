@@ -15,13 +15,13 @@
 #include <string>
 
 #include "archive/Hooks.h"
-#include "ui/DialogSeam.h"
-#include "ui/Gauge.h"
-#include "ui/MainFormUnit.h"
-#include "ui/MouseClickTree.h"
-#include "ui/ReportListView.h"
-#include "ui/SelectFolderUnit.h"
-#include "ui/Startup.h"
+#include "ui/qt/DialogSeam.h"
+#include "ui/qt/Gauge.h"
+#include "ui/qt/MainFormUnit.h"
+#include "ui/qt/MouseClickTree.h"
+#include "ui/qt/ReportListView.h"
+#include "ui/qt/SelectFolderUnit.h"
+#include "ui/qt/Startup.h"
 
 namespace benchwindows {
 
@@ -45,7 +45,7 @@ class BenchDialogs final : public brindle::ui::DialogSeam {
   int RunModal(QDialog& window) override {
     if (auto* chooser = qobject_cast<brindle::ui::TfrmSelectFolder*>(&window)) {
       chooser->Logic().OpenFolder(QFile::encodeName(folder).toStdString());
-      chooser->Logic().Button2Click();
+      chooser->Logic().SelectFolder();
     }
     return 0;
   }

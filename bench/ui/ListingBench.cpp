@@ -16,13 +16,13 @@
 #include "archive/format/ArchiveState.h"
 #include "archive/format/Listing.h"
 #include "support/ArchiveWriter.h"
-#include "ui/DialogSeam.h"
-#include "ui/EntryListModel.h"
-#include "ui/Gauge.h"
-#include "ui/MainFormUnit.h"
-#include "ui/MouseClickTree.h"
-#include "ui/ReportListView.h"
-#include "ui/Startup.h"
+#include "ui/qt/DialogSeam.h"
+#include "ui/qt/EntryListModel.h"
+#include "ui/qt/Gauge.h"
+#include "ui/qt/MainFormUnit.h"
+#include "ui/qt/MouseClickTree.h"
+#include "ui/qt/ReportListView.h"
+#include "ui/qt/Startup.h"
 
 using namespace brindle::testing;
 

@@ -1,10 +1,15 @@
 #include "cli/ArchiveRebuild.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <utility>
 
 #include "archive/format/DirectoryNames.h"
 #include "archive/write/ArchiveRebuild.h"
+#include "cli/NameQuoting.h"
 #include "cli/ProgressBar.h"
+#include "cli/TextOutput.h"
 
 namespace brindle::cli {
 namespace {
@@ -13,7 +18,7 @@ namespace {
 // terminal, the progress bar below them, as extract draws it.
 class PrintedRebuild : public RebuildReport {
  public:
-  explicit PrintedRebuild(Whereabouts& where) : where_(where) {}
+  explicit PrintedRebuild(Whereabouts where) : where_(std::move(where)) {}
   void Planned(std::int64_t entries) override { bar_.SetTotalEntries(entries); }
   void Removed(const std::string& directoryName, const EntryRecord& entry) override {
     Told(ActionLine("removed", directoryName, entry, 0), 0);
@@ -39,16 +44,32 @@ class PrintedRebuild : public RebuildReport {
                            "\" differs only in case from \"" + other +
                            "\", which DOS and Windows take for one file") +
         "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    PrintError(line);
+  }
+  // A decision the rebuild could not be sure of: a warning line on
+  // standard error, at the entry's place, as extract warns.
+  void Warning(const FailurePlace& place, const std::string& text) override {
+    bar_.Clear();
+    std::fflush(stdout);
+    PrintError(where_.FailureLine(text, place) + "\n");
+  }
+  void Moved(const std::string& directoryName, const EntryRecord& entry, std::int32_t,
+             std::int64_t stored) override {
+    Told(ActionLine("moved", directoryName, entry, stored), stored);
   }
   void Finished(const RebuildSummary& summary) override {
     bar_.Clear();
-    Print(WithTypedPaths(summary.output) + ": " + std::to_string(summary.directories) +
-          " directories, " + std::to_string(summary.entries) + " entries (" +
-          std::to_string(summary.replaced) + " replaced, " + std::to_string(summary.added) +
-          " added, " + std::to_string(summary.removed) + " removed, " +
-          std::to_string(summary.copied) + " copied), " + std::to_string(summary.bytes) +
-          " bytes\n");
+    Print(WithTypedPaths(summary.output, NameTargetOf(STDOUT_FILENO)) + ": " +
+          std::to_string(summary.directories) + " directories, " + std::to_string(summary.entries) +
+          " entries (" + std::to_string(summary.replaced) + " replaced, " +
+          std::to_string(summary.added) + " added, " + std::to_string(summary.removed) +
+          " removed, " + std::to_string(summary.copied) + " copied), " +
+          std::to_string(summary.bytes) + " bytes\n");
+    if (summary.moved > 0) {
+      Print(WithTypedPaths(summary.output, NameTargetOf(STDOUT_FILENO)) +
+            ": the directory blocks grew over the data of " + std::to_string(summary.moved) +
+            " entries, which moved behind the original's last byte (the lines \"moved\")\n");
+    }
   }
 
  private:
@@ -69,7 +90,7 @@ class PrintedRebuild : public RebuildReport {
            '\t' + std::to_string(entry.Size) + '\t' + std::to_string(stored) + '\n';
   }
 
-  Whereabouts& where_;
+  Whereabouts where_;
   ProgressBar bar_;
   std::int64_t done_ = 0;
 };
@@ -126,17 +147,31 @@ void Rebuild(const RebuildOptions& options, Whereabouts& where) {
   request.encoding = options.encoding;
   request.newType = options.plain ? EntryTypePlain : EntryTypeLzss;
   request.replaceExisting = options.force;
+  request.keepLayout = options.keepLayout;
   PrintedRebuild report(where);
   // The core's failures that have a remedy on the command line say it.
   try {
     brindle::Rebuild(request, report);
-  } catch (const RemovalFailure& failure) {
+  } catch (const Failure& failure) {
+    ThrowWithRemedy(failure);
+  }
+}
+
+std::unique_ptr<RebuildReport> PrintedRebuildReport(const std::string& archive) {
+  return std::make_unique<PrintedRebuild>(Whereabouts(archive));
+}
+
+void ThrowWithRemedy(const Failure& failure) {
+  if (dynamic_cast<const RemovalFailure*>(&failure)) {
     throw Said(failure, std::string("--remove: ") + failure.Text());
-  } catch (const OutputExistsFailure& failure) {
+  }
+  if (dynamic_cast<const OutputExistsFailure*>(&failure)) {
     throw Said(failure, std::string(failure.Text()) + "; --force replaces it");
-  } catch (const UnwritableTypeFailure& failure) {
+  }
+  if (dynamic_cast<const UnwritableTypeFailure*>(&failure)) {
     throw Said(failure, std::string(failure.Text()) + ", or --remove it");
   }
+  throw;
 }
 
 }  // namespace brindle::cli

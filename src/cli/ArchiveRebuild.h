@@ -8,11 +8,13 @@
 // holds files becomes a new directory.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/format/DirectoryIndex.h"
+#include "archive/write/ArchiveRebuild.h"
 #include "archive/write/EntryEncoding.h"
 #include "archive/write/RebuildPlan.h"
 #include "cli/ArchiveSession.h"
@@ -25,8 +27,9 @@ struct RebuildOptions {
   std::string output;
   std::vector<std::string> removals;  // DIR/NAME or DIR/#N
   EncodingOptions encoding;
-  bool plain = false;  // new entries stored plain, not LZSS
-  bool force = false;  // replace an existing output
+  bool plain = false;       // new entries stored plain, not LZSS
+  bool force = false;       // replace an existing output
+  bool keepLayout = false;  // untouched entries keep their Offsets and bytes
 };
 
 // The entries --remove names, by name and by number.
@@ -43,6 +46,14 @@ struct ResolvedRemovals {
 // '#' followed by no number.
 ResolvedRemovals ResolveRemovals(const DirectoryIndex& index,
                                  const std::vector<std::string>& removals);
+
+// One line per entry of a new archive, as its writing tells it, and the
+// summary; on a terminal, the progress bar below them. Warnings name their
+// place in archive (the path typed).
+std::unique_ptr<RebuildReport> PrintedRebuildReport(const std::string& archive);
+
+// The core's failures that have a remedy on the command line, said with it.
+[[noreturn]] void ThrowWithRemedy(const Failure& failure);
 
 // Plans and writes the new archive, printing one line per entry and a
 // summary; returns once NEW.DAT is in place.

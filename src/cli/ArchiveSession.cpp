@@ -8,6 +8,7 @@
 
 #include "archive/Hooks.h"
 #include "archive/format/Listing.h"
+#include "archive/platform/WideNames.h"
 #include "cli/NameQuoting.h"
 
 namespace brindle::cli {
@@ -58,15 +59,23 @@ std::string Whereabouts::Place(const std::optional<FailurePlace>& struck, NameTa
 
 std::string Whereabouts::FailureLine(const std::string& text,
                                      const std::optional<FailurePlace>& struck) const {
-  std::string line = "brindle-cli: " + WithTypedPaths(archive_) + ": ";
-  std::string place = Place(struck, NameTargetOf(STDERR_FILENO));
+  const NameTarget target = NameTargetOf(STDERR_FILENO);
+  std::string line = "brindle-cli: " + WithTypedPaths(archive_, target) + ": ";
+  std::string place = Place(struck, target);
   if (!place.empty()) line += place + ": ";
   // A failure's text may carry a name from the archive (a refused name):
   // its control bytes are escaped too, so that none reaches the terminal.
+  // A console is given what the user typed as it is held, where a
+  // character above U+00FF is a zero byte and two bytes: those stay.
   static const char kHex[] = "0123456789abcdef";
-  for (char c : WithTypedPaths(text)) {
+  const std::string shown = WithTypedPaths(text, target);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const char c = shown[i];
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
+    if (target == NameTarget::Console && TypedCharacterAt(shown, i) != 0) {
+      line.append(shown, i, 3);
+      i += 2;
+    } else if (byte < 0x20 || byte == 0x7F) {
       line += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
     } else {
       line += c;
@@ -79,41 +88,18 @@ std::string Whereabouts::FailureLine(const Failure& failure) const {
   return FailureLine(failure.Text(), failure.Place());
 }
 
-namespace {
-
-// The windowed program loads any DirectoryCount whose doubling makes a
-// progress range: a negative count such as -2147483648 loads as an archive
-// without directories, and one that makes no range is refused with the
-// gauge's own words. A script is better told that the file is no archive:
-// the first word of a picture or a text file often reads as such a count.
-Failure NotAnArchive(std::int32_t directoryCount) {
-  std::string text =
-      "Not a DAT archive: it declares " + std::to_string(directoryCount) + " directories";
-  if (directoryCount > MaxDirectories) text += " (at most " + std::to_string(MaxDirectories) + ")";
-  return Failure(text, FailureKind::Format);
-}
-
-template <typename Source>
-void LoadWithCountChecked(ArchiveState& state, Source&& source) {
+// A script is told that a file with a negative DirectoryCount is no archive
+// (CountRule::NoNegative), where the windows follow the gauge's rule.
+void LoadArchive(ArchiveState& state, const std::string& path) {
   NoProgress progress;
   NoDirectoryDisplay directories;
-  try {
-    state.LoadIndex(std::forward<Source>(source), progress, directories);
-  } catch (const RangeFailure&) {
-    // Refused before any name was read: the count itself.
-    throw NotAnArchive(state.DirectoryCount());
-  }
-  if (state.DirectoryCount() < 0) throw NotAnArchive(state.DirectoryCount());
-}
-
-}  // namespace
-
-void LoadArchive(ArchiveState& state, const std::string& path) {
-  LoadWithCountChecked(state, path);
+  state.LoadIndex(path, progress, directories, CountRule::NoNegative);
 }
 
 void LoadArchive(ArchiveState& state, std::unique_ptr<ByteSource> source) {
-  LoadWithCountChecked(state, std::move(source));
+  NoProgress progress;
+  NoDirectoryDisplay directories;
+  state.LoadIndex(std::move(source), progress, directories, CountRule::NoNegative);
 }
 
 std::string ShownName(const DirectoryIndex& index, std::int64_t i) {
@@ -150,10 +136,6 @@ std::vector<std::int64_t> ChooseDirectories(const DirectoryIndex& index,
   std::vector<std::int64_t> all;
   for (std::int64_t i = 0; i < static_cast<std::int64_t>(index.NameCount()); ++i) all.push_back(i);
   return all;
-}
-
-void Print(std::string_view bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
 }  // namespace brindle::cli

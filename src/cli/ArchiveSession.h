@@ -15,6 +15,7 @@
 #include "archive/format/ArchiveState.h"
 #include "archive/format/DirectoryIndex.h"
 #include "cli/NameQuoting.h"
+#include "cli/TextOutput.h"
 
 namespace brindle::cli {
 
@@ -76,8 +77,5 @@ std::int64_t ResolveDirectory(const DirectoryIndex& index, const std::string& se
 // names (see ResolveDirectory).
 std::vector<std::int64_t> ChooseDirectories(const DirectoryIndex& index,
                                             const std::string& selector);
-
-// Writes bytes to standard output as they stand.
-void Print(std::string_view bytes);
 
 }  // namespace brindle::cli

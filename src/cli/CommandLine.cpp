@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 
 #include "BrindleVersion.h"
+#include "archive/format/ChunkFormat.h"
 #include "cli/Commands.h"
 #include "cli/NameQuoting.h"
+#include "cli/TextOutput.h"
 #ifdef BRINDLE_HAVE_FUSE
 #include "cli/MountCommand.h"
 #endif
@@ -24,10 +28,10 @@ namespace {
 
 #ifdef BRINDLE_HAVE_FUSE
 const char* const kProgramUsage =
-    "brindle-cli (dirs | list | extract | verify | repack | pack | mount) ...";
+    "brindle-cli (dirs | list | extract | verify | repack | pack | diff | apply | mount) ...";
 #else
 const char* const kProgramUsage =
-    "brindle-cli (dirs | list | extract | verify | repack | pack) ...";
+    "brindle-cli (dirs | list | extract | verify | repack | pack | diff | apply) ...";
 #endif
 const char* const kDirsUsage = "brindle-cli dirs ARCHIVE [--json]";
 const char* const kListUsage = "brindle-cli list ARCHIVE [DIR] [--json]";
@@ -38,14 +42,18 @@ const char* const kVerifyUsage = "brindle-cli verify ARCHIVE";
 const char* const kRepackUsage =
     "brindle-cli repack ARCHIVE FOLDER -o NEW.DAT [--remove DIR/NAME]... [OPTIONS]";
 const char* const kPackUsage = "brindle-cli pack FOLDER -o NEW.DAT [OPTIONS]";
+const char* const kDiffUsage =
+    "brindle-cli diff OLD.DAT NEW.DAT [--all] [--verbose] [--json] [-o MOD.DAT [--force]]";
+const char* const kApplyUsage =
+    "brindle-cli apply GAME.DAT MOD.DAT [MOD.DAT...] -o NEW.DAT [--on-conflict=fail] [--dry-run] "
+    "[--keep-layout] [--force]";
 const char* const kMountUsage = "brindle-cli mount ARCHIVE MOUNTPOINT [-f]";
 
 // Wrong usage: a short message, the usage line of the command and where the
 // help is, on standard error.
 int UsageError(const std::string& message, const std::string& usage, const std::string& help) {
-  std::cerr << "brindle-cli: " << WithTypedPaths(message) << "\n"
-            << "Usage: " << usage << "\n"
-            << "Try '" << help << " --help' for more.\n";
+  PrintError("brindle-cli: " + WithTypedPaths(message, NameTargetOf(STDERR_FILENO)) + "\n" +
+             "Usage: " + usage + "\n" + "Try '" + help + " --help' for more.\n");
   return kExitUsage;
 }
 
@@ -57,21 +65,21 @@ int RunReported(const std::string& archive, const std::function<int(Whereabouts&
     status = command(where);
   } catch (const Failure& failure) {
     std::fflush(stdout);
-    std::cerr << where.FailureLine(failure) << "\n";
+    PrintError(where.FailureLine(failure) + "\n");
     status = kExitFailure;
   } catch (const std::bad_alloc&) {
     std::fflush(stdout);
-    std::cerr << where.FailureLine("Out of memory") << "\n";
+    PrintError(where.FailureLine("Out of memory") + "\n");
     status = kExitFailure;
   } catch (const std::exception& unexpected) {
     std::fflush(stdout);
-    std::cerr << where.FailureLine(std::string("Internal error: ") + unexpected.what()) << "\n";
+    PrintError(where.FailureLine(std::string("Internal error: ") + unexpected.what()) + "\n");
     status = kExitFailure;
   }
   // Output that could not be written is a failure too (a full disk, a
   // closed pipe); the archive is not to blame for it.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::cerr << "brindle-cli: standard output: " << IoFailureText(errno) << "\n";
+    PrintError(std::string("brindle-cli: standard output: ") + IoFailureText(errno) + "\n");
     status = kExitFailure;
   }
   return status;
@@ -183,7 +191,7 @@ void AddWriteOptions(CLI::App& app, RebuildOptions& options) {
       ->option_text("fast|default|best");
   app.add_option("--chunk-size", options.encoding.chunkSize,
                  "Decoded bytes per LZSS chunk of a new entry (default 16384)")
-      ->check(CLI::Range(1, 32767));
+      ->check(CLI::Range(std::size_t{1}, kMaxChunkSize));
   app.add_option("--jobs", options.encoding.jobs,
                  "Threads that compress chunks (default: one per core); the output is the same "
                  "for any number")
@@ -208,7 +216,61 @@ Command AddRepack(CLI::App& program, RebuildOptions& options) {
                   "number in the directory, from 1, whatever its name holds ('/' too); a NAME "
                   "that begins with '#' is written with one more (DIR/##1 is the entry \"#1\")");
   AddWriteOptions(*app, options);
+  app->add_flag("--keep-layout", options.keepLayout,
+                "Keep ARCHIVE's layout: entries not replaced keep their Offsets and bytes, new "
+                "data goes behind ARCHIVE's last byte, and only changed records and the "
+                "directory blocks change");
   return Reported(app, kRepackUsage, options, &RebuildOptions::archive, RunRepack);
+}
+
+Command AddDiff(CLI::App& program, DiffOptions& options) {
+  CLI::App* app = program.add_subcommand(
+      "diff",
+      "Compares two archives by their decoded bytes: one line per entry that differs (ACTION: "
+      "added, removed or changed; directory; name; OLD size; NEW size), NEW's in its order, then "
+      "OLD's removed ones, and a line of totals. Directories are matched by name as the tree "
+      "shows them, entries by name as repack matches files to entries, several of one name in "
+      "order. Damaged entries are reported as verify reports them. Exit status 0 when both hold "
+      "the same entries and bytes, 1 when they differ or one is damaged. With -o, writes a mod: "
+      "NEW's added and changed entries, copied as NEW stores them; entries NEW removes are "
+      "listed as warnings and make the exit status 1.");
+  app->add_option("OLD", options.old, "The archive to compare from")->required();
+  app->add_option("NEW", options.now, "The archive to compare with")->required();
+  app->add_flag("--all", options.all, "List the entries that are the same too");
+  app->add_flag("--verbose", options.verbose, "Say how each entry is stored");
+  app->add_flag("--json", options.json, "Print JSON instead of lines");
+  app->add_option("-o,--output", options.mod, "Write a mod archive of the changes here");
+  app->add_flag("--force", options.force, "Replace MOD.DAT if it exists");
+  return Reported(app, kDiffUsage, options, &DiffOptions::old, RunDiff);
+}
+
+Command AddApply(CLI::App& program, ApplyOptions& options) {
+  CLI::App* app = program.add_subcommand(
+      "apply",
+      "Writes NEW.DAT: GAME.DAT with each mod's entries in place of the entries they match, or "
+      "added to their directories (a directory the game lacks is added), matched as diff "
+      "matches them; everything else is copied as repack copies it. Mods apply in order: where "
+      "two change one entry, the later wins and a line \"conflict\" names it. Prints one line "
+      "per entry as repack does.");
+  app->add_option("GAME", options.game, "The game's archive")->required();
+  app->add_option("MOD", options.mods, "Mod archives, applied in order")->required();
+  app->add_option("-o,--output", options.output, "The new archive to write");
+  app->add_option("--on-conflict", options.failOnConflict,
+                  "fail: stop before writing when two mods change one entry")
+      ->transform(CLI::CheckedTransformer(std::map<std::string, bool>{{"fail", true}}))
+      ->option_text("fail");
+  app->add_flag("--dry-run", options.dryRun, "Print what would change; write nothing");
+  app->add_flag("--keep-layout", options.keepLayout,
+                "Entries not replaced keep their Offsets and bytes; new data goes behind "
+                "GAME.DAT's last byte");
+  app->add_flag("--force", options.force, "Replace NEW.DAT if it exists");
+  return {app, kApplyUsage, [&options](const Command& self) {
+            if (options.output.empty() && !options.dryRun) {
+              return UsageError("give -o NEW.DAT (or --dry-run)", self.usage, self.Help());
+            }
+            return RunReported(options.game,
+                               [&](Whereabouts& where) { return RunApply(options, where); });
+          }};
 }
 
 Command AddPack(CLI::App& program, RebuildOptions& options) {
@@ -288,9 +350,12 @@ int Main(const std::vector<std::string>& arguments) {
   VerifyOptions verify;
   RebuildOptions repack;
   RebuildOptions pack;
+  DiffOptions diff;
+  ApplyOptions apply;
   std::vector<Command> commands = {AddDirs(program, dirs),       AddList(program, list),
                                    AddExtract(program, extract), AddVerify(program, verify),
-                                   AddRepack(program, repack),   AddPack(program, pack)};
+                                   AddRepack(program, repack),   AddPack(program, pack),
+                                   AddDiff(program, diff),       AddApply(program, apply)};
 #ifdef BRINDLE_HAVE_FUSE
   MountOptions mount;
   commands.push_back(AddMount(program, mount));

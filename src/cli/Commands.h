@@ -43,11 +43,33 @@ struct VerifyOptions {
   std::string archive;
 };
 
+struct DiffOptions {
+  std::string old;
+  std::string now;       // NEW
+  bool all = false;      // also the entries that are the same
+  bool verbose = false;  // how each entry is stored
+  bool json = false;
+  std::string mod;     // write the added and changed entries here
+  bool force = false;  // replace an existing mod
+};
+
+struct ApplyOptions {
+  std::string game;
+  std::vector<std::string> mods;
+  std::string output;
+  bool failOnConflict = false;
+  bool dryRun = false;
+  bool keepLayout = false;
+  bool force = false;
+};
+
 int RunDirs(const DirsOptions& options, Whereabouts& where);
 int RunList(const ListOptions& options, Whereabouts& where);
 int RunExtract(const ExtractOptions& options, Whereabouts& where);
 int RunVerify(const VerifyOptions& options, Whereabouts& where);
 int RunRepack(const RebuildOptions& options, Whereabouts& where);
 int RunPack(const RebuildOptions& options, Whereabouts& where);
+int RunDiff(const DiffOptions& options, Whereabouts& where);
+int RunApply(const ApplyOptions& options, Whereabouts& where);
 
 }  // namespace brindle::cli

@@ -30,7 +30,7 @@ int RunDirs(const DirsOptions& options, Whereabouts& where) {
     }
   }
   where.LeaveDirectory();
-  if (options.json) Print(Json{{"directories", directories}}.dump(2) + "\n");
+  if (options.json) PrintJson(Json{{"directories", directories}}.dump(2) + "\n");
   return kExitSuccess;
 }
 

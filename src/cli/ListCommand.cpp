@@ -29,7 +29,7 @@ class StreamedRows : public EntryDisplay {
       row["type"] = details.type;
       row["offset"] = details.offset;
       row["size"] = details.size;
-      Print((count_ == 1 ? "\n" : ",\n") + row.dump());
+      PrintJson((count_ == 1 ? "\n" : ",\n") + row.dump());
       return;
     }
     Print(prefix_ + QuoteName(entry.fileName, NameTargetOf(STDOUT_FILENO)) + "\t" + details.type +
@@ -54,7 +54,7 @@ int RunList(const ListOptions& options, Whereabouts& where) {
   // With every directory listed, each line begins with its directory's name.
   const bool prefixDirectory = options.directory.empty();
 
-  if (options.json) Print("{\"directories\": [");
+  if (options.json) PrintJson("{\"directories\": [");
   bool first = true;
   for (std::int64_t i : chosen) {
     std::string shown = ShownName(index, i);
@@ -65,7 +65,7 @@ int RunList(const ListOptions& options, Whereabouts& where) {
       PutName(head, "name", shown);
       std::string text = head.dump();
       text.pop_back();  // the closing brace: the entries follow
-      Print((first ? "\n" : ",\n") + text + ", \"entries\": [");
+      PrintJson((first ? "\n" : ",\n") + text + ", \"entries\": [");
     }
     first = false;
     const std::string prefix =
@@ -73,10 +73,10 @@ int RunList(const ListOptions& options, Whereabouts& where) {
     NoProgress progress;
     StreamedRows listing(options.json, prefix);
     ListDirectory(state, i, {.extended = true}, progress, listing);
-    if (options.json) Print(listing.Count() > 0 ? "\n]}" : "]}");
+    if (options.json) PrintJson(listing.Count() > 0 ? "\n]}" : "]}");
   }
   where.LeaveDirectory();
-  if (options.json) Print(chosen.empty() ? "]}\n" : "\n]}\n");
+  if (options.json) PrintJson(chosen.empty() ? "]}\n" : "\n]}\n");
   return kExitSuccess;
 }
 

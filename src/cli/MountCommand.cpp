@@ -291,9 +291,11 @@ class Session {
 
 }  // namespace
 
-int RunMount(const MountOptions& options, Whereabouts& where) {
+// Every failure of the tree's reading carries the place it struck, which the
+// core's walk sets: the mount keeps no place of its own.
+int RunMount(const MountOptions& options, Whereabouts& /*where*/) {
   std::unique_ptr<ArchiveFile> file = ArchiveFile::Open(options.archive);
-  ArchiveTree tree = ReadMountTree(*file, where);
+  ArchiveTree tree = ReadMountTree(*file);
 
   MountLog log(options.archive);
   EntryReader reader(*file, [&log, &tree](std::uint64_t node, const std::string& damage) {

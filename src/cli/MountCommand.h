@@ -18,10 +18,9 @@ struct MountOptions {
 };
 
 // Reads every directory and entry record of the open archive into the tree
-// the mount shows, keeping where in the archive it is for failure messages.
-// A directory whose block or records cannot be read fails the whole read, as
-// it fails extract --all.
-ArchiveTree ReadMountTree(const ArchiveFile& file, Whereabouts& where);
+// the mount shows (ReadArchiveTree). A directory whose block or records
+// cannot be read fails the whole read, with the place where it struck.
+ArchiveTree ReadMountTree(const ArchiveFile& file);
 
 // Mounts and serves until unmounted; see the README's "Mounting".
 int RunMount(const MountOptions& options, Whereabouts& where);

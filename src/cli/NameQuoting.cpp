@@ -8,13 +8,14 @@
 
 #include "archive/platform/WideNames.h"
 #include "cli/JsonNames.h"
+#include "cli/TextOutput.h"
 
 namespace brindle::cli {
 namespace {
 
 bool IsControl(std::uint8_t byte, NameTarget target) {
   if (byte < 0x20 || byte == 0x7F) return true;
-  return target == NameTarget::Terminal && byte >= 0x80 && byte <= 0x9F;
+  return target != NameTarget::Bytes && byte >= 0x80 && byte <= 0x9F;
 }
 
 bool NeedsQuoting(const std::string& name, NameTarget target) {
@@ -40,6 +41,7 @@ int HexValue(char c) {
 }  // namespace
 
 NameTarget NameTargetOf(int descriptor) {
+  if (WritesToConsole(descriptor)) return NameTarget::Console;
   return ::isatty(descriptor) ? NameTarget::Terminal : NameTarget::Bytes;
 }
 
@@ -158,6 +160,10 @@ void NoteTypedArguments(const std::vector<std::string>& arguments) {
   }
   std::sort(TypedTexts().begin(), TypedTexts().end(),
             [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+}
+
+std::string WithTypedPaths(const std::string& text, NameTarget target) {
+  return target == NameTarget::Console ? text : WithTypedPaths(text);
 }
 
 std::string WithTypedPaths(const std::string& text) {

@@ -15,18 +15,21 @@
 //
 // Written to a pipe or a file, the bytes of a name stay what they are. On a
 // terminal, every byte is shown as the character with its code (Latin-1),
-// as the windowed program shows names.
+// as the windowed program shows names. A Windows console window is given
+// the bytes, quoted as for a terminal, and shows them as Latin-1 itself
+// (TextOutput.h).
 
 #include <string>
 #include <vector>
 
 namespace brindle::cli {
 
-enum class NameTarget { Bytes, Terminal };
+enum class NameTarget { Bytes, Terminal, Console };
 
 std::string QuoteName(const std::string& name, NameTarget target);
 
-// Terminal when descriptor is a terminal, Bytes otherwise.
+// Console when descriptor is a console window that TextOutput.h writes to
+// in UTF-16, Terminal when it is another terminal, Bytes otherwise.
 NameTarget NameTargetOf(int descriptor);
 
 // The bytes of a name written by QuoteName for NameTarget::Bytes.
@@ -41,6 +44,9 @@ std::string UnquoteName(const std::string& text);
 // entry's name holding a zero byte too) stays as it is, as does every text
 // elsewhere.
 std::string WithTypedPaths(const std::string& text);
+// The same for text written to target: a console window is given the
+// characters as they are held, and shows each as typed.
+std::string WithTypedPaths(const std::string& text, NameTarget target);
 
 // Notes the arguments of this run for WithTypedPaths.
 void NoteTypedArguments(const std::vector<std::string>& arguments);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/TextOutput.h"
+
 namespace brindle::cli {
 namespace {
 
@@ -40,7 +42,7 @@ void ProgressBar::AddBytes(std::int64_t bytes) {
 
 void ProgressBar::Clear() {
   if (!drawn_) return;
-  std::fputs("\r\x1b[K", stderr);
+  PrintError("\r\x1b[K");
   std::fflush(stderr);
   drawn_ = false;
 }
@@ -62,7 +64,7 @@ void ProgressBar::Draw() {
   line += "] " + std::to_string(entriesDone_);
   if (totalEntries_ > 0) line += "/" + std::to_string(totalEntries_);
   line += " entries, " + ByteText(bytes_) + "\x1b[K";
-  std::fputs(line.c_str(), stderr);
+  PrintError(line);
   std::fflush(stderr);
   drawn_ = true;
 }

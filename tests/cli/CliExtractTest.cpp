@@ -10,6 +10,7 @@
 #include "archive/GaugeModel.h"
 #include "archive/format/Listing.h"
 #include "archive/output/DirectoryExtraction.h"
+#include "archive/output/Extraction.h"
 #include "cli/CliFiles.h"
 #include "cli/CliRunner.h"
 #include "cli/NameQuoting.h"

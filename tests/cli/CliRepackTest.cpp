@@ -378,6 +378,36 @@ TEST_F(Repack, AddedNamesAreMappedAndCaseTwinsWarned) {
   EXPECT_NE(run.out.find("added\tmisc\tcaf\xE9\t4\t"), std::string::npos) << run.out;
 }
 
+TEST(Pack, TheLargestChunkSizeIsWhatAReaderDecodesAtOnce) {
+  // 65536 decoded bytes per chunk, a reader's whole buffer: prose comes out
+  // in one LZSS chunk, noise (no smaller compressed) in stored chunks of at
+  // most the 32767 bytes a header can announce.
+  TempDir work;
+  fs::create_directories(work / "in/d");
+  WriteFile(work / "in/d/noise.bin", RandomBytes(65536, 3));
+  Bytes prose;
+  while (prose.size() < 65536) {
+    const Bytes line = ProseLike(1000, 4);
+    prose.insert(prose.end(), line.begin(), line.end());
+  }
+  prose.resize(65536);
+  WriteFile(work / "in/d/prose.txt", prose);
+  const std::string out = (work / "new.dat").string();
+  CliRun run = RunCli({"pack", (work / "in").string(), "-o", out, "--chunk-size", "65536"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const ReadArchive packed = Read(out);
+  const Bytes& noise = packed.entries[0][0].stored;
+  ASSERT_EQ(noise.size(), 65536u + 3 * 2);
+  EXPECT_EQ(Bytes(noise.begin(), noise.begin() + 2), (Bytes{0xFF, 0xFF}));
+  EXPECT_EQ(Bytes(noise.begin() + 2 + 32767, noise.begin() + 4 + 32767), (Bytes{0xFF, 0xFF}));
+  EXPECT_EQ(Bytes(noise.end() - 4, noise.end() - 2), (Bytes{0x80, 0x02}));
+  const Bytes& text = packed.entries[0][1].stored;
+  ASSERT_GE(text.size(), 2u);
+  EXPECT_EQ(std::size_t{text[0]} << 8 | text[1], text.size() - 2) << "one LZSS chunk";
+  ASSERT_EQ(RunCli({"extract", out, "--all", "-o", (work / "back").string()}).status, 0);
+  EXPECT_EQ(FilesUnder(work / "back"), FilesUnder(work / "in"));
+}
+
 TEST(Pack, RefusesWhatNoArchiveCanHoldBeforeWritingAnything) {
   TempDir work;
   // A folder path of more than 255 bytes: too long for a directory name.
@@ -393,7 +423,7 @@ TEST(Pack, RefusesWhatNoArchiveCanHoldBeforeWritingAnything) {
   EXPECT_EQ(fs::directory_iterator(work.path())->path().filename(), "in");  // nothing else
 
   for (auto bad : {std::vector<std::string>{"--level", "fastest"},
-                   {"--chunk-size", "32768"},
+                   {"--chunk-size", "65537"},
                    {"--jobs", "0"}}) {
     std::vector<std::string> args = {"pack", (work / "in").string(), "-o", "x.dat"};
     args.insert(args.end(), bad.begin(), bad.end());
@@ -431,6 +461,73 @@ TEST(Pack, RefusesWhatNoArchiveCanHoldBeforeWritingAnything) {
       EXPECT_FALSE(fs::exists(out)) << c.what;
     }
     fs::remove(out);
+  }
+}
+
+}  // namespace
+}  // namespace brindle::testing
+
+namespace brindle::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(RepackRivals, SaysWhichEntryItKeptWhenTheFileMayBeAnEarlierEntrys) {
+  // Two entries named README.TXT, the later one unreadable (a negative
+  // Offset, which a copy keeps): extract --all leaves the earlier one's
+  // bytes in the file, so the file is taken for that entry's and the later
+  // entry is kept as it stands, which repack says.
+  TempDir work;
+  ArchiveWriter writer;
+  TestEntry damaged = TestEntry::Plain("README.TXT", {});
+  damaged.offset = -1;
+  writer.Add({"Docs", {TestEntry::Plain("README.TXT", BytesOf("hello")), damaged}});
+  const std::string archive = PutArchive(work, writer);
+  fs::create_directories(work / "files" / "docs");
+  WriteFile(work / "files" / "docs" / "README.TXT", BytesOf("hello"));
+  const std::string out = (work / "new.dat").string();
+
+  CliRun run = RunCli({"repack", archive, (work / "files").string(), "-o", out});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("brindle-cli: " + archive +
+                         ": directory 0 \"docs\", entry 2 \"README.TXT\": kept as it stands"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadFile(out), writer.Build());
+}
+
+TEST(RepackCutHeader, AnArchiveShorterThanItsHeaderIsRepackedAsItLoads) {
+  // A reader skips the header's three words without reading them: a file of
+  // 4 to 15 bytes with no directories is an archive, and every command
+  // takes it. The words it lacks are written as zeros.
+  const struct {
+    Bytes archive;
+    Bytes header;  // of the new archive
+  } cases[] = {
+      {{0, 0, 0, 0}, Bytes(16, 0)},
+      {{0, 0, 0, 0, 1, 2, 3, 4, 5, 6}, {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    TempDir work;
+    WriteFile(work / "cut.dat", c.archive);
+    fs::create_directories(work / "files");
+    const std::string archive = (work / "cut.dat").string();
+    const std::string out = (work / "new.dat").string();
+    CliRun run = RunCli({"repack", archive, (work / "files").string(), "-o", out});
+    EXPECT_EQ(run.status, 0) << c.archive.size() << " bytes: " << run.err;
+    EXPECT_EQ(ReadFile(out), c.header) << c.archive.size() << " bytes";
+
+    // A folder becomes a directory of it, behind the same header.
+    fs::create_directories(work / "files" / "maps");
+    WriteFile(work / "files" / "maps" / "A.MAP", BytesOf("map"));
+    fs::remove(out);
+    run = RunCli({"repack", archive, (work / "files").string(), "-o", out});
+    EXPECT_EQ(run.status, 0) << c.archive.size() << " bytes: " << run.err;
+    const ReadArchive read = Read(out);
+    EXPECT_EQ(read.names, std::vector<std::string>{"maps"});
+    const Bytes written = ReadFile(out);
+    EXPECT_EQ(Bytes(written.begin() + 4, written.begin() + 16),
+              Bytes(c.header.begin() + 4, c.header.end()));
   }
 }
 

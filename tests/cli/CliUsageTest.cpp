@@ -25,9 +25,10 @@ TEST(Usage, WrongUsageExitsTwoWithAShortUsageLine) {
   std::string out = (work / "out").string();
 #ifdef BRINDLE_HAVE_FUSE
   const std::string program =
-      "brindle-cli (dirs | list | extract | verify | repack | pack | mount) ...";
+      "brindle-cli (dirs | list | extract | verify | repack | pack | diff | apply | mount) ...";
 #else
-  const std::string program = "brindle-cli (dirs | list | extract | verify | repack | pack) ...";
+  const std::string program =
+      "brindle-cli (dirs | list | extract | verify | repack | pack | diff | apply) ...";
 #endif
   const std::string extract = "brindle-cli extract ARCHIVE DIR [NAME...] -o FOLDER";
   const std::vector<UsageCase> cases = {

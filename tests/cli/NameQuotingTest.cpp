@@ -32,6 +32,9 @@ const QuoteCase kQuoteCases[] = {
      "2J",
      NameTarget::Terminal, "$'a\\x9b2J'"},
     {"DeleteByte", "\x7f", NameTarget::Terminal, "$'\\x7f'"},
+    // A console window is given the bytes and shows them as Latin-1 itself.
+    {"Latin1ToAConsoleAsBytes", "caf\xe9", NameTarget::Console, "caf\xe9"},
+    {"C1ControlOnAConsole", "a\x9b", NameTarget::Console, "$'a\\x9b'"},
 };
 
 class QuoteNameTest : public ::testing::TestWithParam<QuoteCase> {};

@@ -4,6 +4,11 @@
 # windows/ and encoder/ belong to the room above them); the files directly
 # in src/archive/ are the vocabulary every room shares.
 #
+# It also checks that the choice between systems is made in one place: no
+# source under src/ tests _WIN32 but the platform room
+# (src/archive/platform/), the Win32 face (src/ui/win32/) and a program's
+# entry point (the file that defines main or wWinMain).
+#
 #   cmake -DSOURCE_DIR=<repository> -P check-rooms.cmake
 cmake_minimum_required(VERSION 3.22)
 
@@ -54,3 +59,28 @@ if(faults)
   message(FATAL_ERROR "Includes that point up or out of the core:\n${faults}")
 endif()
 message(STATUS "${count} files of the core include only the rooms below them")
+
+set(sources ${SOURCE_DIR}/src)
+file(GLOB_RECURSE files RELATIVE ${sources} ${sources}/*.h ${sources}/*.cpp)
+set(faults "")
+foreach(file IN LISTS files)
+  if(file MATCHES "^(archive/platform|ui/win32)/")
+    continue()
+  endif()
+  file(STRINGS ${sources}/${file} tests
+       REGEX "^[ \t]*#[ \t]*(if|ifdef|ifndef|elif)([^A-Za-z0-9_].*)?[^A-Za-z0-9_]_WIN32([^A-Za-z0-9_]|$)")
+  if(NOT tests)
+    continue()
+  endif()
+  file(STRINGS ${sources}/${file} entry REGEX "^int[ \t]+(WINAPI[ \t]+)?(main|wWinMain)[ \t]*\\(")
+  if(NOT entry)
+    list(GET tests 0 first)
+    string(STRIP "${first}" first)
+    string(APPEND faults "  src/${file}: ${first}\n")
+  endif()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "Tests of _WIN32 outside the platform room, the Win32 face and the "
+                      "programs' entry points:\n${faults}")
+endif()
+message(STATUS "_WIN32 is tested only in the platform room, the Win32 face and entry points")

@@ -26,19 +26,19 @@
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
 #include "support/SampleData.h"
-#include "ui/DirectoryListBox.h"
-#include "ui/DriveList.h"
 #include "ui/GatedSource.h"
-#include "ui/Gauge.h"
-#include "ui/MainFormUnit.h"
-#include "ui/MouseClickTree.h"
-#include "ui/ProgressUnit.h"
-#include "ui/ReportListView.h"
-#include "ui/SelectFolderUnit.h"
-#include "ui/Startup.h"
 #include "ui/UiTestSupport.h"
 #include "ui/WindowArchives.h"
 #include "ui/logic/ProgressWindow.h"
+#include "ui/qt/DirectoryListBox.h"
+#include "ui/qt/DriveList.h"
+#include "ui/qt/Gauge.h"
+#include "ui/qt/MainFormUnit.h"
+#include "ui/qt/MouseClickTree.h"
+#include "ui/qt/ProgressUnit.h"
+#include "ui/qt/ReportListView.h"
+#include "ui/qt/SelectFolderUnit.h"
+#include "ui/qt/Startup.h"
 
 using namespace brindle::ui;
 
@@ -108,7 +108,7 @@ class BatchDialogs final : public uitest::FakeDialogs {
     // "Select".
     auto& chooser = static_cast<TfrmSelectFolder&>(window).Logic();
     chooser.OpenFolder(QFile::encodeName(*folderAnswer).toStdString());
-    chooser.Button2Click();
+    chooser.SelectFolder();
     return QDialog::Accepted;
   }
 

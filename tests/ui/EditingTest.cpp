@@ -26,13 +26,13 @@
 #include "archive/entry/EntryExtraction.h"
 #include "archive/format/ArchiveState.h"
 #include "support/ArchiveWriter.h"
-#include "ui/DialogSeam.h"
-#include "ui/MainFormUnit.h"
-#include "ui/MouseClickTree.h"
-#include "ui/ReportListView.h"
-#include "ui/Startup.h"
 #include "ui/UiTestSupport.h"
 #include "ui/WindowArchives.h"
+#include "ui/qt/DialogSeam.h"
+#include "ui/qt/MainFormUnit.h"
+#include "ui/qt/MouseClickTree.h"
+#include "ui/qt/ReportListView.h"
+#include "ui/qt/Startup.h"
 
 using namespace brindle::ui;
 

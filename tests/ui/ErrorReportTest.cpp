@@ -10,10 +10,10 @@
 #include <stdexcept>
 
 #include "archive/Failures.h"
-#include "ui/DialogSeam.h"
-#include "ui/Startup.h"
 #include "ui/UiTestSupport.h"
 #include "ui/logic/BoxFace.h"
+#include "ui/qt/DialogSeam.h"
+#include "ui/qt/Startup.h"
 
 using namespace brindle::ui;
 

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "archive/Failures.h"
-#include "ui/Gauge.h"
+#include "ui/qt/Gauge.h"
 
 using namespace brindle::ui;
 

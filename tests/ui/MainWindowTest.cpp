@@ -25,15 +25,15 @@
 
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
-#include "ui/Gauge.h"
-#include "ui/MainFormUnit.h"
-#include "ui/MouseClickTree.h"
-#include "ui/ProgressUnit.h"
-#include "ui/ReportListView.h"
-#include "ui/Startup.h"
 #include "ui/UiTestSupport.h"
 #include "ui/WindowArchives.h"
-#include "ui/untAbout.h"
+#include "ui/qt/Gauge.h"
+#include "ui/qt/MainFormUnit.h"
+#include "ui/qt/MouseClickTree.h"
+#include "ui/qt/ProgressUnit.h"
+#include "ui/qt/ReportListView.h"
+#include "ui/qt/Startup.h"
+#include "ui/qt/untAbout.h"
 
 using namespace brindle::ui;
 

@@ -16,12 +16,12 @@
 #include <functional>
 #include <memory>
 
-#include "ui/DirectoryListBox.h"
-#include "ui/DriveComboBox.h"
-#include "ui/DriveList.h"
-#include "ui/SelectFolderUnit.h"
-#include "ui/Startup.h"
 #include "ui/UiTestSupport.h"
+#include "ui/qt/DirectoryListBox.h"
+#include "ui/qt/DriveComboBox.h"
+#include "ui/qt/DriveList.h"
+#include "ui/qt/SelectFolderUnit.h"
+#include "ui/qt/Startup.h"
 
 #include <sys/stat.h>
 
@@ -177,7 +177,7 @@ class SelectFolderTest : public QObject {
                                  QString::fromLatin1("\xE9t\xE9")}));
 
     ChooseWith(*chooser, [&] {
-      chooser->Logic().DirectoryListBox1Open(chooser->Logic().CurrentFolderRow() + 3);
+      chooser->Logic().EnterFolder(chooser->Logic().CurrentFolderRow() + 3);
       ControlsOf(*chooser).Button2->click();
     });
     QCOMPARE(Chosen(*chooser), latin1);

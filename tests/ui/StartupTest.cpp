@@ -6,14 +6,14 @@
 #include <QTest>
 #include <csignal>
 
-#include "ui/EndOnSignals.h"
-#include "ui/Gauge.h"
-#include "ui/MainFormUnit.h"
-#include "ui/ProgressUnit.h"
-#include "ui/SelectFolderUnit.h"
-#include "ui/Startup.h"
 #include "ui/UiTestSupport.h"
-#include "ui/untAbout.h"
+#include "ui/qt/EndOnSignals.h"
+#include "ui/qt/Gauge.h"
+#include "ui/qt/MainFormUnit.h"
+#include "ui/qt/ProgressUnit.h"
+#include "ui/qt/SelectFolderUnit.h"
+#include "ui/qt/Startup.h"
+#include "ui/qt/untAbout.h"
 
 using namespace brindle::ui;
 

@@ -30,14 +30,14 @@
 #include <vector>
 
 #include "support/ArchiveWriter.h"
-#include "ui/DialogSeam.h"
-#include "ui/DirectoryListBox.h"
-#include "ui/DriveComboBox.h"
-#include "ui/DriveList.h"
-#include "ui/Gauge.h"
-#include "ui/MainFormUnit.h"
-#include "ui/MouseClickTree.h"
-#include "ui/ReportListView.h"
+#include "ui/qt/DialogSeam.h"
+#include "ui/qt/DirectoryListBox.h"
+#include "ui/qt/DriveComboBox.h"
+#include "ui/qt/DriveList.h"
+#include "ui/qt/Gauge.h"
+#include "ui/qt/MainFormUnit.h"
+#include "ui/qt/MouseClickTree.h"
+#include "ui/qt/ReportListView.h"
 
 namespace uitest {
 

@@ -8,22 +8,23 @@
 namespace brindle {
 namespace {
 
-// A sink that keeps nothing and counts what it is given.
+// Counts what it is given on its way to another sink, if any.
 class CountingSink : public ByteSink {
  public:
-  void Write(const std::uint8_t*, std::size_t count) override {
+  explicit CountingSink(ByteSink* next = nullptr) : next_(next) {}
+  void Write(const std::uint8_t* bytes, std::size_t count) override {
     count_ += static_cast<std::int64_t>(count);
+    if (next_) next_->Write(bytes, count);
   }
   std::int64_t Count() const { return count_; }
 
  private:
+  ByteSink* next_;
   std::int64_t count_ = 0;
 };
 
-}  // namespace
-
-EntryVerdict VerifyEntry(ArchiveStream& archive, const EntryRecord& record,
-                         TransferBuffer& buffer) {
+EntryVerdict VerifyEntryThrough(ArchiveStream& archive, const EntryRecord& record, ByteSink* next,
+                                TransferBuffer& buffer) {
   EntryVerdict verdict;
   // Extraction fails on a negative Offset whatever the Type, since it
   // repositions before it looks at the Type.
@@ -32,7 +33,7 @@ EntryVerdict VerifyEntry(ArchiveStream& archive, const EntryRecord& record,
     verdict.offset = record.Offset;
     return verdict;
   }
-  CountingSink sink;
+  CountingSink sink(next);
   archive.ClearEnd();
   try {
     archive.Seek(record.Offset);
@@ -47,6 +48,18 @@ EntryVerdict VerifyEntry(ArchiveStream& archive, const EntryRecord& record,
     if (!archive.EndMet()) throw;
   }
   return OutputVerdict(archive.EndMet(), sink.Count(), record.Size);
+}
+
+}  // namespace
+
+EntryVerdict VerifyEntry(ArchiveStream& archive, const EntryRecord& record,
+                         TransferBuffer& buffer) {
+  return VerifyEntryThrough(archive, record, nullptr, buffer);
+}
+
+EntryVerdict VerifyEntryInto(ArchiveStream& archive, const EntryRecord& record, ByteSink& sink,
+                             TransferBuffer& buffer) {
+  return VerifyEntryThrough(archive, record, &sink, buffer);
 }
 
 EntryVerdict SharedDataVerdicts::Verify(ArchiveStream& archive, const EntryRecord& record,

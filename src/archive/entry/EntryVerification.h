@@ -32,6 +32,10 @@ namespace brindle {
 // the data consumed; callers reposition. Failures of the archive file
 // itself, other than its end, are thrown.
 EntryVerdict VerifyEntry(ArchiveStream& archive, const EntryRecord& record, TransferBuffer& buffer);
+// The same, handing every decoded byte to sink on the way (a comparison
+// takes a digest of them); the verdict counts the bytes sink was given.
+EntryVerdict VerifyEntryInto(ArchiveStream& archive, const EntryRecord& record, ByteSink& sink,
+                             TransferBuffer& buffer);
 
 // Verdicts for the entries of one archive, each piece of data decoded once.
 //

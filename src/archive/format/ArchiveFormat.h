@@ -12,6 +12,7 @@
 // Every integer is a big-endian signed 32-bit value; a name is one unsigned
 // length byte and that many bytes, with no terminator.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,13 @@ namespace brindle {
 
 inline constexpr std::int32_t EntryTypePlain = 32;  // raw bytes
 inline constexpr std::int32_t EntryTypeLzss = 64;   // chunked, LZSS or stored chunks
+
+// The limits of the layout. Every position and size is a signed 32-bit
+// field, so an archive, and every entry's Size and PackedSize, ends at
+// 2 GiB - 1 bytes; a name's length is one unsigned byte.
+inline constexpr std::int64_t kMaxArchiveBytes = 0x7FFFFFFF;
+inline constexpr std::int64_t kMaxEntryBytes = kMaxArchiveBytes;
+inline constexpr std::size_t kMaxNameBytes = 255;
 
 // The count that begins the header (DirectoryCount) and each block
 // (EntryCount).

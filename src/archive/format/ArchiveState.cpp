@@ -18,29 +18,38 @@ void ArchiveState::Close() {
 }
 
 void ArchiveState::LoadIndex(const std::string& path, ProgressHook& progress,
-                             DirectoryDisplay& directories) {
+                             DirectoryDisplay& directories, CountRule rule) {
   // A failed open must not leave an earlier archive's index behind.
   index_.Clear();
   directoryCount_ = 0;
   archive_.reset();
-  LoadIndex(FileSource::Open(path), progress, directories);
+  LoadIndex(FileSource::Open(path), progress, directories, rule);
 }
 
 void ArchiveState::LoadIndex(std::unique_ptr<ByteSource> source, ProgressHook& progress,
-                             DirectoryDisplay& directories) {
+                             DirectoryDisplay& directories, CountRule rule) {
   // Nothing of an earlier archive may survive into this one.
   index_.Clear();
   directoryCount_ = 0;
   archive_.emplace(std::move(source));
-  ScanIndex(progress, directories);
+  ScanIndex(progress, directories, rule);
 }
 
-void ArchiveState::ScanIndex(ProgressHook& progress, DirectoryDisplay& directories) {
+void ArchiveState::ScanIndex(ProgressHook& progress, DirectoryDisplay& directories,
+                             CountRule rule) {
   ArchiveStream& archive = *archive_;
   directoryCount_ = ReadBE32(archive);
   // One step per name and one per block. The doubling wraps as 32-bit
   // arithmetic does; no range can be negative.
   const auto steps = static_cast<std::int32_t>(static_cast<std::uint32_t>(directoryCount_) * 2u);
+  if (rule == CountRule::NoNegative && (steps < 0 || directoryCount_ < 0)) {
+    std::string text =
+        "Not a DAT archive: it declares " + std::to_string(directoryCount_) + " directories";
+    if (directoryCount_ > MaxDirectories) {
+      text += " (at most " + std::to_string(MaxDirectories) + ")";
+    }
+    throw Failure(text, FailureKind::Format);
+  }
   if (steps < 0) throw RangeFailure();
   progress.SetMax(steps);
   progress.SetPosition(0);

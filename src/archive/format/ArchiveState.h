@@ -42,6 +42,21 @@ struct WalkedEntry {
 // end the walk.
 using EntryVisitor = std::function<void(const WalkedEntry& entry)>;
 
+// What a negative DirectoryCount makes of a file: the one rule of what counts
+// as an archive, with the one difference between the programs.
+enum class CountRule {
+  // The windows, as their description fixes them: the load's progress range
+  // is twice the count in 32-bit arithmetic, so a count whose doubling wraps
+  // below 0 is refused with the gauge's words (RangeFailure), and a count
+  // below -1073741824, which doubles to a range, loads as an archive with no
+  // directories.
+  Gauge,
+  // The command line, which scripts read: such counts, and every other
+  // negative one, say the file is no DAT archive (a Failure of kind Format).
+  // The first word of a picture or a text file often reads as such a count.
+  NoNegative,
+};
+
 class ArchiveState {
  public:
   bool Loaded() const { return archive_.has_value(); }
@@ -63,10 +78,12 @@ class ArchiveState {
   // with RangeFailure, one above MaxDirectories with IndexFailure, both
   // before any name is read. A failure part-way leaves the archive open with
   // the names and block positions read so far.
-  void LoadIndex(const std::string& path, ProgressHook& progress, DirectoryDisplay& directories);
+  // rule says what a negative count makes of the file (CountRule).
+  void LoadIndex(const std::string& path, ProgressHook& progress, DirectoryDisplay& directories,
+                 CountRule rule = CountRule::Gauge);
   // The same, on a source that is already open.
   void LoadIndex(std::unique_ptr<ByteSource> source, ProgressHook& progress,
-                 DirectoryDisplay& directories);
+                 DirectoryDisplay& directories, CountRule rule = CountRule::Gauge);
 
   // Positions the archive at directory i's first EntryRecord and returns its
   // EntryCount. The whole 16-byte block head is read, so a head cut by the
@@ -100,7 +117,7 @@ class ArchiveState {
   FailurePlace PlaceOf(std::int64_t i) const;
 
  private:
-  void ScanIndex(ProgressHook& progress, DirectoryDisplay& directories);
+  void ScanIndex(ProgressHook& progress, DirectoryDisplay& directories, CountRule rule);
   // Reads the record at the current position into entry, with its place and
   // where the next record begins.
   void ReadWalkedRecord(RecordFields fields, WalkedEntry& entry);

@@ -29,8 +29,16 @@ inline constexpr std::uint16_t kStoredChunkBit = 0x8000;
 inline constexpr std::uint16_t kChunkLengthMask = 0x7FFF;
 // The most payload bytes one chunk header can announce (15 bits).
 inline constexpr std::size_t kMaxChunkPayload = kChunkLengthMask;
-// The most bytes one chunk may decode to.
+// The most bytes one chunk may decode to: a reader decodes every chunk into
+// one transfer buffer, and refuses a chunk that would overflow it.
 inline constexpr std::size_t kMaxChunkDecoded = TransferBufferSize;
+
+// The most decoded bytes a writer puts into one chunk (its chunk size): as
+// many as a reader can take. The header's 15 bits bound a chunk's payload,
+// not what it decodes to, so a larger chunk that does not shrink is stored
+// as several stored chunks of at most kMaxChunkPayload bytes, which decode
+// to the same bytes one after another.
+inline constexpr std::size_t kMaxChunkSize = kMaxChunkDecoded;
 
 // A stored chunk is read into the transfer buffer in one piece.
 static_assert(kMaxChunkDecoded >= kMaxChunkPayload,

@@ -1,7 +1,7 @@
 #pragma once
 
 // Directory names as a person sees them: lower-cased for the tree, and split
-// at each '\\' into the folder levels that extract --all, the mounted tree and
+// at each '\\' into the folder levels that the extraction of a whole archive, the mounted tree and
 // a repack's folder use.
 
 #include <string>

@@ -20,6 +20,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "archive/TransferBuffer.h"
+
 namespace brindle::lzss {
 
 inline constexpr std::size_t kWindowSize = 4096;
@@ -35,5 +37,18 @@ inline constexpr std::uint8_t kInitialByte = 0x20;
 inline constexpr std::size_t kItemsPerGroup = 8;
 // The most bytes one group takes: a flag byte with eight matches behind it.
 inline constexpr std::size_t kLongestGroup = 1 + kItemsPerGroup * 2;
+// The most bytes one stream may decode to. The stream has no limit of its
+// own, but every reader decodes a chunk's stream into one transfer buffer
+// and refuses one that would overflow it, so no encoder makes a longer one.
+inline constexpr std::size_t kMaxDecodedBytes = TransferBufferSize;
+
+// The most bytes a stream decodes to for each byte it takes. A literal gives
+// one byte for a byte and an eighth of a flag byte; a match gives at most
+// kMaxMatch bytes for its two (a group of eight longest matches: 8 x 18 bytes
+// for 17). So no stream yields more than kMaxMatch / 2 = 9 times its length,
+// and entries declaring more than that many times the archive's whole size
+// can only be entries that share their data.
+inline constexpr std::uint64_t kMostExpansion = kMaxMatch / 2;
+static_assert(kMostExpansion * 2 == kMaxMatch, "a longest match costs two bytes");
 
 }  // namespace brindle::lzss

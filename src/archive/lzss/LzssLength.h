@@ -1,9 +1,9 @@
 #pragma once
 
-// The length an LZSS chunk decodes to, found without decoding it: each
-// literal yields one byte and each match (j & 0x0F) + 3, so walking the flag
-// bits and item sizes is enough. A chunked entry's index needs only these
-// lengths, and walking them costs a fraction of decoding.
+// The length an LZSS chunk decodes to, found without decoding it: walking
+// the flag bits and each match's length (LzssFormat.h) is enough. A chunked
+// entry's index needs only these lengths, and walking them costs a fraction
+// of decoding.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,6 @@
 #pragma once
 
-// LZSS chunk decoder: 4096-byte window initially filled with spaces, first
-// write at 4078, one flag bit per item (least significant first; 1 = literal
-// byte, 0 = two-byte match of 3 to 18 bytes). LzssFormat.h has the layout.
+// LZSS chunk decoder for the stream LzssFormat.h lays out.
 
 #include <cstddef>
 #include <cstdint>

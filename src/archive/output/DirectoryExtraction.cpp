@@ -114,24 +114,6 @@ std::optional<std::string> PartialName(const std::string& folder, const std::str
   return partial;
 }
 
-std::uint64_t DeclaredBytes(ArchiveState& state, std::int64_t directory,
-                            const EntryFilter& wanted) {
-  std::uint64_t declared = 0;
-  NoProgress progress;
-  try {
-    state.ForEachEntry(directory, progress, [&](const WalkedEntry& entry) {
-      if (entry.record.Size > 0 && wanted(entry.number, entry.record)) {
-        declared += static_cast<std::uint64_t>(entry.record.Size);
-      }
-    });
-  } catch (const Failure&) {
-    // A record that cannot be read, or a filter that ends the batch: the
-    // batch meets the same failure in its turn, after the entries before it
-    // are written, so the weighing counts what comes before.
-  }
-  return declared;
-}
-
 void RequireFreeSpace(const HeldFolder& folder, std::uint64_t declared) {
   const std::uint64_t free = folder.FreeBytes();
   if (declared > free) {
@@ -150,17 +132,6 @@ void ExtractDirectoryInto(ArchiveState& state, std::int64_t directory, const Hel
     const std::optional<std::string> name = namer(entry);
     if (name) WriteEntry(archive, output, entry, *name, buffer, options);
   });
-}
-
-void ExtractDirectory(ArchiveState& state, std::int64_t directory, const std::string& folder,
-                      ProgressHook& progress, const EntryFilter& wanted, TransferBuffer& buffer) {
-  const HeldFolder output = HeldFolder::Open(folder);
-  RequireFreeSpace(output, DeclaredBytes(state, directory, wanted));
-  const OutputNamer ownName = [&](const WalkedEntry& entry) -> std::optional<std::string> {
-    if (!wanted(entry.number, entry.record)) return std::nullopt;
-    return entry.record.FileName;
-  };
-  ExtractDirectoryInto(state, directory, output, progress, ownName, buffer);
 }
 
 }  // namespace brindle

@@ -1,8 +1,8 @@
 #pragma once
 
-// Extracting the entries of one directory, flat, into one folder: the work
-// behind both of the main window's extraction commands and the command line's
-// extract.
+// Extracting the entries of one directory into one folder: the write of
+// every extraction (Extraction.h), the windows' batches and the command
+// line's extract alike.
 //
 // Every rule about the way out lives here, so that both programs keep it:
 // - each entry is written into a new temporary file in the folder and
@@ -72,12 +72,6 @@ struct BatchOptions {
 // that name would be unsafe or its path too long in folder.
 std::optional<std::string> PartialName(const std::string& folder, const std::string& fileName);
 
-// The bytes the entries of directory that wanted accepts declare: the sum
-// of their Sizes above 0. Walks the block without writing; a failure met
-// on the way (a record cut short, a filter that throws) ends the count
-// there, and the batch meets it in its turn.
-std::uint64_t DeclaredBytes(ArchiveState& state, std::int64_t directory, const EntryFilter& wanted);
-
 // Fails, before anything is written, when declared bytes would not fit the
 // free space of folder's file system.
 void RequireFreeSpace(const HeldFolder& folder, std::uint64_t declared);
@@ -89,11 +83,5 @@ void RequireFreeSpace(const HeldFolder& folder, std::uint64_t declared);
 void ExtractDirectoryInto(ArchiveState& state, std::int64_t directory, const HeldFolder& folder,
                           ProgressHook& progress, const OutputNamer& namer, TransferBuffer& buffer,
                           const BatchOptions& options = {});
-
-// The windowed program's batch: opens folder, checks that the entries that
-// wanted accepts fit its free space, and writes each under its own name
-// (an existing file of that name is replaced).
-void ExtractDirectory(ArchiveState& state, std::int64_t directory, const std::string& folder,
-                      ProgressHook& progress, const EntryFilter& wanted, TransferBuffer& buffer);
 
 }  // namespace brindle

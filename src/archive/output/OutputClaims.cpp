@@ -1,16 +1,11 @@
 #include "archive/output/OutputClaims.h"
 
-#include "archive/platform/FileNames.h"
+#include "archive/platform/PathRules.h"
 
 namespace brindle {
 
 std::string CollisionKey(const std::string& name) {
-#ifdef _WIN32
-  // Windows folders compare names without regard to case.
-  return WindowsCaseKey(name);
-#else
-  return name;
-#endif
+  return FolderNameKey(name);
 }
 
 std::string RelativePath(const std::vector<std::string>& folder, const std::string& name) {

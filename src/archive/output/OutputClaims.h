@@ -3,7 +3,7 @@
 // Names that collide in the output of one run.
 //
 // Two entries of one name in one directory, two directories that map to one
-// folder (Data and DATA both become data/ under extract --all), or a file
+// folder (Data and DATA both become data/ when a whole archive is extracted), or a file
 // and a folder of one name in one folder, would make the later write replace
 // or block the earlier one. OutputClaims keeps what a run has put in each
 // folder so far, by CollisionKey, and settles each collision by a rule.
@@ -25,9 +25,8 @@
 
 namespace brindle {
 
-// The form of a name under which two names are one file in a folder. Linux
-// folders hold names as bytes, so the key is the name itself; a file layer
-// whose folders fold case folds the key here, and nowhere else.
+// The form of a name under which two names are one file in a folder: the
+// system's own folding (FolderNameKey, PathRules.h).
 std::string CollisionKey(const std::string& name);
 
 enum class CollisionRule {

@@ -1,8 +1,8 @@
 #pragma once
 
-// Keeping extract's writes inside the output folder. Entry names are checked
-// by the batch's own rule (IsSafeFileName); directory names, which extract
-// --all turns into subfolders, are split at '\' and each part is checked by
+// Keeping the extraction's writes inside the output folder. Entry names are
+// checked by the batch's own rule (IsSafeFileName); directory names, which the
+// extraction of a whole archive turns into subfolders, are split at '\' and each part is checked by
 // the same rule, so no name can climb out with "..", start at the root, or
 // name a drive. What already exists inside the folder is not trusted either:
 // the output folder is opened once and every subfolder below it is opened

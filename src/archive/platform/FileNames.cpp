@@ -64,15 +64,6 @@ bool IsPlainFileName(const std::string& fileName) {
   return fileName.find_first_of(std::string("\\/:\0", 4)) == std::string::npos;
 }
 
-bool IsSafeFileName(const std::string& fileName) {
-#ifdef _WIN32
-  // Windows opens a device for some names and changes others on the way.
-  return IsSafeWindowsName(fileName);
-#else
-  return IsPlainFileName(fileName);
-#endif
-}
-
 bool IsSafeWindowsName(const std::string& name) {
   if (!IsPlainFileName(name)) return false;
   if (name.back() == '.' || name.back() == ' ') return false;
@@ -88,27 +79,6 @@ std::string WindowsCaseKey(const std::string& name) {
     if (asciiCapital || latin1Capital) c = static_cast<char>(byte + 0x20);
   }
   return key;
-}
-
-std::string NameAsStored(const std::string& name) {
-#ifdef _WIN32
-  const std::size_t end = name.find_last_not_of(". ");
-  if (name == "." || name == "..") return name;
-  return end == std::string::npos ? std::string() : name.substr(0, end + 1);
-#else
-  return name;
-#endif
-}
-
-bool NamesDeviceHere(const std::string& name) {
-#ifdef _WIN32
-  std::string_view named(name);
-  if (!named.empty() && named.back() == ':') named.remove_suffix(1);
-  return IsReservedDeviceName(std::string(named));
-#else
-  (void)name;
-  return false;
-#endif
 }
 
 }  // namespace brindle

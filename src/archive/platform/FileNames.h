@@ -24,8 +24,13 @@ bool IsPlainFileName(const std::string& fileName);
 
 // The names this system writes as files: IsPlainFileName, and on Windows
 // also IsSafeWindowsName (no device names, no trailing dot or space, none of
-// the characters Windows refuses).
+// the characters Windows refuses). This and the two functions at the end
+// are each system's own (posix/PathRules.cpp, windows/PathRules.cpp).
 bool IsSafeFileName(const std::string& fileName);
+
+// Which names IsSafeFileName refuses, in words for a failure's text, in
+// brackets.
+const char* UnsafeNameReason();
 
 // True when name is safe as a file or folder name on Windows: it passes
 // IsSafeFileName (not empty, ".", "..", no '\\', '/', ':' or zero byte) and

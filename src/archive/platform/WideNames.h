@@ -20,4 +20,8 @@ std::string BytesFromWide(const std::u16string& wide);
 // surrogates as the one character they make; every other byte as it is.
 std::string TypedCharactersInUtf8(const std::string& bytes);
 
+// The character above U+00FF that the zero byte at bytes[i] begins (with
+// the two bytes after it), or 0 where bytes[i] begins none.
+char32_t TypedCharacterAt(const std::string& bytes, std::size_t i);
+
 }  // namespace brindle

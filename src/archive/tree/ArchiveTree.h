@@ -1,8 +1,8 @@
 #pragma once
 
 // The folder tree that a mounted archive shows, built from the directory
-// names and entry records, in archive order. It is laid out as extract --all
-// lays out its output: each directory is the folder named by the tree's name
+// names and entry records, in archive order. It is laid out as the extraction of a
+// whole archive lays out its output: each directory is the folder named by the tree's name
 // of it, '\' separating folder levels, and holds one file per entry. Names
 // that could not be shown as they are, and names that would collide, get the
 // escaped names of MountNames.h; nothing is left out.

@@ -4,12 +4,11 @@
 #include <vector>
 
 #include "archive/ByteSource.h"
+#include "archive/format/DirectoryNames.h"
 #include "archive/output/OutputClaims.h"
 #include "archive/output/OutputLayout.h"
 #include "archive/platform/EntryNames.h"
 #include "archive/platform/FileNames.h"
-#include "archive/platform/HeldFolder.h"
-#include "archive/platform/PrivateFolders.h"
 #include "archive/write/ArchiveWriting.h"
 #include "archive/write/RebuildPlan.h"
 
@@ -47,7 +46,7 @@ const PlannedDirectory& DirectoryOf(const RebuildPlan& plan, std::int64_t direct
 }
 
 // The entry the plan compares with the file called name in the folder of
-// key: the last that extract writes there. Names are told apart by
+// key: the last that the extraction writes there. Names are told apart by
 // nameKey: CollisionKey as the file system tells them (on Windows
 // regardless of case), or WindowsCaseKey as the game's systems do.
 std::optional<EntryPlace> FolderEntry(const RebuildPlan& plan, const std::string& key,
@@ -65,19 +64,6 @@ std::optional<EntryPlace> FolderEntry(const RebuildPlan& plan, const std::string
     }
   }
   return std::nullopt;
-}
-
-// Copies the file at path into folder under name.
-void CopyInto(const HeldFolder& folder, const std::string& name, const std::string& path) {
-  std::unique_ptr<FileSource> source = FileSource::Open(path);
-  ReplacingFile copy(folder, name);
-  std::vector<std::uint8_t> buffer(1 << 16);
-  for (;;) {
-    const std::size_t got = source->Read(buffer.data(), buffer.size());
-    if (got == 0) break;
-    copy.Write(buffer.data(), got);
-  }
-  copy.Commit();
 }
 
 // Passes every line on, and keeps the summary.
@@ -106,6 +92,11 @@ class SummaryKeeper final : public RebuildReport {
   void Finished(const RebuildSummary& summary) override {
     summary_ = summary;
     report_.Finished(summary);
+  }
+  void PlannedBytes(std::int64_t bytes) override { report_.PlannedBytes(bytes); }
+  void Progressed(std::int64_t bytes) override { report_.Progressed(bytes); }
+  void Warning(const FailurePlace& place, const std::string& text) override {
+    report_.Warning(place, text);
   }
   const RebuildSummary& Summary() const { return summary_; }
 
@@ -163,6 +154,12 @@ void ArchiveEdits::Replace(ArchiveState& archive, const EntryPlace& place,
     throw EditFailure("the entry \"" + entry.record.FileName +
                       "\" has a name no file can have, so no file can replace it");
   }
+  if (entry.record.Type != EntryTypePlain && entry.record.Type != EntryTypeLzss) {
+    throw EditFailure("the entry \"" + entry.record.FileName + "\" has type " +
+                      std::to_string(entry.record.Type) +
+                      ", which Brindle cannot write: it can be kept or removed, not replaced");
+  }
+  RequireReadable(file);
   replaced_[place] = file;
   removed_.erase(place);
 }
@@ -174,6 +171,7 @@ void ArchiveEdits::Add(ArchiveState& archive, std::int64_t directory, const std:
   if (!IsSafeFileName(name)) {
     throw EditFailure("\"" + name + "\" cannot be an entry's name: extract would refuse it");
   }
+  RequireReadable(file);
   const std::int64_t existing = archive.DirectoryCount();
   if (directory >= existing &&
       directory < existing + static_cast<std::int64_t>(newDirectories_.size())) {
@@ -278,43 +276,90 @@ std::map<std::string, std::string> ArchiveEdits::AddedTo(std::int64_t directory)
   return found == added_.end() ? std::map<std::string, std::string>{} : found->second;
 }
 
-RebuildSummary ArchiveEdits::Save(ArchiveState& archive, const std::string& workParent,
-                                  const std::string& output, bool replaceExisting,
-                                  const EncodingOptions& encoding, RebuildReport& report) const {
-  const RebuildPlan& plan = PlanOf(archive);
-  // The working folder holds its lock file: the layout goes one level down.
-  const OwnedPrivateFolder work(workParent, "edits-");
-  const std::string layoutPath = work.Path() + "/layout";
-  const HeldFolder layout = MakeOutputFolder(layoutPath);
-  const auto folderOf = [&](std::int64_t directory) {
-    const std::int64_t existing = static_cast<std::int64_t>(plan.directories.size());
-    if (directory >= existing) {
-      return OpenSubfolders(layout, newFolders_.at(static_cast<std::size_t>(directory - existing)));
-    }
-    return OpenSubfolders(layout, *DirectoryOf(plan, directory).folder);
-  };
-  for (const auto& [place, file] : replaced_) {
-    const PlannedDirectory& directory = DirectoryOf(plan, place.first);
-    CopyInto(folderOf(place.first),
-             directory.entries[static_cast<std::size_t>(place.second - 1)].record.FileName, file);
+void ArchiveEdits::RequireReadable(const std::string& file) {
+  std::unique_ptr<FileSource> source;
+  try {
+    source = FileSource::Open(file);
+  } catch (const IoFailure& failure) {
+    throw EditFailure("the file \"" + file + "\" cannot be read: " + failure.Text());
   }
-  for (const auto& [directory, files] : added_) {
-    const HeldFolder folder = folderOf(directory);
-    for (const auto& [name, file] : files) CopyInto(folder, name, file);
+  const std::optional<SourceFile> opened = source->File();
+  if (opened && opened->size > static_cast<std::uint64_t>(kMaxArchiveBytes)) {
+    throw EditFailure("the file \"" + file + "\" holds " + std::to_string(opened->size) +
+                      " bytes; an entry holds at most " + std::to_string(kMaxArchiveBytes));
   }
+}
 
+SaveFailure::SaveFailure(const std::string& text, const Failure& cause)
+    : Failure(text, cause.Kind()) {
+  if (cause.Place()) Locate(*cause.Place());
+}
+
+namespace {
+
+// The text of a failed save: what it failed at, as the list shows it, then
+// the rebuild's text. place is the new archive's; an entry of the loaded
+// archive is named by its number there, which removals before it change.
+std::string SaveFailureText(const Failure& failure, const RebuildPlan& plan,
+                            const std::set<EntryPlace>& removed) {
+  if (!failure.Place()) return failure.Text();
+  const FailurePlace& place = *failure.Place();
+  std::string at = LowerCaseName(place.directoryName);
+  if (place.entry > 0) {
+    at += "\\" + place.entryName.value_or("");
+    std::int64_t number = 0;  // in the loaded archive; 0: an added file
+    if (place.directory < static_cast<std::int64_t>(plan.directories.size())) {
+      const PlannedDirectory& directory =
+          plan.directories[static_cast<std::size_t>(place.directory)];
+      std::int64_t kept = 0;
+      for (const PlannedEntry& entry : directory.entries) {
+        if (removed.count({place.directory, entry.number})) continue;
+        if (++kept == place.entry) {
+          number = entry.number;
+          break;
+        }
+      }
+    }
+    at += number > 0 ? " (entry " + std::to_string(number) + ")" : " (added)";
+  }
+  return at + ": " + failure.Text();
+}
+
+}  // namespace
+
+RebuildSummary ArchiveEdits::Save(ArchiveState& archive, const std::string& output,
+                                  bool replaceExisting, const EncodingOptions& encoding,
+                                  RebuildReport& report) const {
+  const RebuildPlan& plan = PlanOf(archive);
   RebuildRequest request;
   request.archive = &archive;
   request.numberedRemovals = NumberedRemovals(removed_.begin(), removed_.end());
-  request.folder = layoutPath;
+  request.files.replaced = replaced_;
+  const std::int64_t existing = static_cast<std::int64_t>(plan.directories.size());
+  for (const auto& [directory, files] : added_) {
+    if (directory < existing) {
+      request.files.added[directory] = files;
+    } else {
+      // A new directory's name in the new archive is its folder's path, as
+      // repack names a folder it finds.
+      std::string name;
+      for (const std::string& part :
+           newFolders_.at(static_cast<std::size_t>(directory - existing))) {
+        name += (name.empty() ? "" : "\\") + part;
+      }
+      request.files.newDirectories[name] = files;
+    }
+  }
   request.output = output;
   request.encoding = encoding;
   request.newType = EntryTypeLzss;
   request.replaceExisting = replaceExisting;
-  // The layout's files are named with the entries' own bytes.
-  request.mapNames = false;
   SummaryKeeper keeper(report);
-  Rebuild(request, keeper);
+  try {
+    Rebuild(request, keeper);
+  } catch (const Failure& failure) {
+    throw SaveFailure(SaveFailureText(failure, plan, removed_), failure);
+  }
   return keeper.Summary();
 }
 

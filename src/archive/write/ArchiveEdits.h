@@ -4,13 +4,14 @@
 // entries whose data a file replaces, files added to a directory, entries
 // removed. The archive itself is never written.
 //
-// Saving writes the new archive by the same rebuild as repack. The edited
-// files are laid out in a working folder as extract --all would write them
-// (each directory's folder from its name), and the rebuild reads that
-// folder: every entry without a file there is copied, each file replaces
-// the entry extract would have written to it, and the other files are
-// added, by repack's own rules. So the windows and the command line write
-// the same bytes for the same edits.
+// Saving writes the new archive by the same rebuild as repack, from the
+// edited files where they are (nothing is copied first): every entry
+// without a file is copied, each file replaces its entry, and the added
+// files join their directories where repack would add them, were they laid
+// out in its folder as the extraction of a whole archive writes it. So the windows and the
+// command line write the same bytes for the same edits. A replacement is
+// always applied: repack's rule that takes a file for an earlier entry's
+// when the entry itself cannot be read is for a folder's files alone.
 //
 // Entries are named by their directory (counting from 0) and their number
 // in it (counting from 1, in archive order), as a failure's place names
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,10 +42,20 @@ class EditFailure : public Failure {
   using Failure::Failure;
 };
 
+// A save that failed. Its text begins with what it failed at: the entry,
+// as "directory\NAME (entry K)" with the directory as the tree shows it and
+// K its number in the loaded archive, or the directory; a failure to read
+// an edited file names that file's path. The kind and place are the
+// rebuild's failure's.
+class SaveFailure : public Failure {
+ public:
+  SaveFailure(const std::string& text, const Failure& cause);
+};
+
 class ArchiveEdits {
  public:
   // The entry a file named name (as the file system names it) in
-  // directory's folder would stand for: the one extract --all writes last
+  // directory's folder would stand for: the one the extraction writes last
   // under that entry name there (another directory's, when both share the
   // folder), names compared as DOS and Windows compare them (README.TXT is
   // readme.txt), on every system. None when the file would be added.
@@ -52,19 +64,20 @@ class ArchiveEdits {
 
   // The data of entry place comes from file (a path). Fails with
   // EditFailure when the file cannot stand for that entry: another entry of
-  // the same name is the one extract writes to it, or the entry's name is
-  // one extract refuses. Undoes a removal of the entry.
+  // the same name is the one the extraction writes to it, the entry's name is
+  // one the extraction refuses, or the entry has a Type no entry is written with;
+  // or when the file cannot be read (see RequireReadable). Undoes a removal
+  // of the entry.
   void Replace(ArchiveState& archive, const EntryPlace& place, const std::string& file);
 
   // File (a path) is added to directory under the entry name of fileName,
   // its name as the file system gives it (EntryNameFromFileName: UTF-8 on
-  // Linux becomes Latin-1). Fails with EditFailure when the name cannot be
-  // an entry's (a character above U+00FF, empty, over 255 bytes, a name
-  // extract refuses), when an entry already takes that name, also in
-  // another case (replace that entry instead), or when the directory cannot
-  // take new files (it has no folder, or a later directory with the same
-  // folder takes them). Adding a name already added, in any case, replaces
-  // the file.
+  // Linux becomes Latin-1). Fails with EditFailure when the file cannot be
+  // read (see RequireReadable), when the name cannot be an entry's (a character above U+00FF,
+  // empty, over 255 bytes, a name the extraction refuses), when an entry already takes that name,
+  // also in another case (replace that entry instead), or when the directory cannot take new files
+  // (it has no folder, or a later directory with the same folder takes them). Adding a name already
+  // added, in any case, replaces the file.
   void Add(ArchiveState& archive, std::int64_t directory, const std::string& fileName,
            const std::string& file);
 
@@ -72,8 +85,8 @@ class ArchiveEdits {
   // character above U+00FF is refused; its folder's parts joined by '\', as pack
   // names a new directory), kept until saved; returns its number. Fails
   // with EditFailure when the name cannot be a directory's (empty, over 255
-  // bytes, a part extract refuses) or when a directory, of the archive or
-  // new, has that folder already (names compared as extract writes them:
+  // bytes, a part the extraction refuses) or when a directory, of the archive or
+  // new, has that folder already (names compared as the extraction writes them:
   // "MAPS" is the folder "maps").
   std::int64_t NewDirectory(ArchiveState& archive, const std::string& typed);
   // The new directories' names, by number from the archive's count of
@@ -100,12 +113,17 @@ class ArchiveEdits {
   std::map<std::string, std::string> AddedTo(std::int64_t directory) const;
 
   // Writes the new archive at output (an existing one only with
-  // replaceExisting) from archive and these edits, through a working
-  // folder made inside workParent and removed afterwards. Fails as repack
-  // does; the output is then not written.
-  RebuildSummary Save(ArchiveState& archive, const std::string& workParent,
-                      const std::string& output, bool replaceExisting,
+  // replaceExisting) from archive and these edits, reading the files where
+  // they are. Fails as repack does, with a SaveFailure whose text names the
+  // entry or the file; the output is then not written. The report may stop
+  // the save by throwing (RebuildReport::Progressed).
+  RebuildSummary Save(ArchiveState& archive, const std::string& output, bool replaceExisting,
                       const EncodingOptions& encoding, RebuildReport& report) const;
+
+  // Fails with EditFailure, naming the file, when file cannot give an
+  // entry's data: it cannot be opened for reading as a regular file, or it
+  // is larger than an entry's Size can state.
+  static void RequireReadable(const std::string& file);
 
  private:
   std::map<EntryPlace, std::string> replaced_;

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -20,16 +24,95 @@ namespace {
 
 // Stops a comparison at the first difference.
 struct Differs {};
+// Carries a failure to read the file out of the entry's extraction.
+struct FileFailed {
+  std::exception_ptr failure;
+};
+
+// The file that gives an entry's data: one of the folder's, or one named by
+// its path.
+class EntryFile {
+ public:
+  virtual ~EntryFile() = default;
+  // Reads up to count bytes; 0 only at the end of the file.
+  virtual std::size_t Read(std::uint8_t* destination, std::size_t count) = 0;
+  virtual std::int64_t Size() const = 0;
+  // Reads count bytes, fewer only at the end of the file.
+  std::size_t ReadFull(std::uint8_t* destination, std::size_t count) {
+    std::size_t got = 0;
+    while (got < count) {
+      const std::size_t more = Read(destination + got, count - got);
+      if (more == 0) break;
+      got += more;
+    }
+    return got;
+  }
+};
+
+class FolderEntryFile final : public EntryFile {
+ public:
+  explicit FolderEntryFile(FolderFile file) : file_(std::move(file)) {}
+  std::size_t Read(std::uint8_t* destination, std::size_t count) override {
+    return file_.Read(destination, count);
+  }
+  std::int64_t Size() const override { return file_.Size(); }
+
+ private:
+  FolderFile file_;
+};
+
+// A file named by its path. Every failure to open or read it names the
+// file: the user chose it, and may have moved or deleted it since.
+class NamedFile final : public EntryFile {
+ public:
+  explicit NamedFile(std::string path) : path_(std::move(path)) {
+    Naming([&] {
+      source_ = FileSource::Open(path_);
+      const std::optional<SourceFile> file = source_->File();
+      size_ = file ? static_cast<std::int64_t>(file->size) : 0;
+    });
+  }
+  std::size_t Read(std::uint8_t* destination, std::size_t count) override {
+    return Naming([&] { return source_->Read(destination, count); });
+  }
+  std::int64_t Size() const override { return size_; }
+
+ private:
+  template <typename Step>
+  auto Naming(Step&& step) -> decltype(step()) {
+    try {
+      return step();
+    } catch (const IoFailure& failure) {
+      throw IoFailure("cannot read the file \"" + path_ + "\": " + failure.Text(), failure.Kind());
+    }
+  }
+
+  std::string path_;
+  std::unique_ptr<FileSource> source_;
+  std::int64_t size_ = 0;
+};
+
+// Counts what a piece of reading took, for the gauge.
+using ReadCounter = std::function<void(std::size_t bytes)>;
 
 // Compares what an entry extracts to with a file, piece by piece, as the
 // extraction produces it.
 class ComparingSink : public ByteSink {
  public:
-  explicit ComparingSink(FolderFile& file) : file_(file), bytes_(TransferBufferSize) {}
+  ComparingSink(EntryFile& file, const ReadCounter& counted)
+      : file_(file), counted_(counted), bytes_(TransferBufferSize) {}
   void Write(const std::uint8_t* bytes, std::size_t count) override {
     while (count > 0) {
       std::size_t piece = std::min(count, bytes_.size());
-      if (file_.ReadFull(bytes_.data(), piece) != piece) throw Differs{};
+      std::size_t got;
+      try {
+        got = file_.ReadFull(bytes_.data(), piece);
+      } catch (const Failure&) {
+        // The file's failure, not the entry's damage.
+        throw FileFailed{std::current_exception()};
+      }
+      if (got != piece) throw Differs{};
+      counted_(piece);
       if (std::memcmp(bytes_.data(), bytes, piece) != 0) throw Differs{};
       bytes += piece;
       count -= piece;
@@ -37,7 +120,8 @@ class ComparingSink : public ByteSink {
   }
 
  private:
-  FolderFile& file_;
+  EntryFile& file_;
+  const ReadCounter& counted_;
   std::vector<std::uint8_t> bytes_;
 };
 
@@ -48,17 +132,19 @@ enum class Comparison {
   Unreadable,  // the entry cannot be extracted (damaged data): it differs from any file
 };
 
-Comparison CompareFileWithEntry(ArchiveStream& archive, const EntryRecord& record, FolderFile& file,
-                                TransferBuffer& buffer) {
+Comparison CompareFileWithEntry(ArchiveStream& archive, const EntryRecord& record, EntryFile& file,
+                                TransferBuffer& buffer, const ReadCounter& counted) {
   if (record.Type == EntryTypePlain && record.Size >= 0 && file.Size() != record.Size) {
     return Comparison::Differs;
   }
-  ComparingSink sink(file);
+  ComparingSink sink(file, counted);
   try {
     if (record.Type == EntryTypePlain || record.Type == EntryTypeLzss) archive.Seek(record.Offset);
     ExtractEntryTo(archive, sink, record.Size, record.Type, buffer);
   } catch (const Differs&) {
     return Comparison::Differs;
+  } catch (const FileFailed& failed) {
+    std::rethrow_exception(failed.failure);
   } catch (const Failure&) {
     return Comparison::Unreadable;
   }
@@ -66,17 +152,42 @@ Comparison CompareFileWithEntry(ArchiveStream& archive, const EntryRecord& recor
   return file.Read(&more, 1) == 0 ? Comparison::Same : Comparison::Differs;
 }
 
+// A failure to make, write or put in place the output's file: the
+// output's, whatever archive or file is being read. A full disk is the disk
+// of the output's folder, not of any temporary folder.
+IoFailure OutputFailure(const std::string& output, const std::string& folder,
+                        const IoFailure& failure) {
+  std::string text = "cannot write the output \"" + output + "\": " + failure.Text();
+  if (failure.Text() == IoFailure::DiskFull().Text()) {
+    text += ": no room is left on the disk of the folder \"" + folder + "\"";
+  }
+  return IoFailure(text, failure.Kind());
+}
+
 // An ArchiveSink over the temporary file of the output.
 class ReplacingFileSink : public ArchiveSink {
  public:
-  explicit ReplacingFileSink(ReplacingFile& file) : file_(file) {}
-  void Write(const std::uint8_t* bytes, std::size_t count) override { file_.Write(bytes, count); }
+  ReplacingFileSink(ReplacingFile& file, const std::string& output, const std::string& folder)
+      : file_(file), output_(output), folder_(folder) {}
+  void Write(const std::uint8_t* bytes, std::size_t count) override {
+    try {
+      file_.Write(bytes, count);
+    } catch (const IoFailure& failure) {
+      throw OutputFailure(output_, folder_, failure);
+    }
+  }
   void WriteAt(std::int64_t position, const std::uint8_t* bytes, std::size_t count) override {
-    file_.WriteAt(position, bytes, count);
+    try {
+      file_.WriteAt(position, bytes, count);
+    } catch (const IoFailure& failure) {
+      throw OutputFailure(output_, folder_, failure);
+    }
   }
 
  private:
   ReplacingFile& file_;
+  const std::string& output_;
+  const std::string& folder_;
 };
 
 // Gives a failure of step the place at.
@@ -90,25 +201,84 @@ void AtPlace(const FailurePlace& at, Step&& step) {
   }
 }
 
+// The bytes an entry's writing is expected to read, for the gauge: its
+// file's size where a file gives its data, else the stored bytes it copies
+// as its record tells them (bounded by the archive's size). Nothing fails
+// here: what cannot be weighed counts nothing, and fails when written.
+class EntryWeights {
+ public:
+  explicit EntryWeights(ArchiveStream* archive) {
+    if (!archive) return;
+    if (const std::optional<SourceFile> file = archive->File()) {
+      archiveBytes_ = static_cast<std::int64_t>(file->size);
+    }
+  }
+
+  std::int64_t Of(const PlannedEntry& entry, const std::optional<HeldFolder>& folder) const {
+    try {
+      if (!entry.file.empty()) return NamedFile(entry.file).Size();
+      if (entry.source != EntrySource::Archive && folder) {
+        const std::string& name =
+            entry.folderName.empty() ? entry.record.FileName : entry.folderName;
+        if (std::optional<FolderFile> file = FolderFile::Open(*folder, name)) {
+          return file->Size();
+        }
+      }
+    } catch (const Failure&) {
+      return 0;
+    }
+    return Stored(entry.record);
+  }
+
+ private:
+  std::int64_t Stored(const EntryRecord& record) const {
+    std::int64_t bytes = 0;
+    if (record.Type == EntryTypePlain) bytes = std::max(record.Size, 0);
+    if (record.Type == EntryTypeLzss) {
+      bytes = record.PackedSize > 0 ? record.PackedSize : std::max(record.Size, 0);
+    }
+    return archiveBytes_ ? std::min(bytes, *archiveBytes_) : bytes;
+  }
+
+  std::optional<std::int64_t> archiveBytes_;
+};
+
 class ArchiveBuild {
  public:
-  ArchiveBuild(const RebuildRequest& request, RebuildPlan plan, ArchiveWriter& writer,
+  ArchiveBuild(const EncodingOptions& encoding, ArchiveState* archive,
+               std::vector<ArchiveState*> others, RebuildPlan plan, ArchiveWriter& writer,
                RebuildReport& report)
-      : request_(request),
+      : encoding_(encoding),
         plan_(std::move(plan)),
-        archive_(request.archive ? &request.archive->Archive() : nullptr),
+        archive_(archive ? &archive->Archive() : nullptr),
+        others_(std::move(others)),
         writer_(writer),
-        report_(report) {}
+        report_(report),
+        counted_([this](std::size_t bytes) { Counted(bytes); }) {}
 
-  // Writes every entry's data; returns the summary without the bytes.
-  RebuildSummary Write(const HeldFolder& root) {
-    for (std::size_t d = 0; d < plan_.directories.size(); ++d) {
-      PlannedDirectory& directory = plan_.directories[d];
+  // Writes every entry's data, the files read from below root (none: only
+  // named files); returns the summary without the bytes.
+  RebuildSummary Write(const HeldFolder* root) {
+    const auto placeOf = [&](std::size_t d) {
       FailurePlace place;
       place.directory = static_cast<std::int64_t>(d);
-      place.directoryName = directory.name;
+      place.directoryName = plan_.directories[d].name;
+      return place;
+    };
+    std::vector<std::optional<HeldFolder>> folders;
+    for (std::size_t d = 0; d < plan_.directories.size(); ++d) {
+      const PlannedDirectory& directory = plan_.directories[d];
+      std::optional<HeldFolder>& folder = folders.emplace_back();
+      if (root && directory.folder) {
+        AtPlace(placeOf(d), [&] { folder = FindSubfolders(*root, *directory.folder); });
+      }
+    }
+    Weigh(folders);
+    for (std::size_t d = 0; d < plan_.directories.size(); ++d) {
+      PlannedDirectory& directory = plan_.directories[d];
+      const FailurePlace place = placeOf(d);
       AtPlace(place, [&] {
-        WriteDirectory(d, directory, root, place);
+        WriteDirectory(d, directory, folders[d], place);
         // The last entries queued are written within the last directory.
         if (d + 1 == plan_.directories.size()) queue_.Flush();
       });
@@ -119,10 +289,28 @@ class ArchiveBuild {
   }
 
  private:
-  void WriteDirectory(std::size_t d, PlannedDirectory& directory, const HeldFolder& root,
-                      const FailurePlace& directoryPlace) {
-    std::optional<HeldFolder> folder;
-    if (directory.folder) folder = FindSubfolders(root, *directory.folder);
+  void Weigh(const std::vector<std::optional<HeldFolder>>& folders) {
+    const EntryWeights weights(archive_);
+    std::int64_t total = 0;
+    for (std::size_t d = 0; d < plan_.directories.size(); ++d) {
+      std::vector<std::int64_t>& ofDirectory = weights_.emplace_back();
+      for (const PlannedEntry& entry : plan_.directories[d].entries) {
+        ofDirectory.push_back(weights.Of(entry, folders[d]));
+        total += ofDirectory.back();
+      }
+    }
+    report_.PlannedBytes(total);
+  }
+
+  // A piece of the current entry's reading is done. The gauge stays within
+  // the entry's weight, which a comparison followed by an encoding may pass.
+  void Counted(std::size_t bytes) {
+    readInEntry_ += static_cast<std::int64_t>(bytes);
+    report_.Progressed(weighedBefore_ + std::min(readInEntry_, entryWeight_));
+  }
+
+  void WriteDirectory(std::size_t d, PlannedDirectory& directory,
+                      const std::optional<HeldFolder>& folder, const FailurePlace& directoryPlace) {
     // The entries before are told first.
     if (!directory.removed.empty()) queue_.Flush();
     for (const EntryRecord& removed : directory.removed) {
@@ -133,9 +321,13 @@ class ArchiveBuild {
       FailurePlace place = directoryPlace;
       place.entry = static_cast<std::int32_t>(e + 1);
       place.entryName = directory.entries[e].record.FileName;
+      entryWeight_ = weights_[d][e];
+      readInEntry_ = 0;
       AtPlace(place, [&] {
         WriteEntry(directory.entries[e], writer_.Entry(d, e), folder, directory.name, place);
       });
+      weighedBefore_ += entryWeight_;
+      report_.Progressed(weighedBefore_);
       ++summary_.entries;
     }
   }
@@ -144,42 +336,104 @@ class ArchiveBuild {
                   const std::optional<HeldFolder>& folder, const std::string& directoryName,
                   const FailurePlace& place) {
     const EntryRecord& record = entry.record;
-    if (entry.source != EntrySource::Archive && folder) {
-      const std::string& fileName = entry.file.empty() ? record.FileName : entry.file;
-      std::optional<FolderFile> file = FolderFile::Open(*folder, fileName);
+    if (entry.source == EntrySource::Other) {
+      // Another archive's stored bytes: appended, never at a kept Offset.
+      const std::int64_t stored =
+          CopyFrom(others_[entry.other]->Archive(), entry.other + 1, record, out);
+      if (entry.adds) {
+        report_.Added(directoryName, out, stored);
+        ++summary_.added;
+      } else {
+        report_.Replaced(directoryName, out, stored);
+        ++summary_.replaced;
+      }
+      return;
+    }
+    // Opens the entry's file from its start; none when the folder has none.
+    std::function<std::unique_ptr<EntryFile>()> open;
+    if (!entry.file.empty()) {
+      open = [&] { return std::make_unique<NamedFile>(entry.file); };
+    } else if (entry.source != EntrySource::Archive && folder) {
+      open = [&]() -> std::unique_ptr<EntryFile> {
+        std::optional<FolderFile> file = FolderFile::Open(
+            *folder, entry.folderName.empty() ? record.FileName : entry.folderName);
+        if (!file) return nullptr;
+        return std::make_unique<FolderEntryFile>(std::move(*file));
+      };
+    }
+    if (open) {
+      std::unique_ptr<EntryFile> file = open();
       if (!file && entry.source == EntrySource::NewFile) {
         throw IoFailure("The file went missing while the archive was written");
       }
-      if (file && (entry.source == EntrySource::NewFile || Replaces(entry, *folder, *file))) {
+      if (file && (entry.source == EntrySource::NewFile || Replaces(entry, open, *file, place))) {
         if (entry.source != EntrySource::NewFile) {
           // Compared with the entry: read again from its start.
-          file = FolderFile::Open(*folder, fileName);
+          file = open();
           if (!file) throw IoFailure("The file went missing while the archive was written");
         }
         Encode(record, entry.source == EntrySource::NewFile, *file, out, directoryName, place);
         return;
       }
     }
+    if (writer_.KeepsLayout()) {
+      KeepOrMove(record, out, directoryName);
+      return;
+    }
     std::int64_t stored = Copy(record, out);
     report_.Copied(directoryName, out, stored);
     ++summary_.copied;
   }
 
+  // Keeping the layout, an entry keeps its Offset and its bytes, which the
+  // writer copied with the whole original; only data that lies where the
+  // new tree goes (the tree grew over it) is copied to the end.
+  void KeepOrMove(const EntryRecord& record, EntryRecord& out, const std::string& directoryName) {
+    if (record.Offset < 0 || record.Offset >= writer_.TreeEnd()) {
+      out.Offset = record.Offset;
+      report_.Copied(directoryName, out, 0);
+      ++summary_.copied;
+      return;
+    }
+    queue_.Flush();
+    const StoredExtent extent = StoredExtentOf(*archive_, record, buffer_);
+    if (extent.bytes == 0) {
+      // Nothing is read there: the Offset may stay.
+      out.Offset = record.Offset;
+      report_.Copied(directoryName, out, 0);
+      ++summary_.copied;
+      return;
+    }
+    const std::int64_t stored = Copy(record, out);
+    report_.Moved(directoryName, out, record.Offset, stored);
+    ++summary_.copied;
+    ++summary_.moved;
+  }
+
   // True when the entry's file replaces it: the file differs from what the
   // entry extracts to. An entry that cannot be extracted got no file from
-  // extract --all: a file that an earlier entry of its name extracts to is
+  // the extraction: a file that an earlier entry of its name extracts to is
   // that entry's, not a new one for this entry, so the entry is copied
   // instead (and fails, as damaged data does, unless it can be copied
-  // whole). An unchanged folder thus repacks to the same archive, or fails.
-  bool Replaces(const PlannedEntry& entry, const HeldFolder& folder, FolderFile& file) {
-    const Comparison comparison = CompareFileWithEntry(*archive_, entry.record, file, buffer_);
+  // whole), and the report is warned. An unchanged folder thus repacks to
+  // the same archive, or fails. A file named for the entry has no rivals:
+  // it replaces the entry unless it holds what the entry extracts to.
+  bool Replaces(const PlannedEntry& entry, const std::function<std::unique_ptr<EntryFile>()>& open,
+                EntryFile& file, const FailurePlace& place) {
+    const Comparison comparison =
+        CompareFileWithEntry(*archive_, entry.record, file, buffer_, counted_);
     if (comparison == Comparison::Same) return false;
     if (entry.rivals.empty()) return true;
     // A comparison stops at the first difference, before any damage behind it.
     if (comparison == Comparison::Differs && Extracts(entry.record)) return true;
     for (const EntryRecord& rival : entry.rivals) {
-      std::optional<FolderFile> again = FolderFile::Open(folder, entry.record.FileName);
-      if (again && CompareFileWithEntry(*archive_, rival, *again, buffer_) == Comparison::Same) {
+      std::unique_ptr<EntryFile> again = open();
+      if (again &&
+          CompareFileWithEntry(*archive_, rival, *again, buffer_, counted_) == Comparison::Same) {
+        report_.Warning(place,
+                        "kept as it stands: the entry cannot be read, and its file holds what "
+                        "an earlier entry of the same name extracts to, so the file is taken "
+                        "for that entry's (remove the entry, or give it a file of its own)");
         return false;
       }
     }
@@ -204,9 +458,9 @@ class ArchiveBuild {
 
   // Queues the file's data as the entry out; the entry is written, and
   // told, when the entries before it are.
-  void Encode(const EntryRecord& record, bool added, FolderFile& file, EntryRecord& out,
+  void Encode(const EntryRecord& record, bool added, EntryFile& file, EntryRecord& out,
               const std::string& directoryName, const FailurePlace& place) {
-    EncodingOptions encoding = request_.encoding;
+    EncodingOptions encoding = encoding_;
     if (!added) {
       if (record.Type != EntryTypePlain && record.Type != EntryTypeLzss) {
         throw UnwritableTypeFailure(record.Type);
@@ -239,7 +493,11 @@ class ArchiveBuild {
       }
     };
     queue_.Add(
-        [&](std::uint8_t* destination, std::size_t count) { return file.Read(destination, count); },
+        [&](std::uint8_t* destination, std::size_t count) {
+          const std::size_t got = file.Read(destination, count);
+          counted_(got);
+          return got;
+        },
         out.Type, encoding, std::move(hooks));
   }
 
@@ -247,9 +505,16 @@ class ArchiveBuild {
   // in ARCHIVE share them in the new archive too: one copy, both Offsets on
   // it.
   std::int64_t Copy(const EntryRecord& record, EntryRecord& out) {
+    return CopyFrom(*archive_, 0, record, out);
+  }
+
+  // The same from source, the archive numbered sourceNumber (0: ARCHIVE,
+  // then the others from 1), so that only entries of one archive share.
+  std::int64_t CopyFrom(ArchiveStream& source, std::size_t sourceNumber, const EntryRecord& record,
+                        EntryRecord& out) {
     // The entries queued before are written first.
     queue_.Flush();
-    const StoredExtent extent = StoredExtentOf(*archive_, record, buffer_);
+    const StoredExtent extent = StoredExtentOf(source, record, buffer_);
     if (extent.bytes == 0 && record.Offset < 0) {
       // Extraction fails on a negative Offset whatever the Type and Size (it
       // repositions first): the entry keeps it, since a position in the new
@@ -257,31 +522,41 @@ class ArchiveBuild {
       out.Offset = record.Offset;
       return 0;
     }
-    auto shared = copies_.find({extent.offset, extent.bytes});
+    const auto key = std::make_tuple(sourceNumber, extent.offset, extent.bytes);
+    auto shared = copies_.find(key);
     if (extent.bytes > 0 && shared != copies_.end()) {
       out.Offset = shared->second;
       return 0;
     }
     out.Offset = writer_.DataPosition();
     std::int64_t copied = CopyStoredBytes(
-        *archive_, extent,
+        source, extent,
         [&](const std::uint8_t* bytes, std::size_t count) {
           writer_.Append({bytes, count});
+          counted_(count);
         },
         buffer_);
-    if (extent.bytes > 0) copies_[{extent.offset, extent.bytes}] = out.Offset;
+    if (extent.bytes > 0) copies_[key] = out.Offset;
     return copied;
   }
 
-  const RebuildRequest& request_;
+  EncodingOptions encoding_;
   RebuildPlan plan_;
   ArchiveStream* archive_;
+  std::vector<ArchiveState*> others_;
   ArchiveWriter& writer_;
   RebuildReport& report_;
   TransferBuffer buffer_;
   EntryEncodingQueue queue_;
   RebuildSummary summary_;
-  std::map<std::pair<std::int64_t, std::int64_t>, std::int32_t> copies_;
+  std::map<std::tuple<std::size_t, std::int64_t, std::int64_t>, std::int32_t> copies_;
+  // The gauge: each entry's weight, those of the entries written, the
+  // current one's and what it has read.
+  std::vector<std::vector<std::int64_t>> weights_;
+  std::int64_t weighedBefore_ = 0;
+  std::int64_t entryWeight_ = 0;
+  std::int64_t readInEntry_ = 0;
+  ReadCounter counted_;
 };
 
 // The folder the output goes into and its name there.
@@ -310,6 +585,69 @@ OutputPlace OpenOutputPlace(const std::string& output) {
 
 Failure OutputIsTheArchive(const std::string& output) {
   return Failure("the output \"" + output + "\" is the archive itself");
+}
+
+// What writing a planned archive into its output takes: the output as
+// named and its place, where the entries' data comes from, and the input
+// that must never be replaced (an archive moved to the output's name while
+// it was read), with what throws the failure that says so.
+struct OutputWriting {
+  const std::string& path;
+  const OutputPlace& place;
+  const EncodingOptions& encoding;
+  ArchiveState* archive = nullptr;
+  std::vector<ArchiveState*> others{};
+  bool keepLayout = false;
+  const HeldFolder* root = nullptr;
+  std::optional<FileIdentity> spared{};
+  std::function<void()> throwSpared{};
+};
+
+// Checks every name and count of plan before the file is made, makes the
+// output's file beside its name, writes the new archive into it and puts it
+// in place when whole. A failure there is the output's, whatever is read.
+void WriteOutput(const OutputWriting& out, RebuildPlan plan, RebuildReport& report) {
+  ArchivePlan archivePlan = ToArchivePlan(plan);
+  CheckPlan(archivePlan);
+  std::int64_t told = 0;
+  for (const PlannedDirectory& directory : plan.directories) {
+    told += static_cast<std::int64_t>(directory.entries.size() + directory.removed.size());
+  }
+  report.Planned(told);
+  for (const CaseTwin& twin : CaseTwins(plan)) {
+    report.DiffersInCase(twin.directoryName, twin.added, twin.other);
+  }
+
+  const auto atOutput = [&](auto&& step) {
+    try {
+      return step();
+    } catch (const IoFailure& failure) {
+      throw OutputFailure(out.path, out.place.folder.Path(), failure);
+    }
+  };
+  std::optional<ReplacingFile> made;
+  atOutput([&] { made.emplace(out.place.folder, out.place.name); });
+  ReplacingFile& file = *made;
+  ReplacingFileSink sink(file, out.path, out.place.folder.Path());
+  std::optional<ArchiveWriter> writing;
+  if (out.keepLayout && out.archive) {
+    writing.emplace(sink, std::move(archivePlan), out.archive->Archive());
+  } else {
+    writing.emplace(sink, std::move(archivePlan));
+  }
+  ArchiveWriter& writer = *writing;
+  ArchiveBuild build(out.encoding, out.archive, out.others, std::move(plan), writer, report);
+  RebuildSummary summary = build.Write(out.root);
+  writer.Finish();
+  if (!out.spared) {
+    atOutput([&] { file.Commit(); });
+  } else if (!atOutput([&] { return file.CommitAsSparing(out.place.name, *out.spared); })) {
+    out.throwSpared();
+    return;
+  }
+  summary.output = out.path;
+  summary.bytes = writer.Size();
+  report.Finished(summary);
 }
 
 }  // namespace
@@ -341,55 +679,66 @@ void Rebuild(const RebuildRequest& request, RebuildReport& report) {
     skip.push_back(existing);
   }
 
-  HeldFolder root = [&] {
+  // The files come from a folder laid out as the extraction of a whole archive writes it, or
+  // are named one by one and read where they are.
+  std::optional<HeldFolder> root;
+  if (!request.folder.empty()) {
     try {
-      return HeldFolder::Open(request.folder);
+      root = HeldFolder::Open(request.folder);
     } catch (const IoFailure& failure) {
       throw Failure("cannot read the folder \"" + request.folder + "\": " + failure.Text());
     }
-  }();
-  AddFolderFiles(plan, root, request.newType, skip, request.mapNames);
-
-  // Every name and count is checked before the file is made.
-  ArchivePlan archivePlan = ToArchivePlan(plan);
-  CheckPlan(archivePlan);
-  std::int64_t told = 0;
-  for (const PlannedDirectory& directory : plan.directories) {
-    told += static_cast<std::int64_t>(directory.entries.size() + directory.removed.size());
-  }
-  report.Planned(told);
-  for (const CaseTwin& twin : CaseTwins(plan)) {
-    report.DiffersInCase(twin.directoryName, twin.added, twin.other);
+    AddFolderFiles(plan, *root, request.newType, skip, request.mapNames);
+  } else {
+    AddGivenFiles(plan, request.files, request.newType);
   }
 
-  // The output's file is made, and put in place, beside the output: a
-  // failure there is the output's, whatever archive is read.
-  const auto atOutput = [&](auto&& step) {
-    try {
-      return step();
-    } catch (const IoFailure& failure) {
-      throw IoFailure("cannot write the output \"" + request.output + "\": " + failure.Text(),
-                      failure.Kind());
-    }
-  };
-  std::optional<ReplacingFile> made;
-  atOutput([&] { made.emplace(output.folder, output.name); });
-  ReplacingFile& file = *made;
-  ReplacingFileSink sink(file);
-  ArchiveWriter writer(sink, std::move(archivePlan));
-  ArchiveBuild build(request, std::move(plan), writer, report);
-  RebuildSummary summary = build.Write(root);
-  writer.Finish();
+  OutputWriting out{request.output, output, request.encoding};
+  out.archive = request.archive;
+  out.keepLayout = request.keepLayout;
+  out.root = root ? &*root : nullptr;
   // The archive may have been moved to the output's name while it was
   // read: it is never replaced.
-  if (!archiveIdentity) {
-    atOutput([&] { file.Commit(); });
-  } else if (!atOutput([&] { return file.CommitAsSparing(output.name, *archiveIdentity); })) {
-    throw OutputIsTheArchive(request.output);
+  out.spared = archiveIdentity;
+  out.throwSpared = [&] { throw OutputIsTheArchive(request.output); };
+  WriteOutput(out, std::move(plan), report);
+}
+
+}  // namespace brindle
+
+namespace brindle {
+
+void WritePlan(const PlanWriting& writing, RebuildPlan plan, RebuildReport& report) {
+  // The files read, whatever their paths name by now.
+  std::vector<FileIdentity> inputs;
+  std::optional<FileIdentity> archiveIdentity;
+  if (writing.archive) {
+    if (const std::optional<SourceFile> file = writing.archive->Archive().File()) {
+      archiveIdentity = file->identity;
+      inputs.push_back(file->identity);
+    }
   }
-  summary.output = request.output;
-  summary.bytes = writer.Size();
-  report.Finished(summary);
+  for (ArchiveState* other : writing.others) {
+    if (const std::optional<SourceFile> file = other->Archive().File()) {
+      inputs.push_back(file->identity);
+    }
+  }
+  OutputPlace output = OpenOutputPlace(writing.output);
+  FileIdentity existing;
+  if (output.folder.IdentityOfEntry(output.name, existing)) {
+    if (std::find(inputs.begin(), inputs.end(), existing) != inputs.end()) {
+      throw OutputIsAnInputFailure(writing.output);
+    }
+    if (!writing.replaceExisting) throw OutputExistsFailure(writing.output);
+  }
+  const EncodingOptions encoding;
+  OutputWriting out{writing.output, output, encoding};
+  out.archive = writing.archive;
+  out.others = writing.others;
+  out.keepLayout = writing.keepLayout;
+  out.spared = archiveIdentity;
+  out.throwSpared = [&] { throw OutputIsAnInputFailure(writing.output); };
+  WriteOutput(out, std::move(plan), report);
 }
 
 }  // namespace brindle

@@ -7,10 +7,12 @@
 // RebuildReport, entry by entry and in the order of the new archive.
 //
 // A pack is a rebuild without an archive: every folder that holds files
-// becomes a new directory.
+// becomes a new directory. The windows' save is a rebuild from files named
+// one by one (GivenFiles), read where they are: nothing is copied first.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "archive/Failures.h"
 #include "archive/format/ArchiveFormat.h"
@@ -29,6 +31,7 @@ struct RebuildSummary {
   std::int64_t added = 0;
   std::int64_t removed = 0;
   std::int64_t copied = 0;
+  std::int64_t moved = 0;  // kept layout: copied entries whose data had to move
   std::int64_t bytes = 0;  // the new archive's size
 };
 
@@ -49,6 +52,13 @@ class RebuildReport {
                         std::int64_t stored) = 0;
   virtual void Added(const std::string& directoryName, const EntryRecord& entry,
                      std::int64_t stored) = 0;
+  // Keeping a layout, an entry is copied whose data lay where the grown
+  // tree goes: its data moved from the Offset from to the end.
+  virtual void Moved(const std::string& directoryName, const EntryRecord& entry, std::int32_t from,
+                     std::int64_t stored) {
+    (void)from;
+    Copied(directoryName, entry, stored);
+  }
   // The new archive is in place.
   virtual void Finished(const RebuildSummary& summary) = 0;
   // After Planned, before any entry: a file added as added differs only in
@@ -60,6 +70,22 @@ class RebuildReport {
     (void)added;
     (void)other;
   }
+
+  // For a gauge: the bytes the rebuild expects to read (stored data copied,
+  // files compared and encoded), told once after Planned, and how far it
+  // has come, told after every piece read (at most about 1 MiB), so that
+  // one large entry moves it too. The position never passes the total and
+  // never goes back. A report may throw from Progressed to stop the
+  // rebuild: nothing is then put in place.
+  virtual void PlannedBytes(std::int64_t bytes) { (void)bytes; }
+  virtual void Progressed(std::int64_t bytes) { (void)bytes; }
+
+  // Something the rebuild could not tell for sure and decided, at place (as
+  // a failure's place: the new archive's entry): text says what it did.
+  virtual void Warning(const FailurePlace& place, const std::string& text) {
+    (void)place;
+    (void)text;
+  }
 };
 
 struct RebuildRequest {
@@ -67,14 +93,19 @@ struct RebuildRequest {
   ArchiveState* archive = nullptr;
   Removals removals;
   NumberedRemovals numberedRemovals;
-  std::string folder;  // laid out as extract --all writes it
+  std::string folder;  // laid out as the extraction of a whole archive writes it;
+                       // empty: files
+  GivenFiles files;    // when there is no folder, the files named one by one
   std::string output;  // the new archive's path
   EncodingOptions encoding;
   std::int32_t newType = EntryTypeLzss;  // the Type of added entries
   bool replaceExisting = false;          // an existing output may be replaced
   // The folder's names are mapped to entries' names (EntryNameFromFileName);
-  // false for a folder laid out with the entries' bytes as names.
+  // false for a folder laid out with the entries' own bytes as names.
   bool mapNames = true;
+  // Keep ARCHIVE's layout: copied entries keep their Offsets and bytes, new
+  // data goes behind ARCHIVE's last byte (ArchiveWriter).
+  bool keepLayout = false;
 };
 
 // The output already exists and the request does not replace it.
@@ -92,11 +123,34 @@ class UnwritableTypeFailure : public Failure {
   explicit UnwritableTypeFailure(std::int32_t type);
 };
 
-// Plans the new archive from request.archive (if any) and request.folder,
-// writes it and puts it in place under request.output. Nothing is ever
+// Plans the new archive from request.archive (if any) and request.folder
+// (or request.files), writes it and puts it in place under request.output.
+// A file named in request.files that cannot be read fails with its path in
+// the text; a failure to write the output names the output, and where the
+// disk is full, the folder whose disk it is. Nothing is ever
 // written over ARCHIVE. A failure while an entry is written carries that
 // entry of the new archive as its place (its directory, counting from 0,
 // and its number); one outside any entry carries the directory.
 void Rebuild(const RebuildRequest& request, RebuildReport& report);
+
+// Writing a plan made elsewhere: a game with mods applied, a mod made from
+// a comparison. Entries of source Archive come from archive, those of
+// source Other from others; no folder is read. The output is never one of
+// the inputs, and is put in place only once whole.
+struct PlanWriting {
+  ArchiveState* archive = nullptr;
+  std::vector<ArchiveState*> others;
+  std::string output;
+  bool replaceExisting = false;
+  bool keepLayout = false;  // archive's layout (see RebuildRequest)
+};
+void WritePlan(const PlanWriting& writing, RebuildPlan plan, RebuildReport& report);
+
+// The output is one of the archives read.
+class OutputIsAnInputFailure : public Failure {
+ public:
+  explicit OutputIsAnInputFailure(const std::string& output)
+      : Failure("the output \"" + output + "\" is one of the archives read") {}
+};
 
 }  // namespace brindle

@@ -20,7 +20,8 @@ namespace {
 void CheckName(const std::string& name) {
   if (name.size() > kMaxNameBytes) {
     throw Failure("The name \"" + name + "\" is " + std::to_string(name.size()) +
-                  " bytes long; an archive holds names of at most 255 bytes");
+                  " bytes long; an archive holds names of at most " +
+                  std::to_string(kMaxNameBytes) + " bytes");
   }
 }
 
@@ -108,6 +109,30 @@ ArchiveWriter::ArchiveWriter(ArchiveSink& sink, ArchivePlan plan)
     left -= static_cast<std::int64_t>(piece);
   }
   position_ = treeBytes_;
+}
+
+ArchiveWriter::ArchiveWriter(ArchiveSink& sink, ArchivePlan plan, ArchiveStream& original)
+    : sink_(sink), plan_(std::move(plan)), keepsLayout_(true) {
+  CheckPlan(plan_);
+  treeBytes_ = TreeBytes(plan_);
+  std::vector<std::uint8_t> piece(64 * 1024);
+  original.Seek(0);
+  while (const std::size_t received = original.ReadSome(piece.data(), piece.size())) {
+    if (position_ + static_cast<std::int64_t>(received) > kMaxArchiveBytes) {
+      ThrowArchiveTooLarge(position_ + static_cast<std::int64_t>(received));
+    }
+    sink_.Write(piece.data(), received);
+    position_ += static_cast<std::int64_t>(received);
+  }
+  // An original shorter than the new tree: the tree's place is reserved
+  // behind it, so that new data never lies under the tree.
+  std::fill(piece.begin(), piece.end(), 0);
+  while (position_ < treeBytes_) {
+    auto count = static_cast<std::size_t>(
+        std::min<std::int64_t>(treeBytes_ - position_, static_cast<std::int64_t>(piece.size())));
+    sink_.Write(piece.data(), count);
+    position_ += static_cast<std::int64_t>(count);
+  }
 }
 
 std::int32_t ArchiveWriter::DataPosition() const {

@@ -11,8 +11,8 @@
 // entry's data is ever held whole in memory.
 //
 // Positions in the archive are signed 32-bit numbers, so an archive may not
-// pass 2 GiB - 1 bytes: a write that would carry it further fails, it never
-// wraps.
+// pass kMaxArchiveBytes (ArchiveFormat.h): a write that would carry it
+// further fails, it never wraps.
 
 #include <array>
 #include <cstddef>
@@ -23,13 +23,9 @@
 
 #include "archive/entry/EntryExtraction.h"
 #include "archive/format/ArchiveFormat.h"
+#include "archive/format/ArchiveStream.h"
 
 namespace brindle {
-
-// The largest position an archive can name, and so its largest size.
-inline constexpr std::int64_t kMaxArchiveBytes = 0x7FFFFFFF;
-// The longest name a length byte can announce.
-inline constexpr std::size_t kMaxNameBytes = 255;
 
 // The three words that the reader skips, behind DirectoryCount and behind
 // each EntryCount; a new archive writes zeros, a repacked one keeps them.
@@ -73,9 +69,21 @@ class ArchiveSink : public ByteSink {
 // Writes one archive: construct it with the plan (checked, and its tree's
 // place reserved), append each entry's data, setting the entry's Offset to
 // DataPosition() before its first byte, then Finish().
+//
+// A writer that keeps a layout starts from a copy of the original archive,
+// byte for byte: entries whose data stays where it was keep their Offsets,
+// new data is appended behind the original's last byte, and Finish writes
+// the new tree over the original's at the start.
 class ArchiveWriter {
  public:
   ArchiveWriter(ArchiveSink& sink, ArchivePlan plan);
+  // Keeps original's layout (see above).
+  ArchiveWriter(ArchiveSink& sink, ArchivePlan plan, ArchiveStream& original);
+
+  // Whether the original's layout is kept, and where the new tree ends:
+  // data before that must move.
+  bool KeepsLayout() const { return keepsLayout_; }
+  std::int64_t TreeEnd() const { return treeBytes_; }
 
   ArchivePlan& Plan() { return plan_; }
   EntryRecord& Entry(std::size_t directory, std::size_t entry) {
@@ -98,6 +106,7 @@ class ArchiveWriter {
   ArchivePlan plan_;
   std::int64_t treeBytes_ = 0;
   std::int64_t position_ = 0;
+  bool keepsLayout_ = false;
 };
 
 // The failure for an archive that would pass kMaxArchiveBytes.

@@ -1,11 +1,20 @@
 #include "archive/write/ChunkEncoding.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "archive/format/ChunkFormat.h"
 #include "archive/write/ChunkWorkers.h"
 
 namespace brindle {
+
+void CheckChunkSize(std::size_t chunkSize) {
+  if (chunkSize == 0 || chunkSize > kMaxChunkSize) {
+    throw std::invalid_argument("chunk size must be 1 to " + std::to_string(kMaxChunkSize) +
+                                " bytes");
+  }
+}
+
 std::size_t MaxEncodedSize(std::size_t size, std::size_t chunkSize) {
   CheckChunkSize(chunkSize);
   const std::size_t count = (size + chunkSize - 1) / chunkSize;

@@ -16,11 +16,14 @@ namespace brindle {
 // bytes (the last one shorter), each framed by its 16-bit big-endian chunk
 // header. A chunk is LZSS-compressed when that makes it smaller and its
 // payload fits the header; otherwise it is stored raw. Empty data gives no
-// chunks. chunkSize must be 1 to kMaxChunkDecoded (else
+// chunks. chunkSize must be 1 to kMaxChunkSize (else
 // std::invalid_argument). jobs threads compress chunks at once (0: one per
 // hardware thread); the bytes are the same for any number of jobs.
 std::vector<std::uint8_t> EncodeChunks(std::span<const std::uint8_t> data, std::size_t chunkSize,
                                        CompressionLevel level, unsigned jobs = 1);
+
+// std::invalid_argument unless chunkSize is 1 to kMaxChunkSize.
+void CheckChunkSize(std::size_t chunkSize);
 
 // The most bytes EncodeChunks can give for size bytes of data.
 std::size_t MaxEncodedSize(std::size_t size, std::size_t chunkSize);

@@ -35,7 +35,7 @@ std::size_t MaxFramedSize(std::size_t size);
 // has returned.
 struct ChunkBatch {
   std::span<const std::uint8_t> data;
-  std::size_t chunkSize = 0;  // 1 to kMaxChunkDecoded
+  std::size_t chunkSize = 0;  // 1 to kMaxChunkSize
   CompressionLevel level = CompressionLevel::Default;
   // Room for Chunks() slots of MaxFramedSize(chunkSize) bytes each.
   std::uint8_t* out = nullptr;

@@ -11,7 +11,6 @@
 namespace brindle {
 namespace {
 
-constexpr std::int64_t kMaxEntryBytes = 0x7FFFFFFF;
 // A batch's buffers are touched on first use, page by page, at a kernel's
 // fault each (some microseconds apiece on a virtual machine): every batch
 // under way at once costs its pages once per process, so batches are kept
@@ -83,8 +82,8 @@ void EntryEncodingQueue::Add(const DataReader& read, std::int32_t type,
                              const EncodingOptions& options, EntryHooks hooks) {
   std::size_t capacity = kBatchBytes;
   if (type == EntryTypeLzss) {
-    if (options.chunkSize == 0 || options.chunkSize > kMaxChunkDecoded) {
-      throw Failure("The chunk size must be 1 to " + std::to_string(kMaxChunkDecoded));
+    if (options.chunkSize == 0 || options.chunkSize > kMaxChunkSize) {
+      throw Failure("The chunk size must be 1 to " + std::to_string(kMaxChunkSize));
     }
     // A whole number of chunks per batch, so that the chunks are cut where
     // one pass over all the data would cut them.

@@ -29,7 +29,7 @@ using DataWriter = std::function<void(std::span<const std::uint8_t> bytes)>;
 
 struct EncodingOptions {
   CompressionLevel level = CompressionLevel::Default;
-  std::size_t chunkSize = 16384;  // decoded bytes per chunk, 1 to kMaxChunkDecoded
+  std::size_t chunkSize = 16384;  // decoded bytes per chunk, 1 to kMaxChunkSize
   unsigned jobs = 0;              // threads; 0: one per hardware thread
 };
 
@@ -66,8 +66,8 @@ class EntryEncodingQueue {
 
   // Reads all the data that read yields, now, as an entry of type, and
   // queues it; writes the entries queued before it whose turn has come, and
-  // waits for some when too much is under way. Data of more than 2 GiB - 1
-  // bytes, which no Size can state, fails (Failure).
+  // waits for some when too much is under way. Data of more than kMaxEntryBytes,
+  // which no Size can state, fails (Failure).
   void Add(const DataReader& read, std::int32_t type, const EncodingOptions& options,
            EntryHooks hooks);
   // Writes every queued entry.

@@ -38,6 +38,37 @@ SkippedWords ReadWords(ArchiveStream& archive, std::int64_t position) {
   return words;
 }
 
+// The header's words as far as the archive holds them. A reader skips them
+// without reading, so an archive of 4 to 15 bytes with no directories is
+// whole; the bytes it lacks are written as a new archive writes them, as
+// zeros.
+SkippedWords ReadHeaderWords(ArchiveStream& archive) {
+  archive.Seek(kCountBytes);
+  std::uint8_t bytes[kHeaderTailBytes] = {};
+  for (std::size_t got = 0; got < sizeof bytes;) {
+    const std::size_t more = archive.ReadSome(bytes + got, sizeof bytes - got);
+    if (more == 0) break;
+    got += more;
+  }
+  archive.ClearEnd();
+  SkippedWords words{};
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    const std::uint8_t* word = bytes + 4 * w;
+    words[w] = static_cast<std::int32_t>(static_cast<std::uint32_t>(word[0]) << 24 |
+                                         static_cast<std::uint32_t>(word[1]) << 16 |
+                                         static_cast<std::uint32_t>(word[2]) << 8 | word[3]);
+  }
+  return words;
+}
+
+PlannedEntry EntryFrom(EntryRecord record, EntrySource source, std::int64_t number) {
+  PlannedEntry entry;
+  entry.record = std::move(record);
+  entry.source = source;
+  entry.number = number;
+  return entry;
+}
+
 }  // namespace
 
 RemovalFailure::RemovalFailure(std::int64_t directory, const std::string& name)
@@ -48,17 +79,17 @@ RemovalFailure::RemovalFailure(std::int64_t directory, std::int64_t number)
               std::to_string(directory)) {}
 
 // The directories and entries of ARCHIVE, each entry marked with where its
-// data will come from. A folder gets its file from extract --all only for
-// the entry that extract writes last under that name, so only that entry
-// is compared with it; the others, and entries with names extract refuses,
-// are copied.
+// data will come from. A folder gets its file from the extraction of the
+// whole archive only for the entry that it writes last under that name, so
+// only that entry is compared with it; the others, and entries with names
+// the extraction refuses, are copied.
 RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
                             const NumberedRemovals& numbered) {
   RebuildPlan plan;
   ArchiveStream& archive = state.Archive();
   const DirectoryIndex& index = state.Index();
-  plan.words = ReadWords(archive, kCountBytes);
-  // Every entry extract writes to a file, in order, by the file's key: its
+  plan.words = ReadHeaderWords(archive);
+  // Every entry the extraction writes to a file, in order, by the file's key: its
   // folder's and its name's CollisionKey, so that README.TXT and readme.txt
   // claim one file where the folder takes them for one.
   struct Claim {
@@ -80,7 +111,7 @@ RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
       try {
         directory.folder = SubfolderParts(LowerCaseName(directory.name));
       } catch (const RefusedNameFailure&) {
-        // extract --all refuses it: it has no folder, and its entries are
+        // The extraction refuses it: it has no folder, and its entries are
         // copied.
       }
       state.ForEachEntry(i, progress, [&](const WalkedEntry& entry) {
@@ -98,7 +129,7 @@ RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
       if (byName) found.insert({i, record.FileName});
       const bool removed = byName || removedByNumber[e];
       if (directory.folder && IsSafeFileName(record.FileName)) {
-        // A removed entry still counts: extract wrote the file for it.
+        // A removed entry still counts: the extraction wrote the file for it.
         claims[folderKey + CollisionKey(record.FileName)].push_back(
             {plan.directories.size(), removed ? directory.removed.size() : directory.entries.size(),
              removed});
@@ -106,7 +137,8 @@ RebuildPlan PlanFromArchive(ArchiveState& state, const Removals& removals,
       if (removed) {
         directory.removed.push_back(std::move(record));
       } else {
-        directory.entries.push_back({std::move(record), EntrySource::Archive, {}, {}});
+        directory.entries.push_back(
+            EntryFrom(std::move(record), EntrySource::Archive, static_cast<std::int64_t>(e + 1)));
       }
     }
     plan.directories.push_back(std::move(directory));
@@ -266,11 +298,11 @@ class FolderScan {
                       "under that name");
       }
       RequireSafe(folder.Path(), name, "file");
-      PlannedEntry entry;
-      entry.record.FileName = name;
-      entry.record.Type = newType_;
-      entry.source = EntrySource::NewFile;
-      if (name != file) entry.file = file;
+      EntryRecord record;
+      record.FileName = name;
+      record.Type = newType_;
+      PlannedEntry entry = EntryFrom(std::move(record), EntrySource::NewFile, 0);
+      if (name != file) entry.folderName = file;
       directory->entries.push_back(std::move(entry));
     }
   }
@@ -286,24 +318,15 @@ class FolderScan {
     }
   }
 
-  // A name extract would refuse would make an entry that cannot come out
+  // A name the extraction would refuse would make an entry that cannot come out
   // again. path is the folder that holds name.
   static void RequireSafe(const std::string& path, const std::string& name, const char* what) {
     if (!IsSafeFileName(name)) {
       // A name from a Windows folder may hold characters above U+00FF.
       throw Failure("the " + std::string(what) + " \"" + path + "/" + TypedCharactersInUtf8(name) +
-                    "\" has a name an archive cannot hold safely " + kUnsafeBecause);
+                    "\" has a name an archive cannot hold safely " + UnsafeNameReason());
     }
   }
-
-#ifdef _WIN32
-  static constexpr const char* kUnsafeBecause =
-      "(a device name, a dot or space at its end, one of \\ : < > \" | ? * or a control "
-      "character, or a character that is no Latin-1 byte)";
-#else
-  // On Linux only these can bring that about.
-  static constexpr const char* kUnsafeBecause = "(it holds '\\' or ':')";
-#endif
 
   RebuildPlan& plan_;
   std::int32_t newType_;
@@ -321,7 +344,7 @@ namespace {
 
 // Entries whose names reach one file of the folder though no folding of
 // names tells (on Windows a short 8.3 alias, LONG~LMQ.TXT for
-// LongFileName.txt): the file is the last one's, as extract leaves it,
+// LongFileName.txt): the file is the last one's, as the extraction leaves it,
 // and the earlier ones are copied, with their bytes offered to it as a
 // rival's.
 void OneFilePerEntry(RebuildPlan& plan, const HeldFolder& root) {
@@ -376,6 +399,58 @@ std::vector<CaseTwin> CaseTwins(const RebuildPlan& plan) {
     }
   }
   return twins;
+}
+
+void AddGivenFiles(RebuildPlan& plan, const GivenFiles& files, std::int32_t newType) {
+  const auto directoryOf = [&](std::int64_t d) -> PlannedDirectory& {
+    if (d < 0 || d >= static_cast<std::int64_t>(plan.directories.size())) {
+      throw Failure("the archive has no directory " + std::to_string(d));
+    }
+    return plan.directories[static_cast<std::size_t>(d)];
+  };
+  for (const auto& [place, path] : files.replaced) {
+    PlannedDirectory& directory = directoryOf(place.first);
+    const auto entry =
+        std::find_if(directory.entries.begin(), directory.entries.end(),
+                     [&](const PlannedEntry& planned) { return planned.number == place.second; });
+    if (entry == directory.entries.end()) {
+      throw Failure("directory " + std::to_string(place.first) + " keeps no entry number " +
+                    std::to_string(place.second) + " to replace");
+    }
+    if (entry->source != EntrySource::Folder) {
+      throw Failure("the entry \"" + entry->record.FileName + "\" has no file of its own in a " +
+                    "folder extract --all writes, so no file can replace it");
+    }
+    entry->file = path;
+    // Named for this entry: never another entry's file.
+    entry->rivals.clear();
+  }
+  const auto addTo = [&](PlannedDirectory& directory,
+                         const std::map<std::string, std::string>& added) {
+    for (const auto& [name, path] : added) {
+      EntryRecord record;
+      record.FileName = name;
+      record.Type = newType;
+      directory.entries.push_back(EntryFrom(std::move(record), EntrySource::NewFile, 0));
+      directory.entries.back().file = path;
+    }
+  };
+  for (const auto& [d, added] : files.added) addTo(directoryOf(d), added);
+  for (const auto& [name, added] : files.newDirectories) {
+    if (added.empty()) continue;
+    PlannedDirectory& directory = plan.directories.emplace_back();
+    directory.name = name;
+    addTo(directory, added);
+  }
+  // Entries that no named file replaces are copied: no folder is read.
+  for (PlannedDirectory& directory : plan.directories) {
+    for (PlannedEntry& entry : directory.entries) {
+      if (entry.source == EntrySource::Folder && entry.file.empty()) {
+        entry.source = EntrySource::Archive;
+        entry.rivals.clear();
+      }
+    }
+  }
 }
 
 ArchivePlan ToArchivePlan(const RebuildPlan& plan) {

@@ -6,7 +6,7 @@ void AboutBox::Show() {
   face_.RunModal();
 }
 
-void AboutBox::Button1Click() {
+void AboutBox::Close() {
   RunHandler(face_, [this] { face_.EndModal(); });
 }
 

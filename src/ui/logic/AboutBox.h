@@ -13,7 +13,7 @@ class AboutBox {
 
   // Shows the box modally; returns once it is closed.
   void Show();
-  void Button1Click();  // "Big deal..."
+  void Close();  // "Big deal..."
 
  private:
   AboutBoxFace& face_;

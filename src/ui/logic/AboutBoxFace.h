@@ -1,7 +1,8 @@
 #pragma once
 
 // What the about box frmAbout must do for its logic (AboutBox). Its texts
-// are in WindowTexts.h; "Big deal..." is forwarded to AboutBox::Button1Click.
+// are in WindowTexts.h, its places in WindowLayout.h; "Big deal..." is
+// forwarded to AboutBox::Close.
 
 #include "ui/logic/BoxFace.h"
 

@@ -1,9 +1,8 @@
 #pragma once
 
-// The drives the folder chooser offers. On Linux a drive is a mounted file
-// system that a person would browse; pseudo file systems (proc, sysfs,
-// cgroups, the tmpfs mounts under /run and /dev and the like) are left out.
-// A face lists the mounts with its toolkit and sorts them with these rules.
+// The drives the folder chooser offers, in its order, and the drive that
+// holds a folder. Which mounts are drives, and of what kind, is the
+// system's (archive/platform/Drives.h).
 
 #include <string>
 #include <vector>
@@ -11,12 +10,6 @@
 #include "ui/logic/FolderChooserFace.h"
 
 namespace brindle::ui::logic {
-
-// Whether a mount is one a person would browse.
-bool IsBrowsableMount(const std::string& mountPoint, const std::string& fileSystemType);
-
-// The kind of a mount, from its file system type and where it is mounted.
-DriveKind KindOfMount(const std::string& mountPoint, const std::string& fileSystemType);
 
 // The drive holding `folder`: the one whose mount point is the longest
 // leading part of it, compared folder by folder; -1 when none holds it.

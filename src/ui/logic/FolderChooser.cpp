@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "archive/Failures.h"
+#include "archive/platform/FolderPaths.h"
 #include "archive/platform/Folders.h"
+#include "archive/platform/PathRules.h"
 #include "ui/logic/Drives.h"
-#include "ui/logic/FolderPaths.h"
 
 namespace brindle::ui::logic {
 
@@ -91,7 +92,7 @@ std::string FolderChooser::Choose() {
 void FolderChooser::OpenPath(const std::string& mountPoint, const std::string& folder) {
   const std::string root = RootFolder(mountPoint);
   std::string target = folder;
-  if (target + kSeparator == root) target = root;
+  if (target + PathSeparator() == root) target = root;
 
   brindle::EnterFolder(target);
   root_ = root;
@@ -132,7 +133,7 @@ void FolderChooser::Fill() {
   face_.ShowFolders(items_, CurrentFolderRow());
 }
 
-void FolderChooser::DriveComboBox1Change(int index) {
+void FolderChooser::ChangeDrive(int index) {
   RunHandler(face_, [this, index] {
     if (index < 0 || static_cast<std::size_t>(index) >= drives_.size()) return;
     const std::string root = RootFolder(drives_[static_cast<std::size_t>(index)].mountPoint);
@@ -147,14 +148,14 @@ void FolderChooser::DriveComboBox1Change(int index) {
   });
 }
 
-void FolderChooser::DirectoryListBox1Open(int row) {
+void FolderChooser::EnterFolder(int row) {
   RunHandler(face_, [this, row] {
     if (row < 0 || static_cast<std::size_t>(row) >= items_.size()) return;
     OpenPath(root_, items_[static_cast<std::size_t>(row)].folder);
   });
 }
 
-void FolderChooser::Button1Click() {
+void FolderChooser::CreateFolder() {
   RunHandler(face_, [this] {
     const std::string folder = path_;
     const std::string name = face_.AskFolderName().value_or(kNewFolderPreset);
@@ -168,14 +169,19 @@ void FolderChooser::Button1Click() {
   });
 }
 
-void FolderChooser::Button2Click() {
+void FolderChooser::SelectFolder() {
   chosenFolder_ = path_;
   face_.EndModal(true);
 }
 
-void FolderChooser::Button3Click() {
+void FolderChooser::Cancel() {
   chosenFolder_.clear();
   face_.EndModal(false);
+}
+
+std::string DriveText(const Drive& drive) {
+  if (drive.label.empty()) return drive.mountPoint;
+  return drive.mountPoint + " [" + drive.label + "]";
 }
 
 }  // namespace brindle::ui::logic

@@ -38,11 +38,11 @@ class FolderChooser {
   void OpenFolder(const std::string& folder);
 
   // The handlers the face forwards.
-  void DriveComboBox1Change(int index);  // the selector already shows drive `index`
-  void DirectoryListBox1Open(int row);   // a double click or Enter on an item
-  void Button1Click();                   // "New Folder"
-  void Button2Click();                   // "Select"
-  void Button3Click();                   // "Cancel"
+  void ChangeDrive(int index);  // the selector already shows drive `index`
+  void EnterFolder(int row);    // a double click or Enter on an item
+  void CreateFolder();          // "New Folder"
+  void SelectFolder();          // "Select"
+  void Cancel();                // "Cancel"
 
   // The destination chosen for one batch, or empty. The batch empties it
   // when it ends.
@@ -81,6 +81,10 @@ class FolderChooser {
   std::map<std::string, std::string> lastFolderOnDrive_;
   std::string chosenFolder_;
 };
+
+// What the drive selector shows for a drive: its mount point, then its
+// label in brackets when it has one.
+std::string DriveText(const Drive& drive);
 
 // The preset of the name prompt, also the name used when it is dismissed.
 inline constexpr char kNewFolderPreset[] = "New Folder";

@@ -4,10 +4,11 @@
 // (FolderChooser): offer the machine's drives, show the drive selector and
 // the folder list as the logic fills them, ask for a new folder's name, and
 // run itself modally. The face forwards a change of the drive selector
-// (DriveComboBox1Change with the new index), a double click or Enter on an
-// item of the folder list (DirectoryListBox1Open with its row) and its three
-// buttons (Button1Click, Button2Click, Button3Click). Its title-bar close
-// box ends the modal run with nothing chosen and calls no handler.
+// (ChangeDrive with the new index), a double click or Enter on an item of
+// the folder list (EnterFolder with its row) and its three buttons ("New
+// Folder" to CreateFolder, "Select" to SelectFolder, "Cancel" to Cancel).
+// Its title-bar close box ends the modal run with nothing chosen and calls
+// no handler. What the selector shows for a drive is DriveText's.
 //
 // Paths and names are bytes, as the core's platform room takes them: on
 // Linux the file system's bytes, on Windows the names' UTF-16 mapped as
@@ -17,12 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "archive/platform/Drives.h"
 #include "ui/logic/BoxFace.h"
 
 namespace brindle::ui::logic {
 
-// The kind of a drive picks its icon in the drive selector.
-enum class DriveKind { Removable, Fixed, Network, CdRom, RamDisk };
+using brindle::DriveKind;
 
 struct Drive {
   std::string mountPoint;  // as the system reports it: "/", "/media/usb", "C:\"

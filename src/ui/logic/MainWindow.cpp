@@ -8,11 +8,11 @@
 #include "archive/GaugeModel.h"
 #include "archive/format/DirectoryNames.h"
 #include "archive/format/Listing.h"
-#include "archive/output/DirectoryExtraction.h"
+#include "archive/output/Extraction.h"
+#include "archive/platform/FolderPaths.h"
 #include "archive/platform/Folders.h"
 #include "ui/logic/AboutBox.h"
 #include "ui/logic/FolderChooser.h"
-#include "ui/logic/FolderPaths.h"
 #include "ui/logic/ProgressWindow.h"
 
 namespace brindle::ui::logic {
@@ -84,6 +84,21 @@ std::string FailureDetails(const std::exception& error, const std::string& batch
   return details + error.what();
 }
 
+// What a batch of the windows takes from the extraction: the walk's progress
+// on the progress window's gauge, and the name of the last entry it chose to
+// write.
+class BatchProgress final : public brindle::ExtractionReport {
+ public:
+  BatchProgress(brindle::ProgressHook& progress, std::string& writtenName)
+      : progress_(progress), writtenName_(writtenName) {}
+  brindle::ProgressHook& DirectoryProgress(std::int64_t) override { return progress_; }
+  void Writing(const brindle::WalkedEntry& entry) override { writtenName_ = entry.record.FileName; }
+
+ private:
+  brindle::ProgressHook& progress_;
+  std::string& writtenName_;
+};
+
 }  // namespace
 
 MainWindow::MainWindow(MainWindowFace& face) : face_(face) {}
@@ -110,19 +125,19 @@ BoxFace& MainWindow::TopFace() {
   return face_;
 }
 
-void MainWindow::Button2Click() {
+void MainWindow::LoadArchive() {
   RunHandler(face_, [this] {
     if (CommandRunning()) return;
     const std::optional<std::string> path = face_.AskArchive();
     if (!path || path->empty()) return;
-    LoadArchive(*path);
+    LoadArchiveFile(*path);
   });
 }
 
-void MainWindow::LoadArchive(const std::string& path) {
+void MainWindow::LoadArchiveFile(const std::string& path) {
   RunHandler(face_, [this, &path] {
-    if (CommandRunning() || !MayLoseChanges()) return;
-    ForgetEdits();
+    if (CommandRunning() || !editing_.MayLoseChanges()) return;
+    editing_.Forget();
     if (archive_.Loaded()) {
       archive_.Close();
       face_.ClearTree();
@@ -157,14 +172,14 @@ void MainWindow::FinishLoad(std::exception_ptr failure) {
   // buttons keep their state then.
   RunHandler(TopFace(), [this, failure] {
     if (failure) std::rethrow_exception(failure);
-    editable_ = true;
-    face_.EnableButton(MainButton::Button4, true);
-    face_.EnableButton(MainButton::Button5, true);
+    editing_.Loaded();
+    face_.EnableButton(MainButton::ExtractDirectory, true);
+    face_.EnableButton(MainButton::ExtractSelection, true);
   });
   progress_->Hide();
 }
 
-void MainWindow::TreeView1Click() {
+void MainWindow::ListDirectory() {
   RunHandler(face_, [this] {
     if (CommandRunning() || directoryNames_.empty()) return;
 
@@ -180,12 +195,10 @@ void MainWindow::TreeView1Click() {
       return;
     }
 
-    entryRows_ = 0;
-    shownMarks_.clear();
-    addedRows_.clear();
+    editing_.StartListing();
     if (directory >= archive_.DirectoryCount()) {
       // A new directory: only the files added to it.
-      ShowEdits();
+      editing_.ShowEdits();
       face_.SetLabel(std::to_string(rowCount_) + " files in this folder");
       return;
     }
@@ -193,7 +206,7 @@ void MainWindow::TreeView1Click() {
     ListingProgress progress(face_);
     ListedRows rows(face_, rowCount_);
     const auto endListing = [this] {
-      entryRows_ = rowCount_;
+      editing_.EntriesListed(rowCount_);
       // The rows read so far stay; the report says why the rest is missing.
       face_.SetLabel("");
       face_.HideGauge();
@@ -201,8 +214,8 @@ void MainWindow::TreeView1Click() {
     try {
       const std::int32_t count = brindle::ListDirectory(
           archive_, directory, {.extended = face_.ExtendedChecked()}, progress, rows);
-      entryRows_ = rowCount_;
-      ShowEdits();
+      editing_.EntriesListed(rowCount_);
+      editing_.ShowEdits();
       face_.SetLabel(std::to_string(count) + " files in this folder");
     } catch (const brindle::Failure& failure) {
       // An entry whose record is cut behind its name still gets its row,
@@ -222,23 +235,86 @@ void MainWindow::TreeView1Click() {
   });
 }
 
-void MainWindow::Button3Click() {
+void MainWindow::Exit() {
   RunHandler(face_, [this] {
-    if (CommandRunning() || !MayLoseChanges()) return;
+    if (CommandRunning() || !editing_.MayLoseChanges()) return;
     if (archive_.Loaded()) archive_.Close();
+    ending_ = true;
     face_.EndProgram();
   });
 }
 
-void MainWindow::Button4Click() {
+bool MainWindow::Close() {
+  // Ending the program closes its windows, this one too: that close is
+  // taken as it comes.
+  if (!ending_) Exit();
+  return ending_;
+}
+
+DropTarget MainWindow::DropTargetOf(const DraggedFiles& drag, bool overList) const {
+  if (drag.fromThisWindow || drag.paths.empty()) return DropTarget::None;
+  if (overList && TakesListDrop()) return DropTarget::List;
+  // Anywhere else one file is loaded; anything else is refused.
+  if (drag.paths.size() == 1 && drag.firstIsFile && TakesDrop()) return DropTarget::Load;
+  return DropTarget::None;
+}
+
+bool MainWindow::TakesDrag(const DraggedFiles& drag) const {
+  return DropTargetOf(drag, true) != DropTarget::None ||
+         DropTargetOf(drag, false) != DropTarget::None;
+}
+
+void MainWindow::Drop(const DraggedFiles& drag, bool overList) {
+  switch (DropTargetOf(drag, overList)) {
+    case DropTarget::List:
+      AddDroppedFiles(drag.paths);
+      break;
+    case DropTarget::Load:
+      LoadArchiveFile(drag.paths.front());
+      break;
+    case DropTarget::None:
+      break;
+  }
+}
+
+std::vector<MenuItem> MainWindow::ListMenu() const {
+  return editing_.ListMenu();
+}
+
+std::vector<MenuItem> MainWindow::TreeMenu() const {
+  return editing_.TreeMenu();
+}
+
+bool MainWindow::Enabled(EditCommand command) const {
+  return editing_.Enabled(command);
+}
+
+void MainWindow::RunCommand(EditCommand command) {
+  RunHandler(face_, [this, command] { editing_.Run(command); });
+}
+
+bool MainWindow::TakesListDrop() const {
+  return editing_.TakesListDrop();
+}
+
+void MainWindow::AddDroppedFiles(const std::vector<std::string>& paths) {
+  RunHandler(face_, [this, &paths] { editing_.AddDroppedFiles(paths); });
+}
+
+void MainWindow::ForgetListing() {
+  listedDirectory_ = -1;
+  rowCount_ = 0;
+}
+
+void MainWindow::ExtractDirectory() {
   RunHandler(face_, [this] { RunBatch(BatchSelection::EveryEntry); });
 }
 
-void MainWindow::Button5Click() {
+void MainWindow::ExtractSelection() {
   RunHandler(face_, [this] { RunBatch(BatchSelection::SelectedRows); });
 }
 
-void MainWindow::Button1Click() {
+void MainWindow::ShowAbout() {
   RunHandler(face_, [this] { about_->Show(); });
 }
 
@@ -275,23 +351,21 @@ void MainWindow::StartBatch(BatchSelection selection, int directory, std::vector
                                      ? "No directory is selected"
                                      : "The list shows no directory");
         }
-        const brindle::EntryFilter wanted = [&](std::int32_t k, const brindle::EntryRecord& entry) {
-          bool wanted = true;
-          if (selection == BatchSelection::SelectedRows) {
-            // Entry k goes with the k-th row of the list, which was filled
-            // from this very directory.
+        // The windows' own rule for the way out, with the rows as the
+        // selection: entry k goes with the k-th row of the list, which was
+        // filled from this very directory.
+        brindle::ExtractionRequest request = brindle::ChosenFolderRequest(directory, folder);
+        if (selection == BatchSelection::SelectedRows) {
+          request.wanted = [&](std::int32_t k, const brindle::EntryRecord&) {
             const auto row = static_cast<std::size_t>(k - 1);
             if (row >= selectedRows.size()) {
               throw brindle::Failure("The list has no row for entry " + std::to_string(k));
             }
-            wanted = selectedRows[row];
-          }
-          if (wanted) *writtenName = entry.FileName;
-          return wanted;
-        };
-        // The block every extracted byte passes through, for this batch only.
-        brindle::TransferBuffer buffer;
-        brindle::ExtractDirectory(archive_, directory, folder, progress, wanted, buffer);
+            return static_cast<bool>(selectedRows[row]);
+          };
+        }
+        BatchProgress report(progress, *writtenName);
+        brindle::Extract(archive_, request, report);
       },
       [this, directory, writtenName, done = std::move(done)](std::exception_ptr failure) {
         FinishBatch(failure, directory, *writtenName, done);
@@ -342,7 +416,7 @@ const std::string& MainWindow::PrivateFolderPath() {
   return privateFolder_->Path();
 }
 
-void MainWindow::ListView1DblClick(std::int32_t row) {
+void MainWindow::OpenEntry(std::int32_t row) {
   RunHandler(face_, [this, row] {
     if (CommandRunning() || listedDirectory_ < 0 || row < 0 || row >= rowCount_) return;
     // A row that a file stands for, or that a file is added as, opens that
@@ -364,7 +438,7 @@ void MainWindow::ListView1DblClick(std::int32_t row) {
   });
 }
 
-void MainWindow::ListView1DragOut() {
+void MainWindow::DragOut() {
   RunHandler(face_, [this] {
     if (CommandRunning() || listedDirectory_ < 0) return;
     std::vector<bool> rows = RowSelection();

@@ -23,6 +23,7 @@
 #include "archive/ByteSource.h"
 #include "archive/format/ArchiveState.h"
 #include "archive/write/ArchiveEdits.h"
+#include "ui/logic/ArchiveEditing.h"
 #include "ui/logic/EditMenus.h"
 #include "ui/logic/MainWindowFace.h"
 #include "ui/logic/PrivateFolder.h"
@@ -33,7 +34,7 @@ class AboutBox;
 class FolderChooser;
 class ProgressWindow;
 
-class MainWindow {
+class MainWindow : private EditingWindow {
  public:
   // Calls no face method.
   explicit MainWindow(MainWindowFace& face);
@@ -47,26 +48,38 @@ class MainWindow {
   void AttachWindows(ProgressWindow& progress, FolderChooser& folderChooser, AboutBox& about);
 
   // The handlers the face forwards.
-  void Button2Click();    // "Load DAT"
-  void TreeView1Click();  // a click, or Enter or Space, in the tree
-  void Button3Click();    // "Exit"
-  void Button4Click();    // "Extract folder"
-  void Button5Click();    // "Extract file(s)"
-  void Button1Click();    // "About..."
+  void LoadArchive();       // "Load DAT": its dialog, then the load
+  void ListDirectory();     // a click, or Enter or Space, in the tree
+  void Exit();              // "Exit"
+  void ExtractDirectory();  // "Extract folder": the directory selected in the tree
+  void ExtractSelection();  // "Extract file(s)": the rows selected in the list
+  void ShowAbout();         // "About..."
+  // The title bar's close box: as "Exit". True when the window may close:
+  // the program is ending.
+  bool Close();
   // A double click on row `row` (-1: on no row): the entry is written to
   // this window's private temporary folder and opened with the desktop's
   // application for its type.
-  void ListView1DblClick(std::int32_t row);
+  void OpenEntry(std::int32_t row);
   // Selected rows dragged out of the list: their entries are written, as
   // "Extract file(s)" writes them, into a new folder inside the private
   // temporary folder, and those files are dragged.
-  void ListView1DragOut();
+  void DragOut();
 
   // Loads the archive at path as "Load DAT" does once its dialog has chosen
   // it: a file dropped on the window, the archive named on the command line.
-  void LoadArchive(const std::string& path);
+  void LoadArchiveFile(const std::string& path);
   // Whether a file dropped on the window now would be loaded.
   bool TakesDrop() const { return !CommandRunning(); }
+
+  // A drag over the window: where a drop would go (overList: at a point
+  // over the list); whether some place of the window would take it (a drag
+  // refused as it enters gets no moves); and the drop itself. Rows dragged
+  // out of this window are neither files to add nor archives to load; a
+  // folder is no archive.
+  DropTarget DropTargetOf(const DraggedFiles& drag, bool overList) const;
+  bool TakesDrag(const DraggedFiles& drag) const;
+  void Drop(const DraggedFiles& drag, bool overList);
 
   // Editing the open archive: the context menus (EditMenus.h) and their
   // commands. Changes are kept until saved as a new archive or discarded;
@@ -80,14 +93,14 @@ class MainWindow {
   // is an entry's already asks whether to replace that entry). Taken only
   // while a directory is listed and no command runs; elsewhere a drop loads.
   bool TakesListDrop() const;
-  void ListView1DropFiles(const std::vector<std::string>& paths);
+  void AddDroppedFiles(const std::vector<std::string>& paths);
   // Whether there are changes that no save has written yet: a load, "Exit"
   // and the window's close box ask before they lose them.
-  bool UnsavedChanges() const { return unsaved_; }
-  const brindle::ArchiveEdits& Edits() const { return edits_; }
+  bool UnsavedChanges() const { return editing_.UnsavedChanges(); }
+  const brindle::ArchiveEdits& Edits() const { return editing_.Edits(); }
 
   // True while a command that shows the progress window runs.
-  bool CommandRunning() const;
+  bool CommandRunning() const override;
 
   // The open archive and its directory index. Not to be used while a
   // command runs.
@@ -113,34 +126,21 @@ class MainWindow {
   void FinishLoad(std::exception_ptr failure);
   std::vector<bool> RowSelection() const;
 
-  // Editing (MainWindowEdits.cpp).
-  // The row's entry, or none for an added file's row.
-  std::optional<brindle::EntryPlace> EntryOfRow(std::int32_t row) const;
   // The file that stands for the row's entry or is added as the row, if any.
-  const std::string* FileOfRow(std::int32_t row) const;
-  // Marks the listed rows and shows the added files' rows again.
-  void ShowEdits();
-  // Asks before unsaved changes are lost; true when they may go.
-  bool MayLoseChanges();
-  void Changed();
-  void ReplaceRow();
-  void RemoveRows();
-  void AddFilesTo(int directory, const std::vector<std::string>& paths);
-  void AddNewDirectory();
-  // The last step of a command of the progress window other than a batch:
-  // done on success, else the box of a stop or of a failure (with
-  // afterFailure added to its text), then the window goes.
-  void EndWork(std::exception_ptr failure, const std::function<void(BoxFace&)>& done,
-               const std::string& stopped, const std::string& failed,
-               const std::string& afterFailure);
-  void StartVerification();
-  void StartSave();
-  void DiscardEdits();
-  void ForgetEdits();
+  const std::string* FileOfRow(std::int32_t row) const { return editing_.FileOfRow(row); }
   const std::string& PrivateFolderPath();
   // The face a box shown now stands over: the progress window while it is
   // up, else this window.
-  BoxFace& TopFace();
+  BoxFace& TopFace() override;
+
+  // What editing needs of this window.
+  int ListedDirectory() const override { return listedDirectory_; }
+  std::int32_t RowCount() const override { return rowCount_; }
+  void SetRowCount(std::int32_t rows) override { rowCount_ = rows; }
+  void ForgetListing() override;
+  void OpenRow(std::int32_t row) override { OpenEntry(row); }
+  void ExtractSelectedRows() override { RunBatch(BatchSelection::SelectedRows); }
+  ProgressWindow& Progress() override { return *progress_; }
 
   MainWindowFace& face_;
   ProgressWindow* progress_ = nullptr;
@@ -163,18 +163,11 @@ class MainWindow {
   std::unique_ptr<PrivateFolder> privateFolder_;
   // Drags out so far: each writes into a folder of its own.
   int dragsOut_ = 0;
+  // Set once "Exit" has ended the program: the window may close.
+  bool ending_ = false;
 
-  // The changes to the open archive; whether some are not saved yet.
-  brindle::ArchiveEdits edits_;
-  bool unsaved_ = false;
-  // Whether the open archive was read whole, so that it can be edited.
-  bool editable_ = false;
-  // The rows of the listed directory's entries, and the marks they show;
-  // the rows after them, up to rowCount_, are its added files, by name.
-  std::int32_t entryRows_ = 0;
-  std::vector<RowMark> shownMarks_;
-  std::vector<std::string> addedRows_;
-  std::map<std::string, std::string> addedFiles_;
+  // The changes to the open archive and the rows that show them.
+  ArchiveEditing editing_{*this, face_, archive_};
 };
 
 }  // namespace brindle::ui::logic

@@ -2,20 +2,23 @@
 
 // What the main window Form1 must do for its logic (MainWindow).
 //
-// The face creates the controls, draws them and forwards to the logic: the
-// buttons (Button1Click to Button5Click), a click in the tree, or Enter or
-// Space on a node (TreeView1Click; an arrow key only moves the selection),
-// a double click on a row (ListView1DblClick), a drag of selected rows out
-// of the list (ListView1DragOut), a file dropped on the window (DropFile,
-// taken only while TakesDrop() says so). It decides nothing itself.
+// The face creates the controls at their places (WindowLayout.h), draws them
+// and forwards to the logic: the buttons ("Load DAT" to LoadArchive, "Exit"
+// to Exit, "Extract folder" to ExtractDirectory, "Extract file(s)" to
+// ExtractSelection, "About..." to ShowAbout), a click in the tree, or Enter
+// or Space on a node (ListDirectory; an arrow key only moves the
+// selection), a double click on a row (OpenEntry), a drag of selected rows
+// out of the list (DragOut), the title bar's close box (Close, which says
+// whether the window may go). A drag over the window and a drop on it go to
+// the logic with what the drag carries and whether it is over the list
+// (TakesDrag, DropTargetOf, Drop): the logic says where it would go and
+// does it. The face decides nothing itself.
 //
 // Editing: the right button or the menu key on the list or the tree asks
 // the logic for that menu (ListMenu, TreeMenu: on the tree, the node under
 // the pointer is selected first, without listing it) and shows it; the item
 // chosen goes to RunCommand. Delete in the list and Ctrl+S in the window go
-// to RunCommand too (KeyOf in EditMenus.h). Files dropped on the list go to
-// ListView1DropFiles while TakesListDrop() says so; anything else dropped
-// on the window loads as before.
+// to RunCommand too (KeyOf in EditMenus.h).
 //
 // Names and paths are bytes: the archive's names as stored (shown one
 // character per byte, Latin-1), paths as the core's platform room takes
@@ -32,13 +35,23 @@
 namespace brindle::ui::logic {
 
 // The main window's buttons that the logic enables and disables.
-enum class MainButton {
-  Button1,  // "About..."
-  Button2,  // "Load DAT"
-  Button3,  // "Exit"
-  Button4,  // "Extract folder"
-  Button5,  // "Extract file(s)"
+enum class MainButton { Load, Exit, ExtractDirectory, ExtractSelection, About };
+
+// What a drag over the main window carries, as the face finds it.
+struct DraggedFiles {
+  // Each local file or folder, by its path's bytes; empty when the drag
+  // carries anything else as well.
+  std::vector<std::string> paths;
+  // Whether the first of them is no folder. A path that is gone counts as a
+  // file: the load reports it.
+  bool firstIsFile = false;
+  // Rows dragged out of this window's own list.
+  bool fromThisWindow = false;
 };
+
+// Where a drop goes: nowhere, onto the list (its files are added to the
+// directory the list shows), or to "Load DAT" (its one file is loaded).
+enum class DropTarget { None, List, Load };
 
 // How a row or a node shows a change that is not saved yet. The columns'
 // texts stay as they are.

@@ -1,6 +1,6 @@
 #include "ui/logic/PrivateFolder.h"
 
-#include "ui/logic/FolderPaths.h"
+#include "archive/platform/FolderPaths.h"
 
 namespace brindle::ui::logic {
 

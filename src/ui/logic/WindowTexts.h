@@ -13,7 +13,6 @@ inline constexpr char ExtractFiles[] = "Extract file(s)";  // Button5
 inline constexpr char About[] = "About...";                // Button1
 inline constexpr char ExtendedInformation[] = "Show extended information (slower navigation)";
 inline constexpr const char* ListColumns[] = {"FileName", "Type", "Offset", "Size"};
-inline constexpr int ListColumnWidths[] = {100, 40, 60, 60};
 // OpenDialog1: its title, its two filters (name and pattern) and the
 // default extension.
 inline constexpr char OpenDialogTitle[] = "Open Dunmarrow 1 DAT";

@@ -23,7 +23,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
   if (arguments && count >= 2) {
     const std::string archive = win32::Bytes(arguments[1]);
-    ui::logic::RunHandler(windows.mainFace, [&] { windows.main.LoadArchive(archive); });
+    ui::logic::RunHandler(windows.mainFace, [&] { windows.main.LoadArchiveFile(archive); });
   }
   if (arguments) LocalFree(arguments);
 

@@ -1,6 +1,7 @@
 #include "ui/win32/Win32AboutBox.h"
 
 #include "ui/logic/AboutBox.h"
+#include "ui/logic/WindowLayout.h"
 #include "ui/logic/WindowTexts.h"
 #include "ui/win32/Win32Controls.h"
 #include "ui/win32/Win32Dialogs.h"
@@ -13,28 +14,30 @@ Win32AboutBox::Win32AboutBox(HWND mainWindow, Win32Dialogs& dialogs)
   // A fixed single border and a caption without title-bar buttons.
   Create(L"BrindleAboutBox", Wide(ui::logic::texts::AboutCaption).c_str(), WS_POPUP | WS_CAPTION,
          WS_EX_DLGMODALFRAME, mainWindow);
-  PlaceWindowByClient(Handle(), 192, 107, 245, 198);
+  PlaceWindowByClient(Handle(), ui::logic::layout::AboutBoxClient);
+  using ui::logic::layout::AboutControl;
+  using ui::logic::layout::PlaceOf;
   HWND window = Handle();
   const DWORD label = WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
   MakeControl(window, kAboutLabel1, L"STATIC", Wide(ui::logic::texts::AboutMadeBy), label, 0,
-              {16, 12, 160, 13});
+              PlaceOf(AboutControl::MadeBy));
   MakeControl(window, kAboutLabel2, L"STATIC", Wide(ui::logic::texts::AboutMail), label, 0,
-              {84, 28, 102, 13});
+              PlaceOf(AboutControl::Mail));
   MakeControl(window, kAboutLabel3, L"STATIC", Wide(ui::logic::texts::AboutMember), label, 0,
-              {16, 48, 160, 13});
+              PlaceOf(AboutControl::Member));
   MakeControl(window, kAboutLabel4, L"STATIC", Wide(ui::logic::texts::AboutSite), label, 0,
-              {52, 64, 166, 13});
+              PlaceOf(AboutControl::Site));
   MakeControl(window, kAboutLabel5, L"STATIC", Wide(ui::logic::texts::AboutMoving),
-              WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0, {20, 88, 213, 45});
+              WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0, PlaceOf(AboutControl::Moving));
   MakeControl(window, kAboutLabel6, L"STATIC", Wide(ui::logic::texts::AboutNewHost), label, 0,
-              {60, 136, 138, 13});
+              PlaceOf(AboutControl::NewHost));
   // Label5 keeps its size and wraps; the others widen where a stand-in font
   // needs it.
   for (int id : {kAboutLabel1, kAboutLabel2, kAboutLabel3, kAboutLabel4, kAboutLabel6}) {
-    WidenToFitCaption(GetDlgItem(window, id), 245 - 4);
+    WidenToFitCaption(GetDlgItem(window, id), ui::logic::layout::AboutLabelRightLimit);
   }
   MakeControl(window, kAboutButton1, L"BUTTON", Wide(ui::logic::texts::BigDeal),
-              WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, {156, 164, 75, 25});
+              WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, PlaceOf(AboutControl::BigDeal));
 }
 
 void Win32AboutBox::ShowBox(const ui::logic::Box& box) {
@@ -55,7 +58,7 @@ LRESULT Win32AboutBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // Enter reaches the button with the focus; Escape (IDCANCEL) does
       // nothing.
       if (LOWORD(wParam) == kAboutButton1 && HIWORD(wParam) == BN_CLICKED && logic_) {
-        ui::logic::RunHandler(*this, [this] { logic_->Button1Click(); });
+        ui::logic::RunHandler(*this, [this] { logic_->Close(); });
       }
       return 0;
     case WM_CTLCOLORSTATIC: {

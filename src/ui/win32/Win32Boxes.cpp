@@ -46,7 +46,7 @@ class TextPrompt final : public Win32Window {
              const std::wstring& preset, int maxLength) {
     Create(L"BrindleTextPrompt", caption.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
            WS_EX_DLGMODALFRAME, owner);
-    PlaceWindowByClient(Handle(), 0, 0, 340, 104);
+    PlaceWindowByClient(Handle(), {0, 0, 340, 104});
     RECT ownerPlace{};
     if (owner && GetWindowRect(owner, &ownerPlace)) {
       RECT mine;

@@ -90,20 +90,20 @@ void WidenToFitCaption(HWND control, int rightLimit96, int extra96) {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void PlaceWindowByClient(HWND window, int left, int top, int width, int height) {
+void PlaceWindowByClient(HWND window, const Place96& client) {
   const UINT dpi = WindowDpi(window);
-  RECT outer{0, 0, Scale(width, dpi), Scale(height, dpi)};
+  RECT outer{0, 0, Scale(client.width, dpi), Scale(client.height, dpi)};
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
   const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
   AdjustWindowRectExForDpi(&outer, style, GetMenu(window) != nullptr, exStyle, dpi);
-  SetWindowPos(window, nullptr, Scale(left, dpi), Scale(top, dpi), outer.right - outer.left,
-               outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, nullptr, Scale(client.left, dpi), Scale(client.top, dpi),
+               outer.right - outer.left, outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void PlaceWindowByOuter(HWND window, int left, int top, int width, int height) {
+void PlaceWindowByOuter(HWND window, const Place96& outer) {
   const UINT dpi = WindowDpi(window);
-  SetWindowPos(window, nullptr, Scale(left, dpi), Scale(top, dpi), Scale(width, dpi),
-               Scale(height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, nullptr, Scale(outer.left, dpi), Scale(outer.top, dpi),
+               Scale(outer.width, dpi), Scale(outer.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 std::wstring WindowText(HWND window) {

@@ -9,15 +9,13 @@
 
 #include <string>
 
+#include "ui/logic/WindowLayout.h"
+
 namespace brindle::win32 {
 
-// A rectangle at 96 dpi: left, top, width, height.
-struct Place96 {
-  int left;
-  int top;
-  int width;
-  int height;
-};
+// A rectangle at 96 dpi: left, top, width, height (the windows' layout
+// gives every control's).
+using Place96 = ui::logic::layout::Rect;
 
 // The DPI of the monitor the window is on (96 when the system cannot say).
 UINT WindowDpi(HWND window);
@@ -47,12 +45,13 @@ void WidenToFitCaption(HWND control, int rightLimit96, int extra96 = 0);
 // DPI.
 void ApplyDpi(HWND window, UINT dpi);
 
-// Sizes a window so that its client area is width x height at 96 dpi,
-// scaled, at left, top (also scaled), for its styles.
-void PlaceWindowByClient(HWND window, int left, int top, int width, int height);
+// Sizes a window so that its client area is client's width x height at 96
+// dpi, scaled, at its left, top (also scaled), for its styles.
+void PlaceWindowByClient(HWND window, const Place96& client);
 
-// Sizes a window so that its outer size is width x height at 96 dpi.
-void PlaceWindowByOuter(HWND window, int left, int top, int width, int height);
+// Sizes a window so that its outer size is outer's width x height at 96 dpi,
+// at its left, top.
+void PlaceWindowByOuter(HWND window, const Place96& outer);
 
 // The text of a control or window.
 std::wstring WindowText(HWND window);

@@ -7,6 +7,7 @@
 
 #include "ui/logic/FolderChooser.h"
 #include "ui/logic/Placement.h"
+#include "ui/logic/WindowLayout.h"
 #include "ui/logic/WindowTexts.h"
 #include "ui/win32/Win32Controls.h"
 #include "ui/win32/Win32Dialogs.h"
@@ -56,13 +57,6 @@ ui::logic::DriveKind KindOfDrive(UINT type) {
   }
 }
 
-// What the selector shows for a drive: its root, then its label in brackets.
-std::wstring DriveText(const ui::logic::Drive& drive) {
-  std::wstring text = Wide(drive.mountPoint);
-  if (!drive.label.empty()) text += L" [" + Wide(drive.label) + L"]";
-  return text;
-}
-
 }  // namespace
 
 std::vector<ui::logic::Drive> WindowsDrives() {
@@ -95,7 +89,8 @@ Win32FolderChooser::Win32FolderChooser(HWND mainWindow, Win32Dialogs& dialogs)
   // System menu only (with its close box), a resizable border.
   Create(L"BrindleFolderChooser", Wide(ui::logic::texts::ChooserCaption).c_str(),
          WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 0, mainWindow);
-  PlaceWindowByOuter(Handle(), 0, 0, 260, 196);
+  PlaceWindowByOuter(Handle(), {0, 0, ui::logic::layout::ChooserOuterWidth,
+                                ui::logic::layout::ChooserOuterHeight});
   openFolder_ = SmallShellIcon(kShellFolderOpen);
   closedFolder_ = SmallShellIcon(kShellFolderClosed);
   CreateControls();
@@ -108,17 +103,21 @@ Win32FolderChooser::~Win32FolderChooser() {
 }
 
 void Win32FolderChooser::CreateControls() {
+  using ui::logic::layout::ChooserControl;
+  using ui::logic::layout::PlaceOf;
   HWND window = Handle();
   const UINT dpi = WindowDpi(window);
   // Tab order: the folder list, the drive selector, the three buttons.
   folders_ = MakeControl(window, kChooserDirectoryListBox1, L"LISTBOX", L"",
                          WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED |
                              LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | LBS_WANTKEYBOARDINPUT,
-                         WS_EX_CLIENTEDGE, {4, 28, 145, 133});
+                         WS_EX_CLIENTEDGE, PlaceOf(ChooserControl::FolderList));
   SendMessageW(folders_, LB_SETITEMHEIGHT, 0, Scale(16, dpi));
-  drives_ =
-      MakeControl(window, kChooserDriveComboBox1, WC_COMBOBOXEXW, L"",
-                  WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, {4, 8, 145, 200});
+  // A combo box's height here is that of its list dropped down.
+  Place96 dropped = PlaceOf(ChooserControl::DriveSelector);
+  dropped.height = ui::logic::layout::DriveSelectorDroppedHeight;
+  drives_ = MakeControl(window, kChooserDriveComboBox1, WC_COMBOBOXEXW, L"",
+                        WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, dropped);
   driveIcons_ =
       ImageList_Create(GetSystemMetricsForDpi(SM_CXSMICON, dpi),
                        GetSystemMetricsForDpi(SM_CYSMICON, dpi), ILC_COLOR32 | ILC_MASK, 5, 0);
@@ -133,11 +132,11 @@ void Win32FolderChooser::CreateControls() {
 
   const DWORD button = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
   MakeControl(window, kChooserButton1, L"BUTTON", Wide(ui::logic::texts::NewFolder), button, 0,
-              {164, 76, 75, 21});
+              PlaceOf(ChooserControl::NewFolderButton));
   MakeControl(window, kChooserButton2, L"BUTTON", Wide(ui::logic::texts::Select), button, 0,
-              {164, 104, 75, 21});
+              PlaceOf(ChooserControl::SelectButton));
   MakeControl(window, kChooserButton3, L"BUTTON", Wide(ui::logic::texts::Cancel), button, 0,
-              {164, 132, 75, 21});
+              PlaceOf(ChooserControl::CancelButton));
 }
 
 template <typename Handler>
@@ -161,8 +160,7 @@ LRESULT Win32FolderChooser::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
       // Enter in the folder list opens the highlighted folder.
       if (LOWORD(wParam) == VK_RETURN && reinterpret_cast<HWND>(lParam) == folders_) {
         const int row = static_cast<int>(SendMessageW(folders_, LB_GETCURSEL, 0, 0));
-        if (row >= 0)
-          Forward([row](ui::logic::FolderChooser& logic) { logic.DirectoryListBox1Open(row); });
+        if (row >= 0) Forward([row](ui::logic::FolderChooser& logic) { logic.EnterFolder(row); });
         return -2;
       }
       return -1;
@@ -181,27 +179,25 @@ void Win32FolderChooser::OnCommand(int id, int code) {
     case kChooserDirectoryListBox1:
       if (code == LBN_DBLCLK) {
         const int row = static_cast<int>(SendMessageW(folders_, LB_GETCURSEL, 0, 0));
-        if (row >= 0)
-          Forward([row](ui::logic::FolderChooser& logic) { logic.DirectoryListBox1Open(row); });
+        if (row >= 0) Forward([row](ui::logic::FolderChooser& logic) { logic.EnterFolder(row); });
       }
       break;
     case kChooserDriveComboBox1:
       if (code == CBN_SELCHANGE) {
         const int index = static_cast<int>(SendMessageW(drives_, CB_GETCURSEL, 0, 0));
-        Forward([index](ui::logic::FolderChooser& logic) { logic.DriveComboBox1Change(index); });
+        Forward([index](ui::logic::FolderChooser& logic) { logic.ChangeDrive(index); });
       }
       break;
     case kChooserButton1:
       if (code == BN_CLICKED)
-        Forward([](ui::logic::FolderChooser& logic) { logic.Button1Click(); });
+        Forward([](ui::logic::FolderChooser& logic) { logic.CreateFolder(); });
       break;
     case kChooserButton2:
       if (code == BN_CLICKED)
-        Forward([](ui::logic::FolderChooser& logic) { logic.Button2Click(); });
+        Forward([](ui::logic::FolderChooser& logic) { logic.SelectFolder(); });
       break;
     case kChooserButton3:
-      if (code == BN_CLICKED)
-        Forward([](ui::logic::FolderChooser& logic) { logic.Button3Click(); });
+      if (code == BN_CLICKED) Forward([](ui::logic::FolderChooser& logic) { logic.Cancel(); });
       break;
     case IDOK:
       // Enter where the control with the focus takes no Enter of its own:
@@ -210,7 +206,7 @@ void Win32FolderChooser::OnCommand(int id, int code) {
       if (GetFocus() == folders_) {
         const int row = static_cast<int>(SendMessageW(folders_, LB_GETCURSEL, 0, 0));
         if (row >= 0) {
-          Forward([row](ui::logic::FolderChooser& logic) { logic.DirectoryListBox1Open(row); });
+          Forward([row](ui::logic::FolderChooser& logic) { logic.EnterFolder(row); });
         }
       }
       break;
@@ -257,7 +253,7 @@ void Win32FolderChooser::ShowDrives(const std::vector<ui::logic::Drive>& drives)
   SendMessageW(drives_, CB_RESETCONTENT, 0, 0);
   int index = 0;
   for (const ui::logic::Drive& drive : drives) {
-    std::wstring text = DriveText(drive);
+    std::wstring text = Wide(ui::logic::DriveText(drive));
     COMBOBOXEXITEMW item{};
     item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
     item.iItem = index++;

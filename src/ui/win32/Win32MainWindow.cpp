@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include "ui/logic/MainWindow.h"
+#include "ui/logic/WindowLayout.h"
 #include "ui/logic/WindowTexts.h"
 #include "ui/win32/Win32Controls.h"
 #include "ui/win32/Win32Dialogs.h"
@@ -35,16 +36,16 @@ std::optional<std::string> ByteName(const std::optional<std::wstring>& path) {
 
 int ButtonId(ui::logic::MainButton button) {
   switch (button) {
-    case ui::logic::MainButton::Button1:
-      return kMainButton1;
-    case ui::logic::MainButton::Button2:
+    case ui::logic::MainButton::Load:
       return kMainButton2;
-    case ui::logic::MainButton::Button3:
+    case ui::logic::MainButton::Exit:
       return kMainButton3;
-    case ui::logic::MainButton::Button4:
+    case ui::logic::MainButton::ExtractDirectory:
       return kMainButton4;
-    case ui::logic::MainButton::Button5:
+    case ui::logic::MainButton::ExtractSelection:
       return kMainButton5;
+    case ui::logic::MainButton::About:
+      return kMainButton1;
   }
   return 0;
 }
@@ -54,7 +55,7 @@ int ButtonId(ui::logic::MainButton button) {
 Win32MainWindow::Win32MainWindow(Win32Dialogs& dialogs) : dialogs_(&dialogs) {
   Create(L"BrindleMainWindow", Wide(ui::logic::texts::MainCaption).c_str(),
          WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, nullptr);
-  PlaceWindowByClient(Handle(), 203, 144, 481, 307);
+  PlaceWindowByClient(Handle(), ui::logic::layout::MainWindowClient);
   CreateControls();
   DragAcceptFiles(Handle(), TRUE);
   ACCEL save{FVIRTKEY | FCONTROL, 'S',
@@ -65,16 +66,20 @@ Win32MainWindow::Win32MainWindow(Win32Dialogs& dialogs) : dialogs_(&dialogs) {
 Win32MainWindow::~Win32MainWindow() = default;
 
 void Win32MainWindow::CreateControls() {
+  using ui::logic::layout::MainControl;
+  using ui::logic::layout::PlaceOf;
   HWND window = Handle();
   // In the order they are created, which is also the tab order.
   label_ = MakeControl(window, kMainLabel1, L"STATIC", L"", WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0,
-                       {248, 260, 141, 13});
-  gauge_ =
-      std::make_unique<Win32Gauge>(window, kMainGauge1, Place96{248, 260, 141, 16}, RGB(0, 0, 255));
+                       PlaceOf(MainControl::Status));
+  gauge_ = std::make_unique<Win32Gauge>(window, kMainGauge1, PlaceOf(MainControl::ListingGauge),
+                                        RGB(0, 0, 255));
 
-  list_ = MakeControl(window, kMainListView1, WC_LISTVIEWW, L"",
-                      WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
-                      WS_EX_CLIENTEDGE, {204, 4, 269, 245});
+  list_ = MakeControl(
+      window, kMainListView1, WC_LISTVIEWW, L"",
+      WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | LVS_OWNERDATA,
+      WS_EX_CLIENTEDGE, PlaceOf(MainControl::EntryList));
+  rows_.Attach(list_);
   // A row's tool tip (LVN_GETINFOTIP) says what a pending change puts there.
   ListView_SetExtendedListViewStyle(list_, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT |
                                                LVS_EX_TRACKSELECT | LVS_EX_TWOCLICKACTIVATE |
@@ -87,33 +92,33 @@ void Win32MainWindow::CreateControls() {
     LVCOLUMNW description{};
     description.mask = LVCF_TEXT | LVCF_WIDTH;
     description.pszText = caption.data();
-    description.cx = Scale(ui::logic::texts::ListColumnWidths[column], dpi);
+    description.cx = Scale(ui::logic::layout::ListColumnWidths[column], dpi);
     ListView_InsertColumn(list_, column, &description);
   }
 
   tree_ =
       MakeControl(window, kMainTreeView1, WC_TREEVIEWW, L"",
                   WS_VISIBLE | WS_TABSTOP | TVS_SHOWSELALWAYS | TVS_TRACKSELECT | TVS_NOTOOLTIPS,
-                  WS_EX_CLIENTEDGE, {8, 4, 189, 245});
+                  WS_EX_CLIENTEDGE, PlaceOf(MainControl::DirectoryTree));
   TreeView_SetIndent(tree_, Scale(25, dpi));
 
   const DWORD button = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
   MakeControl(window, kMainButton2, L"BUTTON", Wide(ui::logic::texts::LoadDat), button, 0,
-              {8, 256, 75, 25});
+              PlaceOf(MainControl::LoadButton));
   MakeControl(window, kMainButton3, L"BUTTON", Wide(ui::logic::texts::Exit), button, 0,
-              {396, 256, 75, 25});
+              PlaceOf(MainControl::ExitButton));
   MakeControl(window, kMainButton4, L"BUTTON", Wide(ui::logic::texts::ExtractFolder),
-              button | WS_DISABLED, 0, {88, 256, 75, 25});
+              button | WS_DISABLED, 0, PlaceOf(MainControl::ExtractDirectoryButton));
   MakeControl(window, kMainButton5, L"BUTTON", Wide(ui::logic::texts::ExtractFiles),
-              button | WS_DISABLED, 0, {168, 256, 75, 25});
-  HWND check =
-      MakeControl(window, kMainCheckBox1, L"BUTTON", Wide(ui::logic::texts::ExtendedInformation),
-                  WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, {88, 288, 241, 13});
+              button | WS_DISABLED, 0, PlaceOf(MainControl::ExtractSelectionButton));
+  HWND check = MakeControl(
+      window, kMainCheckBox1, L"BUTTON", Wide(ui::logic::texts::ExtendedInformation),
+      WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, PlaceOf(MainControl::ExtendedCheck));
   Button_SetCheck(check, BST_CHECKED);
   // The box and the gap before the caption take about 20 pixels.
-  WidenToFitCaption(check, 396 - 8, 20);
+  WidenToFitCaption(check, ui::logic::layout::ExtendedCheckRightLimit, 20);
   MakeControl(window, kMainButton1, L"BUTTON", Wide(ui::logic::texts::About), button, 0,
-              {396, 288, 75, 17});
+              PlaceOf(MainControl::AboutButton));
 }
 
 template <typename Handler>
@@ -130,7 +135,7 @@ LRESULT Win32MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY:
       return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case kTreeClicked:
-      Forward([](ui::logic::MainWindow& logic) { logic.TreeView1Click(); });
+      Forward([](ui::logic::MainWindow& logic) { logic.ListDirectory(); });
       return 0;
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wParam));
@@ -143,9 +148,8 @@ LRESULT Win32MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return Win32Window::OnMessage(message, wParam, lParam);
     case WM_CLOSE:
-      // The title bar's close box ends the program, as "Exit" does.
-      if (logic_ && logic_->CommandRunning()) return 0;
-      Forward([](ui::logic::MainWindow& logic) { logic.Button3Click(); });
+      // The logic decides; when the program ends, the window is destroyed.
+      Forward([](ui::logic::MainWindow& logic) { logic.Close(); });
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -165,19 +169,19 @@ void Win32MainWindow::OnCommand(int id, int code) {
   if (code != BN_CLICKED) return;
   switch (id) {
     case kMainButton1:
-      Forward([](ui::logic::MainWindow& logic) { logic.Button1Click(); });
+      Forward([](ui::logic::MainWindow& logic) { logic.ShowAbout(); });
       break;
     case kMainButton2:
-      Forward([](ui::logic::MainWindow& logic) { logic.Button2Click(); });
+      Forward([](ui::logic::MainWindow& logic) { logic.LoadArchive(); });
       break;
     case kMainButton3:
-      Forward([](ui::logic::MainWindow& logic) { logic.Button3Click(); });
+      Forward([](ui::logic::MainWindow& logic) { logic.Exit(); });
       break;
     case kMainButton4:
-      Forward([](ui::logic::MainWindow& logic) { logic.Button4Click(); });
+      Forward([](ui::logic::MainWindow& logic) { logic.ExtractDirectory(); });
       break;
     case kMainButton5:
-      Forward([](ui::logic::MainWindow& logic) { logic.Button5Click(); });
+      Forward([](ui::logic::MainWindow& logic) { logic.ExtractSelection(); });
       break;
     case IDOK:
       // Enter where no button has the focus: in the tree it lists the
@@ -202,17 +206,16 @@ LRESULT Win32MainWindow::OnNotify(const NMHDR& header) {
     return 0;
   }
   if (header.hwndFrom != list_) return 0;
+  // What the list asks to draw its rows comes from the rows.
+  if (const std::optional<LRESULT> answer = rows_.OnNotify(const_cast<NMHDR&>(header))) {
+    return *answer;
+  }
   switch (header.code) {
     case NM_DBLCLK: {
       const int row = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
-      Forward([row](ui::logic::MainWindow& logic) { logic.ListView1DblClick(row); });
+      Forward([row](ui::logic::MainWindow& logic) { logic.OpenEntry(row); });
       break;
     }
-    case NM_CUSTOMDRAW:
-      return DrawRow(*reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(&header)));
-    case LVN_GETINFOTIPW:
-      GiveTip(*reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&header)));
-      break;
     case LVN_KEYDOWN:
       if (reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == VK_DELETE) {
         RunCommand(ui::logic::EditCommand::Remove);
@@ -224,30 +227,6 @@ LRESULT Win32MainWindow::OnNotify(const NMHDR& header) {
   return 0;
 }
 
-LRESULT Win32MainWindow::DrawRow(NMLVCUSTOMDRAW& draw) {
-  if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
-  if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
-  const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
-  if (row >= rows_.size()) return CDRF_DODEFAULT;
-  HFONT base = GetWindowFont(list_);
-  HFONT font = nullptr;
-  switch (rows_[row].mark) {
-    case ui::logic::RowMark::Replaced:
-    case ui::logic::RowMark::Added:
-      font = listFonts_.Italic(base);
-      break;
-    case ui::logic::RowMark::Removed:
-      font = listFonts_.StruckThrough(base);
-      break;
-    case ui::logic::RowMark::None:
-      break;
-  }
-  if (!font) return CDRF_DODEFAULT;
-  // The whole row, every column, in the font.
-  SelectObject(draw.nmcd.hdc, font);
-  return CDRF_NEWFONT;
-}
-
 LRESULT Win32MainWindow::DrawNode(NMTVCUSTOMDRAW& draw) {
   if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
   if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
@@ -257,15 +236,6 @@ LRESULT Win32MainWindow::DrawNode(NMTVCUSTOMDRAW& draw) {
   if (!TreeView_GetItem(tree_, &node) || node.lParam != kNewDirectoryNode) return CDRF_DODEFAULT;
   SelectObject(draw.nmcd.hdc, treeFonts_.Italic(GetWindowFont(tree_)));
   return CDRF_NEWFONT;
-}
-
-void Win32MainWindow::GiveTip(NMLVGETINFOTIPW& tip) const {
-  if (tip.iItem < 0 || static_cast<std::size_t>(tip.iItem) >= rows_.size()) return;
-  const std::wstring& text = rows_[static_cast<std::size_t>(tip.iItem)].tip;
-  // Without a tip of its own the row keeps the list's (its whole name, when
-  // the column cuts it).
-  if (text.empty() || !tip.pszText || tip.cchTextMax <= 0) return;
-  lstrcpynW(tip.pszText, text.c_str(), tip.cchTextMax);
 }
 
 void Win32MainWindow::RunCommand(ui::logic::EditCommand command) {
@@ -333,20 +303,15 @@ void Win32MainWindow::OnDropFiles(HDROP drop) {
   DragFinish(drop);
   if (paths.empty() || !logic_) return;
 
-  // On the list, while it shows a directory that can take them: every file
-  // is added to it.
-  if (inClientArea && ChildWindowFromPointEx(Handle(), at, CWP_SKIPINVISIBLE) == list_ &&
-      logic_->TakesListDrop()) {
-    const std::vector<std::string> files = ByteNames(paths);
-    Forward([&files](ui::logic::MainWindow& logic) { logic.ListView1DropFiles(files); });
-    return;
-  }
-  // Anywhere else one file is loaded; anything else is refused.
-  if (paths.size() != 1 || !logic_->TakesDrop()) return;
+  // What the drop carries and where it fell; the logic says what it does.
+  ui::logic::DraggedFiles drag;
+  drag.paths = ByteNames(paths);
   const DWORD attributes = GetFileAttributesW(paths.front().c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-  const std::string bytes = Bytes(paths.front());
-  Forward([&bytes](ui::logic::MainWindow& logic) { logic.LoadArchive(bytes); });
+  drag.firstIsFile =
+      attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  const bool overList =
+      inClientArea && ChildWindowFromPointEx(Handle(), at, CWP_SKIPINVISIBLE) == list_;
+  Forward([&drag, overList](ui::logic::MainWindow& logic) { logic.Drop(drag, overList); });
 }
 
 void Win32MainWindow::ShowBox(const ui::logic::Box& box) {
@@ -405,49 +370,23 @@ int Win32MainWindow::SelectedNode() const {
 }
 
 void Win32MainWindow::ClearRows() {
-  ListView_DeleteAllItems(list_);
-  rows_.clear();
+  rows_.Clear();
 }
 
 void Win32MainWindow::RemoveRowsFrom(std::int32_t row) {
-  for (int last = ListView_GetItemCount(list_) - 1; last >= row && last >= 0; --last) {
-    ListView_DeleteItem(list_, last);
-  }
-  if (row >= 0 && static_cast<std::size_t>(row) < rows_.size()) {
-    rows_.resize(static_cast<std::size_t>(row));
-  }
+  rows_.RemoveFrom(row);
 }
 
 void Win32MainWindow::MarkRow(std::int32_t row, ui::logic::RowMark mark, const std::string& tip) {
-  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return;
-  rows_[static_cast<std::size_t>(row)] = {mark, Wide(tip)};
-  ListView_RedrawItems(list_, row, row);
+  rows_.Mark(row, mark, tip);
 }
 
 void Win32MainWindow::AddRow(const brindle::ListedEntry& entry) {
-  std::wstring name = Wide(entry.fileName);
-  LVITEMW row{};
-  row.mask = LVIF_TEXT;
-  row.iItem = ListView_GetItemCount(list_);
-  row.pszText = name.data();
-  const int at = ListView_InsertItem(list_, &row);
-  if (at < 0) return;
-  rows_.insert(rows_.begin() + at, RowLook{});
-  if (!entry.details) return;
-  const std::wstring texts[] = {Wide(entry.details->type), Wide(entry.details->offset),
-                                Wide(entry.details->size)};
-  for (int column = 1; column <= 3; ++column) {
-    ListView_SetItemText(list_, at, column, const_cast<wchar_t*>(texts[column - 1].c_str()));
-  }
+  rows_.Add(entry);
 }
 
 std::vector<std::int32_t> Win32MainWindow::SelectedRows() const {
-  std::vector<std::int32_t> rows;
-  for (int row = ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0;
-       row = ListView_GetNextItem(list_, row, LVNI_SELECTED)) {
-    rows.push_back(row);
-  }
-  return rows;
+  return rows_.Selected();
 }
 
 bool Win32MainWindow::ExtendedChecked() const {

@@ -9,7 +9,8 @@
 // commands; files dropped on the list are added through it. Pending changes
 // show in the list and the tree through custom draw: italics for a replaced
 // or added row and a new directory, struck through for a removed row, with
-// the row's tool tip saying what stands for it.
+// the row's tool tip saying what stands for it. The list is virtual: its
+// rows are kept and drawn by Win32EntryList.
 
 #include <windows.h>
 
@@ -23,6 +24,7 @@
 
 #include "ui/logic/EditMenus.h"
 #include "ui/logic/MainWindowFace.h"
+#include "ui/win32/Win32EntryList.h"
 #include "ui/win32/Win32Gauge.h"
 #include "ui/win32/Win32MarkFonts.h"
 #include "ui/win32/Win32Window.h"
@@ -94,11 +96,6 @@ class Win32MainWindow final : public Win32Window, public ui::logic::MainWindowFa
   struct AcceleratorsDestroyer {
     void operator()(HACCEL keys) const { DestroyAcceleratorTable(keys); }
   };
-  // How a row shows: its mark and its tool tip.
-  struct RowLook {
-    ui::logic::RowMark mark = ui::logic::RowMark::None;
-    std::wstring tip;
-  };
 
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void CreateControls();
@@ -108,9 +105,7 @@ class Win32MainWindow final : public Win32Window, public ui::logic::MainWindowFa
   void OnContextMenu(HWND control, LPARAM at);
   void ShowEditMenu(const std::vector<ui::logic::MenuItem>& items, POINT at);
   void RunCommand(ui::logic::EditCommand command);
-  LRESULT DrawRow(NMLVCUSTOMDRAW& draw);
   LRESULT DrawNode(NMTVCUSTOMDRAW& draw);
-  void GiveTip(NMLVGETINFOTIPW& tip) const;
   HTREEITEM Node(int position) const;
   template <typename Handler>
   void Forward(Handler&& handler);
@@ -122,9 +117,8 @@ class Win32MainWindow final : public Win32Window, public ui::logic::MainWindowFa
   HWND label_ = nullptr;
   std::unique_ptr<Win32Gauge> gauge_;
   std::unique_ptr<std::remove_pointer_t<HACCEL>, AcceleratorsDestroyer> keys_;
-  // One per row of the list, in its order.
-  std::vector<RowLook> rows_;
-  MarkFonts listFonts_;
+  // The list's rows, which it draws on demand.
+  Win32EntryList rows_;
   MarkFonts treeFonts_;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/win32/Win32ProgressWindow.h"
 
 #include "ui/logic/ProgressWindow.h"
+#include "ui/logic/WindowLayout.h"
 #include "ui/logic/WindowTexts.h"
 #include "ui/win32/Win32Controls.h"
 #include "ui/win32/Win32Dialogs.h"
@@ -17,9 +18,10 @@ Win32ProgressWindow::Win32ProgressWindow(HWND owner, Win32Dialogs& dialogs)
   // and on top of the other windows.
   Create(L"BrindleProgressWindow", Wide(ui::logic::texts::ProgressCaption).c_str(),
          WS_POPUP | WS_CAPTION | WS_THICKFRAME, WS_EX_TOPMOST, owner);
-  PlaceWindowByOuter(Handle(), 292, 234, 285, 69);
-  gauge_ = std::make_unique<Win32Gauge>(Handle(), kProgressGauge1, Place96{4, 16, 269, 17},
-                                        RGB(0, 0, 0));
+  PlaceWindowByOuter(Handle(), ui::logic::layout::ProgressWindowOuter);
+  gauge_ = std::make_unique<Win32Gauge>(
+      Handle(), kProgressGauge1,
+      ui::logic::layout::PlaceOf(ui::logic::layout::ProgressControl::WorkGauge), RGB(0, 0, 0));
   ::ShowWindow(gauge_->Handle(), SW_SHOW);
 }
 

@@ -8,6 +8,7 @@
 #include "archive/GaugeModel.h"
 #include "archive/format/ArchiveState.h"
 #include "archive/output/DirectoryExtraction.h"
+#include "archive/output/Extraction.h"
 #include "support/ArchiveWriter.h"
 #include "support/FailureText.h"
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,10 +15,17 @@
 #include "archive/entry/EntryExtraction.h"
 #include "archive/format/ArchiveState.h"
 #include "archive/write/ArchiveEdits.h"
+#include "archive/write/ArchiveRebuild.h"
+#include "archive/write/RebuildGauge.h"
+#include "archive/write/RebuildPlan.h"
 #include "core/write/RebuildFixture.h"
 #include "support/ArchiveWriter.h"
 #include "support/FailureText.h"
 #include "support/Platform.h"
+
+#if __has_include(<sys/resource.h>)
+#include <sys/resource.h>
+#endif
 
 namespace brindle {
 namespace {
@@ -38,7 +47,6 @@ class Editing : public Rebuilding {
     Load(state);
     WriteFile(work / "picked" / "a.new", BytesOf("new a"));
     WriteFile(work / "picked" / "new.txt", BytesOf("added text"));
-    fs::create_directories(work / "scratch");
   }
 
   std::string Picked(const std::string& name) const { return (work / "picked" / name).string(); }
@@ -62,14 +70,12 @@ TEST_F(Editing, SavesWhatRepackWritesFromTheSameFiles) {
   EXPECT_TRUE(edits.Removed({0, 2}));
 
   RecordedReport report;
-  const RebuildSummary summary = edits.Save(state, (work / "scratch").string(),
-                                            (work / "EDITED.DAT").string(), false, {}, report);
+  const RebuildSummary summary =
+      edits.Save(state, (work / "EDITED.DAT").string(), false, {}, report);
   EXPECT_EQ(summary.replaced, 1);
   EXPECT_EQ(summary.added, 2);
   EXPECT_EQ(summary.removed, 1);
   EXPECT_EQ(summary.bytes, static_cast<std::int64_t>(fs::file_size(work / "EDITED.DAT")));
-  // The working folder is gone.
-  EXPECT_TRUE(fs::is_empty(work / "scratch"));
 
   const ReadBack edited = Read(work / "EDITED.DAT");
   ASSERT_EQ(edited.entries.size(), 4u);
@@ -140,6 +146,19 @@ TEST_F(Editing, RefusesEditsNoFileCanStandFor) {
        [&] { edits.NewDirectory(state, "maps\\.."); }, "\"maps\\..\" cannot be a directory's name"},
       {"a new directory without a name", [&] { edits.NewDirectory(state, ""); },
        "a directory's name takes 1 to 255 bytes"},
+      // The save would fail on these; they are refused when made.
+      {"an entry of a Type no entry is written with",
+       [&] {
+         edits.Replace(state, {2, 2}, Picked("a.new"));
+       },
+       "the entry \"Odd\" has type 16, which Brindle cannot write"},
+      {"a replacement that is not there",
+       [&] {
+         edits.Replace(state, {0, 3}, Picked("none"));
+       },
+       "the file \""},
+      {"an addition that is no file",
+       [&] { edits.Add(state, 0, "DIR", (work / "picked").string()); }, "the file \""},
   };
   for (const auto& c : cases) {
     try {
@@ -151,6 +170,10 @@ TEST_F(Editing, RefusesEditsNoFileCanStandFor) {
     }
   }
   EXPECT_FALSE(edits.Pending());
+  EXPECT_EQ(FailureText([&] {
+              edits.Replace(state, {0, 3}, Picked("none"));
+            }),
+            "the file \"" + Picked("none") + "\" cannot be read: File not found");
   // The entry a file of a name would stand for.
   EXPECT_EQ(edits.EntryForFile(state, 0, "A"), (EntryPlace{0, 3}));
   EXPECT_EQ(edits.EntryForFile(state, 0, "Z"), std::nullopt);
@@ -207,10 +230,216 @@ TEST_F(Editing, NeverWritesOverTheArchive) {
   edits.Remove({0, 2});
   const Bytes before = testing::ReadFile(archive());
   RecordedReport report;
-  EXPECT_THROW(edits.Save(state, (work / "scratch").string(), archive().string(), true, {}, report),
-               Failure);
+  EXPECT_THROW(edits.Save(state, archive().string(), true, {}, report), Failure);
   EXPECT_EQ(testing::ReadFile(archive()), before);
-  EXPECT_TRUE(fs::is_empty(work / "scratch"));
+}
+
+}  // namespace
+}  // namespace brindle
+
+namespace brindle {
+namespace {
+
+// Bytes that no LZSS stream shortens, from a fixed seed.
+Bytes Noise(std::size_t count) {
+  Bytes bytes(count);
+  std::uint32_t state = 12345;
+  for (std::uint8_t& byte : bytes) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<std::uint8_t>(state >> 24);
+  }
+  return bytes;
+}
+
+ArchiveState Loaded(const fs::path& path) {
+  ArchiveState state;
+  NoProgress progress;
+  NoDirectoryDisplay display;
+  state.LoadIndex(path.string(), progress, display);
+  return state;
+}
+
+// Two entries named README.TXT; the later one's data cannot be read.
+Bytes TwoReadmes(std::int32_t laterOffset, const Bytes& first = BytesOf("hello")) {
+  ArchiveWriter writer;
+  TestEntry later = TestEntry::Plain("README.TXT", {});
+  later.size = 5;
+  later.offset = laterOffset;
+  writer.Add({"Docs", {TestEntry::Plain("README.TXT", first), later}});
+  return writer.Build();
+}
+
+TEST_F(Editing, AReplacementIsAppliedWhateverAnEarlierEntryOfItsNameHolds) {
+  // The file holds what the earlier README.TXT extracts to, which a folder's
+  // file for the later one could be; a file the user chose for the later
+  // one is that entry's own.
+  const struct {
+    const char* what;
+    std::int32_t offset;
+  } cases[] = {{"cut short", 1000000}, {"a negative Offset", -1}};
+  WriteFile(work / "picked" / "hello", BytesOf("hello"));
+  for (const auto& c : cases) {
+    WriteFile(work / "TWO.DAT", TwoReadmes(c.offset));
+    ArchiveState two = Loaded(work / "TWO.DAT");
+    ArchiveEdits replaced;
+    replaced.Replace(two, {0, 2}, Picked("hello"));
+    RecordedReport report;
+    const RebuildSummary summary =
+        replaced.Save(two, (work / "NEW.DAT").string(), true, {}, report);
+    EXPECT_EQ(summary.replaced, 1) << c.what;
+    const ReadBack saved = Read(work / "NEW.DAT");
+    EXPECT_EQ(saved.entries[0][1], (std::pair<std::string, Bytes>{"README.TXT", BytesOf("hello")}))
+        << c.what;
+  }
+}
+
+TEST_F(Editing, AFailedSaveNamesTheEntryOrTheFile) {
+  // A replacement deleted after it was chosen: the file is named, and the
+  // entry it was for.
+  edits.Replace(state, {0, 3}, Picked("a.new"));
+  fs::remove(Picked("a.new"));
+  RecordedReport report;
+  EXPECT_EQ(FailureText([&] { edits.Save(state, (work / "NEW.DAT").string(), true, {}, report); }),
+            "misc\\A (entry 3): cannot read the file \"" + Picked("a.new") + "\": File not found");
+
+  // A damaged entry, named by its number in the loaded archive though an
+  // entry before it is removed.
+  ArchiveWriter damaged;
+  TestEntry cut = TestEntry::Plain("CUT.BIN", {});
+  cut.size = 10;
+  cut.offset = 1000000;
+  damaged.Add({"Docs", {TestEntry::Plain("X", BytesOf("x")), cut}});
+  WriteFile(work / "DAMAGED.DAT", damaged.Build());
+  ArchiveState loaded = Loaded(work / "DAMAGED.DAT");
+  ArchiveEdits removal;
+  removal.Remove({0, 1});
+  const std::string text =
+      FailureText([&] { removal.Save(loaded, (work / "NEW.DAT").string(), true, {}, report); });
+  EXPECT_EQ(text.rfind("docs\\CUT.BIN (entry 2): ", 0), 0u) << text;
+  EXPECT_FALSE(fs::exists(work / "NEW.DAT"));
+}
+
+#if __has_include(<sys/resource.h>)
+// The largest file this process may write, while it lives: a write past it
+// fails as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &before_);
+    signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = before_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, signal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit before_{};
+  void (*signal_)(int) = nullptr;
+};
+#endif
+
+TEST_F(Editing, SavingReadsTheFilesWhereTheyAreAndNamesTheFullDisk) {
+#if !__has_include(<sys/resource.h>)
+  GTEST_SKIP() << "no limit on a file's size here to stand for a full disk";
+#else
+  // 1 MiB of zeros, added as LZSS, compresses to a few KiB: only a copy of
+  // the file would pass a limit of 256 KiB.
+  WriteFile(work / "picked" / "zeros", Bytes(1 << 20, 0));
+  edits.Add(state, 0, "ZEROS", Picked("zeros"));
+  RecordedReport report;
+  {
+    const FileSizeLimit limit(256 * 1024);
+    edits.Save(state, (work / "NEW.DAT").string(), true, {}, report);
+  }
+  EXPECT_EQ(Read(work / "NEW.DAT").entries[0].back().second, Bytes(1 << 20, 0));
+
+  // A new archive past the limit: the disk of the output's folder is full.
+  WriteFile(work / "picked" / "noise", Noise(64 * 1024));
+  edits.Replace(state, {0, 3}, Picked("noise"));
+  std::string text;
+  {
+    const FileSizeLimit limit(16 * 1024);
+    text = FailureText([&] { edits.Save(state, (work / "FULL.DAT").string(), true, {}, report); });
+  }
+  EXPECT_NE(text.find("cannot write the output \"" + (work / "FULL.DAT").string() +
+                      "\": Disk full: no room is left on the disk of the folder \"" +
+                      work.path().string() + "\""),
+            std::string::npos)
+      << text;
+  EXPECT_FALSE(fs::exists(work / "FULL.DAT"));
+#endif
+}
+
+// A gauge that keeps what it is set to, and throws once asked to pass
+// stopAt, as the windows' gauge does when a stop is asked for.
+struct StopAsked {};
+struct RecordingGauge : ProgressHook {
+  std::int32_t max = -1;
+  std::vector<std::int32_t> positions;
+  std::optional<std::int32_t> stopAt;
+  void SetMax(std::int32_t maximum) override { max = maximum; }
+  void SetPosition(std::int32_t position) override {
+    if (stopAt && position > *stopAt) throw StopAsked{};
+    positions.push_back(position);
+  }
+  std::int32_t Position() const override { return positions.empty() ? 0 : positions.back(); }
+};
+
+TEST_F(Editing, TheGaugeMovesByBytesAndAStopTakesEffectWithinAnEntry) {
+  constexpr std::int32_t kBig = 4 << 20;
+  WriteFile(work / "picked" / "big", Noise(kBig));
+  edits.Replace(state, {0, 3}, Picked("big"));
+
+  RecordingGauge gauge;
+  gauge.positions.push_back(gauge.max);  // what a load left
+  RebuildGauge report(gauge);
+  edits.Save(state, (work / "NEW.DAT").string(), true, {}, report);
+  ASSERT_GE(gauge.max, kBig);
+  ASSERT_GE(gauge.positions.size(), 2u);
+  EXPECT_EQ(gauge.positions[1], 0);  // from 0, whatever was shown before
+  EXPECT_TRUE(std::is_sorted(gauge.positions.begin() + 1, gauge.positions.end()));
+  EXPECT_EQ(gauge.positions.back(), gauge.max);
+  // The one large entry moves it many times on its way.
+  const auto within = std::count_if(gauge.positions.begin() + 1, gauge.positions.end(),
+                                    [&](std::int32_t p) { return p > 0 && p < gauge.max - 100; });
+  EXPECT_GE(within, 4);
+
+  // A stop asked for a quarter of the way through ends the save there,
+  // with nothing written.
+  RecordingGauge stopping;
+  stopping.stopAt = gauge.max / 4;
+  RebuildGauge stopped(stopping);
+  EXPECT_THROW(edits.Save(state, (work / "STOPPED.DAT").string(), true, {}, stopped), StopAsked);
+  EXPECT_FALSE(fs::exists(work / "STOPPED.DAT"));
+
+  // More bytes than a gauge counts are scaled down to fit it.
+  RecordingGauge huge;
+  RebuildGauge scaled(huge);
+  scaled.PlannedBytes(std::int64_t{5} << 30);
+  scaled.Progressed(std::int64_t{5} << 30);
+  EXPECT_GT(huge.max, 1 << 30);
+  EXPECT_EQ(huge.positions.back(), huge.max);
+}
+
+TEST_F(Editing, AnArchiveShorterThanItsHeaderTakesNewDirectories) {
+  // A reader skips the header's words without reading them: an archive of
+  // 4 bytes with no directories loads, and is edited as it loads.
+  WriteFile(work / "CUT.DAT", Bytes{0, 0, 0, 0});
+  ArchiveState cut = Loaded(work / "CUT.DAT");
+  ArchiveEdits made;
+  const std::int64_t maps = made.NewDirectory(cut, "MAPS");
+  made.Add(cut, maps, "A.MAP", Picked("new.txt"));
+  RecordedReport report;
+  made.Save(cut, (work / "NEW.DAT").string(), true, {}, report);
+  const ReadBack saved = Read(work / "NEW.DAT");
+  EXPECT_EQ(saved.names, std::vector<std::string>{"MAPS"});
+  EXPECT_EQ(saved.entries[0][0], (std::pair<std::string, Bytes>{"A.MAP", BytesOf("added text")}));
 }
 
 }  // namespace

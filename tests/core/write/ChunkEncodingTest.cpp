@@ -14,6 +14,7 @@
 #include "archive/TransferBuffer.h"
 #include "archive/entry/EntryExtraction.h"
 #include "archive/format/ChunkFormat.h"
+#include "archive/lzss/LzssFormat.h"
 #include "archive/lzss/encoder/LzssCompression.h"
 #include "support/ArchiveWriter.h"
 #include "support/DataKinds.h"
@@ -119,7 +120,7 @@ TEST_P(EncodeChunksSizes, ExtractToTheInputWithinTheLimits) {
 INSTANTIATE_TEST_SUITE_P(Sizes, EncodeChunksSizes,
                          ::testing::Combine(::testing::ValuesIn(kLevels),
                                             ::testing::Values(1, 4095, 4096, 4097, 16384, 32767,
-                                                              40000, 65536)),
+                                                              40000, kMaxChunkSize)),
                          [](const auto& info) {
                            return CompressionLevelName(std::get<0>(info.param)) + "_" +
                                   std::to_string(std::get<1>(info.param));
@@ -138,9 +139,11 @@ TEST(EncodeChunks, StoresAChunkThatDoesNotShrink) {
 }
 
 TEST(EncodeChunks, SplitsAStoredChunkTooLongForOneHeader) {
-  // 65536 incompressible bytes: 32767 + 32767 + 2.
-  Bytes random = testing::RandomBytes(65536, 42);
-  std::vector<Chunk> chunks = SplitChunks(EncodeChunks(random, 65536, CompressionLevel::Fast));
+  // The largest chunk, incompressible: 32767 + 32767 + 2.
+  static_assert(kMaxChunkSize == 65536);
+  Bytes random = testing::RandomBytes(kMaxChunkSize, 42);
+  std::vector<Chunk> chunks =
+      SplitChunks(EncodeChunks(random, kMaxChunkSize, CompressionLevel::Fast));
   ASSERT_EQ(chunks.size(), 3u);
   EXPECT_EQ(chunks[0].payload.size(), 32767u);
   EXPECT_EQ(chunks[1].payload.size(), 32767u);
@@ -155,14 +158,14 @@ TEST(EncodeChunks, EmptyDataHasNoChunks) {
 TEST(EncodeChunks, RefusesChunksLargerThanTheFormatAllows) {
   Bytes data(10, 'a');
   EXPECT_THROW(EncodeChunks(data, 0, CompressionLevel::Fast), std::invalid_argument);
-  EXPECT_THROW(EncodeChunks(data, kMaxChunkDecoded + 1, CompressionLevel::Fast),
+  EXPECT_THROW(EncodeChunks(data, kMaxChunkSize + 1, CompressionLevel::Fast),
                std::invalid_argument);
-  // One stream is one chunk: it never decodes to more than a chunk may.
-  EXPECT_THROW(LzssCompress(Bytes(kMaxChunkDecoded + 1, 'a'), CompressionLevel::Best),
+  // One stream is one chunk: it never decodes to more than a reader takes.
+  EXPECT_THROW(LzssCompress(Bytes(lzss::kMaxDecodedBytes + 1, 'a'), CompressionLevel::Best),
                std::invalid_argument);
   EXPECT_EQ(testing::ReferenceLzssDecode(
-                LzssCompress(Bytes(kMaxChunkDecoded, 'a'), CompressionLevel::Best)),
-            Bytes(kMaxChunkDecoded, 'a'));
+                LzssCompress(Bytes(lzss::kMaxDecodedBytes, 'a'), CompressionLevel::Best)),
+            Bytes(lzss::kMaxDecodedBytes, 'a'));
 }
 
 TEST(EncodeChunks, SameBytesForAnyNumberOfJobs) {

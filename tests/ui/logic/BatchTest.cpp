@@ -61,10 +61,10 @@ class BatchTest : public ::testing::Test {
   }
 
   void ExtractFolder(const std::string& folder) {
-    ASSERT_TRUE(windows_.Extract(&MainWindow::Button4Click, folder));
+    ASSERT_TRUE(windows_.Extract(&MainWindow::ExtractDirectory, folder));
   }
   void ExtractFiles(const std::string& folder) {
-    ASSERT_TRUE(windows_.Extract(&MainWindow::Button5Click, folder));
+    ASSERT_TRUE(windows_.Extract(&MainWindow::ExtractSelection, folder));
   }
 
   // The batch said it was done, over the progress window with every entry
@@ -120,7 +120,7 @@ TEST_F(BatchTest, ExtractFilesWritesTheSelectedRows) {
     ASSERT_TRUE(windows.Load((archives_ / "game.dat").string()));
     windows.ClickNode(1);
     windows.mainFace.selectedRows = rows;
-    ASSERT_TRUE(windows.Extract(&MainWindow::Button5Click, out.path().string()));
+    ASSERT_TRUE(windows.Extract(&MainWindow::ExtractSelection, out.path().string()));
     Files expected;
     for (const std::string& name : names) expected[name] = contents.expected.at(name);
     if (rows.size() == 6) expected = contents.expected;
@@ -149,7 +149,8 @@ TEST_F(BatchTest, CancellingTheChooserDoesNothingFurther) {
   Load(contents.Archive().Build());
   windows_.ClickNode(1);
   windows_.mainFace.selectedRows = {0, 1};
-  for (void (MainWindow::*button)() : {&MainWindow::Button4Click, &MainWindow::Button5Click}) {
+  for (void (MainWindow::*button)() :
+       {&MainWindow::ExtractDirectory, &MainWindow::ExtractSelection}) {
     ASSERT_TRUE(windows_.Extract(button, ""));
   }
   EXPECT_EQ(windows_.chooserFace.modalRuns, 2);
@@ -185,7 +186,7 @@ TEST_F(BatchTest, RefusedNamesEndTheBatch) {
     brindle::testing::WriteFile(archives_ / "game.dat", archive.Build());
     ASSERT_TRUE(windows.Load((archives_ / "game.dat").string()));
     windows.ClickNode(0);
-    ASSERT_TRUE(windows.Extract(&MainWindow::Button4Click, (out / "inner").string()));
+    ASSERT_TRUE(windows.Extract(&MainWindow::ExtractDirectory, (out / "inner").string()));
     EXPECT_EQ(FilesIn(out / "inner"), (Files{{"BEFORE.TXT", BytesOf("kept")}}));
     EXPECT_TRUE(FilesIn(out.path()).empty());
     EXPECT_TRUE(FilesIn(out / "inner" / "a").empty());
@@ -304,7 +305,7 @@ TEST_F(BatchTest, EscapeStopsTheExtractionAfterTheCurrentEntry) {
   brindle::testing::WriteFile(archives_ / "game.dat", many.archive.Build());
   windows_.mainFace.archiveAnswers.push_back((archives_ / "game.dat").string());
   gate.Close();
-  windows_.main.Button2Click();
+  windows_.main.LoadArchive();
   windows_.progress.EscapePressed();
   gate.Open();
   ASSERT_TRUE(windows_.WaitForCommand());
@@ -315,9 +316,9 @@ TEST_F(BatchTest, EscapeStopsTheExtractionAfterTheCurrentEntry) {
   gate.Close();
   windows_.chooserFace.whileShown = [this](FolderChooser& shown) {
     shown.OpenFolder(Out());
-    shown.Button2Click();
+    shown.SelectFolder();
   };
-  windows_.main.Button4Click();
+  windows_.main.ExtractDirectory();
   ASSERT_TRUE(windows_.main.CommandRunning());
   EXPECT_TRUE(windows_.progressFace.ticking);
   // The worker reads the archive in large pieces, several entries at a
@@ -368,11 +369,11 @@ TEST_F(BatchTest, DoubleClickOpensTheEntryFromAPrivateFolder) {
     Windows windows;
     brindle::testing::WriteFile(archives_ / "open.dat", archive.Build());
     ASSERT_TRUE(windows.Load((archives_ / "open.dat").string()));
-    windows.main.ListView1DblClick(0);  // nothing listed yet
+    windows.main.OpenEntry(0);  // nothing listed yet
     EXPECT_FALSE(windows.main.CommandRunning());
     windows.ClickNode(0);
 
-    windows.main.ListView1DblClick(1);
+    windows.main.OpenEntry(1);
     ASSERT_TRUE(windows.WaitForCommand());
     EXPECT_TRUE(windows.screen.boxes.empty());
     ASSERT_EQ(windows.mainFace.openedFiles.size(), 1u);
@@ -383,14 +384,14 @@ TEST_F(BatchTest, DoubleClickOpensTheEntryFromAPrivateFolder) {
     EXPECT_NE(folder.rfind(archives_.path().string(), 0), 0u);
     EXPECT_FALSE(windows.progressFace.shown);
 
-    windows.main.ListView1DblClick(2);
+    windows.main.OpenEntry(2);
     ASSERT_TRUE(windows.WaitForCommand());
     EXPECT_EQ(windows.screen.Texts(), std::vector<std::string>{"Could not extract the file!"});
     EXPECT_EQ(windows.mainFace.openedFiles.size(), 1u);
 
     // No application for it: the box says so.
     windows.mainFace.opens = false;
-    windows.main.ListView1DblClick(0);
+    windows.main.OpenEntry(0);
     ASSERT_TRUE(windows.WaitForCommand());
     ASSERT_EQ(windows.screen.boxes.size(), 2u);
     EXPECT_EQ(windows.screen.boxes[1].box.details, "Directory: data\nNo application opens ONE.TXT");
@@ -413,11 +414,11 @@ TEST_F(BatchTest, DragOutCarriesTheSelectedEntriesAsFiles) {
         TestEntry::Plain("CAF\xC9.TXT", BytesOf("Latin-1 name"))}});
   Load(archive.Build());
   windows_.ClickNode(0);
-  windows_.main.ListView1DragOut();  // nothing selected: no drag
+  windows_.main.DragOut();  // nothing selected: no drag
   EXPECT_FALSE(windows_.main.CommandRunning());
 
   windows_.mainFace.selectedRows = {0, 3, 4};
-  windows_.main.ListView1DragOut();
+  windows_.main.DragOut();
   ASSERT_TRUE(windows_.WaitForCommand());
   EXPECT_TRUE(windows_.screen.boxes.empty());
   ASSERT_EQ(windows_.mainFace.draggedFiles.size(), 1u);
@@ -433,14 +434,14 @@ TEST_F(BatchTest, DragOutCarriesTheSelectedEntriesAsFiles) {
 
   // A second drag carries only its own files.
   windows_.mainFace.selectedRows = {1};
-  windows_.main.ListView1DragOut();
+  windows_.main.DragOut();
   ASSERT_TRUE(windows_.WaitForCommand());
   ASSERT_EQ(windows_.mainFace.draggedFiles.size(), 2u);
   ASSERT_EQ(windows_.mainFace.draggedFiles[1].size(), 1u);
   EXPECT_EQ(std::filesystem::path(windows_.mainFace.draggedFiles[1][0]).filename(), "TWO.BIN");
 
   windows_.mainFace.selectedRows = {1, 2};
-  windows_.main.ListView1DragOut();
+  windows_.main.DragOut();
   ASSERT_TRUE(windows_.WaitForCommand());
   EXPECT_EQ(windows_.screen.Texts(), std::vector<std::string>{"Could not extract the file!"});
   EXPECT_EQ(windows_.mainFace.draggedFiles.size(), 2u);

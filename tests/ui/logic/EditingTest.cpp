@@ -89,7 +89,7 @@ class EditingTest : public ::testing::Test {
     reader.mainFace.selectedNode = node;
     const fs::path into = work_ / ("out" + std::to_string(++extractions_));
     fs::create_directories(into);
-    EXPECT_TRUE(reader.Extract(&MainWindow::Button4Click, into.string()));
+    EXPECT_TRUE(reader.Extract(&MainWindow::ExtractDirectory, into.string()));
     return FilesIn(into);
   }
 
@@ -123,7 +123,7 @@ TEST_F(EditingTest, ReplaceAddRemoveAndSaveANewArchive) {
   windows_.main.RunCommand(EditCommand::Remove);
   EXPECT_EQ(main().marks[lzss], RowMark::Removed);
   ASSERT_TRUE(windows_.main.TakesListDrop());
-  windows_.main.ListView1DropFiles({Picked("NEW.TXT")});
+  windows_.main.AddDroppedFiles({Picked("NEW.TXT")});
   ASSERT_EQ(main().rows.size(), kinds_.directory.entries.size() + 1);
   EXPECT_EQ(main().rows.back().fileName, "NEW.TXT");
   EXPECT_EQ(main().marks.back(), RowMark::Added);
@@ -170,7 +170,7 @@ TEST_F(EditingTest, TheSavedArchiveIsWhatRepackWritesFromTheSameFiles) {
   windows_.main.RunCommand(EditCommand::ReplaceWithFile);
   Select({RowOf("LZSS.TXT")});
   windows_.main.RunCommand(EditCommand::Remove);
-  windows_.main.ListView1DropFiles({Picked("NEW.TXT")});
+  windows_.main.AddDroppedFiles({Picked("NEW.TXT")});
   const std::string saved = (work_ / "edited.dat").string();
   Save(saved);
   ASSERT_EQ(boxes().size(), 1u);
@@ -212,7 +212,7 @@ TEST_F(EditingTest, ANewDirectoryTakesFilesAndIsSavedAtTheEnd) {
   EXPECT_EQ(main().rows.size(), 2u);
   EXPECT_EQ(main().label, "2 files in this folder");
   // Nothing of it can be extracted from the archive yet.
-  windows_.main.Button4Click();
+  windows_.main.ExtractDirectory();
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].box.text, "This directory is new: save the archive to extract it.");
   EXPECT_EQ(windows_.chooserFace.modalRuns, 0);
@@ -252,9 +252,9 @@ TEST_F(EditingTest, EditsThatCannotBeMadeAreRefusedWithTheirReason) {
     const char* title;
     const char* details;  // its start
   } cases[] = {
-      {"a name no entry can have", [&] { windows_.main.ListView1DropFiles({refused}); },
+      {"a name no entry can have", [&] { windows_.main.AddDroppedFiles({refused}); },
        "Could not add every file!", reason},
-      {"a folder", [&] { windows_.main.ListView1DropFiles({Picked("folder")}); },
+      {"a folder", [&] { windows_.main.AddDroppedFiles({Picked("folder")}); },
        "Could not add every file!", ""},
       {"a file that is gone",
        [&] {
@@ -317,7 +317,7 @@ TEST_F(EditingTest, AskBeforeChangesAreLostOrAnEntryIsReplaced) {
   // A dropped file of an entry's name asks first; No leaves the entry.
   WriteFile(Picked("EMPTY"), BytesOf("now with data"));
   main().answers = {false};
-  windows_.main.ListView1DropFiles({Picked("EMPTY")});
+  windows_.main.AddDroppedFiles({Picked("EMPTY")});
   ASSERT_EQ(main().questions.size(), 1u);
   EXPECT_EQ(main().questions[0].text,
             "The directory already has an entry named \"EMPTY\". Replace it with this file?\n\n" +
@@ -325,7 +325,7 @@ TEST_F(EditingTest, AskBeforeChangesAreLostOrAnEntryIsReplaced) {
   const int empty = RowOf("EMPTY");
   EXPECT_EQ(main().marks[empty], RowMark::None);
   main().answers = {true};
-  windows_.main.ListView1DropFiles({Picked("EMPTY")});
+  windows_.main.AddDroppedFiles({Picked("EMPTY")});
   EXPECT_EQ(main().marks[empty], RowMark::Replaced);
   EXPECT_EQ(main().rows.size(), kinds_.directory.entries.size());
 
@@ -335,9 +335,9 @@ TEST_F(EditingTest, AskBeforeChangesAreLostOrAnEntryIsReplaced) {
                       "Discard them?"};
   main().questions.clear();
   main().answers = {false, false, false};
-  windows_.main.Button3Click();
+  windows_.main.Exit();
   main().archiveAnswers.push_back(Archive());
-  windows_.main.Button2Click();
+  windows_.main.LoadArchive();
   windows_.main.RunCommand(EditCommand::DiscardChanges);
   ASSERT_EQ(main().questions.size(), 3u);
   EXPECT_EQ(main().questions[0], lose);
@@ -355,9 +355,77 @@ TEST_F(EditingTest, AskBeforeChangesAreLostOrAnEntryIsReplaced) {
   EXPECT_EQ(main().marks[empty], RowMark::None);
   // Nothing to lose: Exit asks nothing.
   main().questions.clear();
-  windows_.main.Button3Click();
+  windows_.main.Exit();
   EXPECT_TRUE(main().questions.empty());
   EXPECT_TRUE(main().ended);
+}
+
+// Where a drag may drop is the logic's: files over the listed directory are
+// added to it, one file elsewhere loads; rows of this window never drop,
+// and a folder is no archive.
+TEST_F(EditingTest, DropsGoToTheListOrLoadAsTheLogicDecides) {
+  const std::string file = Picked("NEW.TXT");
+  const std::string folder = (work_ / "picked").string();
+  struct Case {
+    const char* what;
+    DraggedFiles drag;
+    bool overList;
+    DropTarget unlisted;  // nothing listed yet
+    DropTarget listed;    // a directory of the archive listed
+  };
+  const Case cases[] = {
+      {"one file over the list", {{file}, true, false}, true, DropTarget::Load, DropTarget::List},
+      {"one file elsewhere", {{file}, true, false}, false, DropTarget::Load, DropTarget::Load},
+      {"two files over the list",
+       {{file, file}, true, false},
+       true,
+       DropTarget::None,
+       DropTarget::List},
+      {"two files elsewhere",
+       {{file, file}, true, false},
+       false,
+       DropTarget::None,
+       DropTarget::None},
+      {"a folder elsewhere", {{folder}, false, false}, false, DropTarget::None, DropTarget::None},
+      {"rows of this window", {{file}, true, true}, true, DropTarget::None, DropTarget::None},
+      {"nothing local", {{}, false, false}, true, DropTarget::None, DropTarget::None},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(windows_.main.DropTargetOf(c.drag, c.overList), c.unlisted) << c.what;
+  }
+  EXPECT_FALSE(windows_.main.TakesDrag(cases[4].drag));
+  EXPECT_FALSE(windows_.main.TakesDrag(cases[5].drag));
+
+  LoadKinds();
+  for (const Case& c : cases) {
+    EXPECT_EQ(windows_.main.DropTargetOf(c.drag, c.overList), c.listed) << c.what;
+  }
+  // A folder may still go to the list, which refuses it with its reason.
+  EXPECT_TRUE(windows_.main.TakesDrag(cases[4].drag));
+  EXPECT_FALSE(windows_.main.TakesDrag(cases[5].drag));
+
+  windows_.main.Drop(cases[0].drag, true);
+  EXPECT_EQ(main().rows.back().fileName, "NEW.TXT");
+  EXPECT_EQ(main().marks.back(), RowMark::Added);
+  EXPECT_FALSE(windows_.main.CommandRunning());
+}
+
+// The close box is "Exit": it asks before changes are lost, and says
+// whether the window may go; once the program ends, a close is taken
+// without asking again.
+TEST_F(EditingTest, CloseBoxAsksAsExitDoesAndSaysWhetherTheWindowGoes) {
+  LoadKinds();
+  windows_.main.AddDroppedFiles({Picked("NEW.TXT")});
+  main().answers = {false};
+  EXPECT_FALSE(windows_.main.Close());
+  EXPECT_FALSE(main().ended);
+  EXPECT_EQ(main().questions.size(), 1u);
+
+  main().answers = {true};
+  EXPECT_TRUE(windows_.main.Close());
+  EXPECT_TRUE(main().ended);
+  EXPECT_TRUE(windows_.main.Close());
+  EXPECT_EQ(main().questions.size(), 2u);
 }
 
 TEST_F(EditingTest, MenusFollowWhatIsSelectedAndPending) {

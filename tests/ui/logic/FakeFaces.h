@@ -177,8 +177,8 @@ class FakeMainFace final : public MainWindowFace {
     gaugePosition = 0;
   }
   void EnableButton(MainButton button, bool enabled) override {
-    if (button == MainButton::Button4) button4 = enabled;
-    if (button == MainButton::Button5) button5 = enabled;
+    if (button == MainButton::ExtractDirectory) button4 = enabled;
+    if (button == MainButton::ExtractSelection) button5 = enabled;
   }
   std::optional<std::string> AskArchive() override {
     ++openDialogRuns;
@@ -361,14 +361,14 @@ struct Windows {
   // "Load DAT" answered with path, run to its end.
   bool Load(const std::string& path) {
     mainFace.archiveAnswers.push_back(path);
-    main.Button2Click();
+    main.LoadArchive();
     return WaitForCommand();
   }
 
   // A click on node `node` of the tree.
   void ClickNode(int node) {
     mainFace.selectedNode = node;
-    main.TreeView1Click();
+    main.ListDirectory();
   }
 
   // An extraction button with the chooser answering `folder` ("Select"
@@ -376,11 +376,11 @@ struct Windows {
   bool Extract(void (MainWindow::*button)(), const std::string& folder) {
     chooserFace.whileShown = [folder](FolderChooser& shown) {
       if (folder.empty()) {
-        shown.Button3Click();
+        shown.Cancel();
         return;
       }
       shown.OpenFolder(folder);
-      shown.Button2Click();
+      shown.SelectFolder();
     };
     (main.*button)();
     return WaitForCommand();

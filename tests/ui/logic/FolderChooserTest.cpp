@@ -8,16 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "archive/platform/FolderPaths.h"
 #include "support/ArchiveWriter.h"
 #include "support/Platform.h"
 #include "ui/logic/Drives.h"
 #include "ui/logic/FakeFaces.h"
-#include "ui/logic/FolderPaths.h"
 #include "ui/logic/Placement.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using brindle::ChildFolder;
+using brindle::RootFolder;
 using brindle::testing::TempDir;
 using namespace logictest;
 
@@ -40,6 +42,12 @@ class FolderChooserTest : public ::testing::Test {
 
   static std::string Path(const fs::path& path) { return path.string(); }
 };
+
+TEST(DriveTextTest, IsTheMountPointThenTheLabelInBrackets) {
+  EXPECT_EQ(DriveText({"/", "", DriveKind::Fixed}), "/");
+  EXPECT_EQ(DriveText({"/media/usb", "STICK", DriveKind::Removable}), "/media/usb [STICK]");
+  EXPECT_EQ(DriveText({"C:\\", "Windows", DriveKind::Fixed}), "C:\\ [Windows]");
+}
 
 TEST_F(FolderChooserTest, StartsAtTheCurrentFolderWithItsPathAndTheFoldersInside) {
   for (const char* folder : {"dri", "drive/sub/deep/c", "drive/sub/deep/A2", "drive/sub/deep/b"}) {
@@ -78,8 +86,8 @@ TEST_F(FolderChooserTest, FailedDriveChangeKeepsTheList) {
            base_ / "A" / "sub");
   FolderChooser& chooser = windows->chooser;
 
-  chooser.DriveComboBox1Change(1);
-  chooser.DriveComboBox1Change(2);
+  chooser.ChangeDrive(1);
+  chooser.ChangeDrive(2);
   const std::vector<std::string> texts = windows->screen.Texts();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0], "An error has raised! \nFile not found");
@@ -96,7 +104,7 @@ TEST_F(FolderChooserTest, FailedDriveChangeKeepsTheList) {
   EXPECT_EQ(chooser.CurrentFolder(), Path(base_ / "A" / "sub"));
   EXPECT_EQ(fs::current_path(), base_ / "A" / "sub");
 
-  windows->chooserFace.whileShown = [](FolderChooser& shown) { shown.Button2Click(); };
+  windows->chooserFace.whileShown = [](FolderChooser& shown) { shown.SelectFolder(); };
   EXPECT_EQ(chooser.Choose(), Path(base_ / "A" / "sub"));
 }
 
@@ -108,18 +116,18 @@ TEST_F(FolderChooserTest, DriveChangeGoesToTheFolderLastCurrentOnThatDrive) {
   auto windows = Open({FakeDrive(base_ / "A"), FakeDrive(base_ / "B")}, base_ / "A" / "sub");
   FolderChooser& chooser = windows->chooser;
 
-  chooser.DriveComboBox1Change(1);
+  chooser.ChangeDrive(1);
   EXPECT_EQ(chooser.CurrentFolder(), RootFolder(Path(base_ / "B")));
   EXPECT_EQ(fs::current_path(), base_ / "B");
-  chooser.DirectoryListBox1Open(chooser.CurrentFolderRow() + 1);  // "x"
+  chooser.EnterFolder(chooser.CurrentFolderRow() + 1);  // "x"
   EXPECT_EQ(chooser.CurrentFolder(), Path(base_ / "B" / "x"));
 
-  chooser.DriveComboBox1Change(0);
+  chooser.ChangeDrive(0);
   EXPECT_EQ(chooser.CurrentFolder(), Path(base_ / "A" / "sub"));
-  chooser.DriveComboBox1Change(1);
+  chooser.ChangeDrive(1);
   EXPECT_EQ(chooser.CurrentFolder(), Path(base_ / "B" / "x"));
   // An ancestor on the path opens too: here the drive's root.
-  chooser.DirectoryListBox1Open(0);
+  chooser.EnterFolder(0);
   EXPECT_EQ(chooser.CurrentFolder(), RootFolder(Path(base_ / "B")));
   EXPECT_TRUE(windows->screen.boxes.empty());
 }
@@ -150,7 +158,7 @@ TEST_P(NewFolderTest, IsCreatedInsideTheCurrentOne) {
   windows->chooserFace.folderName = test.answer;
   const auto before = windows->chooserFace.Inside();
 
-  chooser.Button1Click();
+  chooser.CreateFolder();
   EXPECT_EQ(windows->chooserFace.prompts, 1);
   if (test.created.empty()) {
     EXPECT_EQ(windows->screen.Texts(), std::vector<std::string>{"Could not create folder!"});
@@ -192,7 +200,7 @@ TEST_F(FolderChooserTest, SelectChoosesTheCurrentFolderAndTheChooserReopensThere
   FolderChooser& chooser = windows->chooser;
   FakeChooserFace& face = windows->chooserFace;
 
-  face.whileShown = [](FolderChooser& shown) { shown.Button2Click(); };
+  face.whileShown = [](FolderChooser& shown) { shown.SelectFolder(); };
   EXPECT_EQ(chooser.Choose(), Path(base_ / "A" / "sub"));
   EXPECT_EQ(chooser.ChosenFolder(), Path(base_ / "A" / "sub"));
   chooser.ClearChosenFolder();
@@ -201,7 +209,7 @@ TEST_F(FolderChooserTest, SelectChoosesTheCurrentFolderAndTheChooserReopensThere
   std::string seenChosen = "unset";
   face.whileShown = [&](FolderChooser& shown) {
     seenChosen = shown.ChosenFolder();
-    shown.Button3Click();
+    shown.Cancel();
   };
   EXPECT_EQ(chooser.Choose(), "");
   EXPECT_EQ(seenChosen, "");
@@ -235,7 +243,7 @@ TEST_F(FolderChooserTest, FolderThatCannotBeEnteredGoesToTheErrorReport) {
   auto windows = Open({FakeDrive(base_ / "A")}, base_ / "A" / "sub");
   FolderChooser& chooser = windows->chooser;
   fs::remove(base_ / "A" / "sub" / "gone");
-  chooser.DirectoryListBox1Open(chooser.CurrentFolderRow() + 1);
+  chooser.EnterFolder(chooser.CurrentFolderRow() + 1);
   EXPECT_EQ(windows->screen.Texts(), std::vector<std::string>{"File not found."});
   EXPECT_EQ(windows->screen.boxes[0].box.title, "Dunmarrow 1 Brindle!");
   EXPECT_EQ(windows->screen.boxes[0].over, "chooser");
@@ -253,38 +261,9 @@ TEST_F(FolderChooserTest, FoldersAreKeptByTheirBytes) {
   auto windows = Open({FakeDrive(base_ / "A")}, base_ / "A");
   FolderChooser& chooser = windows->chooser;
   EXPECT_EQ(windows->chooserFace.Inside(), std::vector<std::string>{"\xE9t\xE9"});
-  chooser.DirectoryListBox1Open(chooser.CurrentFolderRow() + 1);
-  windows->chooserFace.whileShown = [](FolderChooser& shown) { shown.Button2Click(); };
+  chooser.EnterFolder(chooser.CurrentFolderRow() + 1);
+  windows->chooserFace.whileShown = [](FolderChooser& shown) { shown.SelectFolder(); };
   EXPECT_EQ(chooser.Choose(), latin1);
-}
-
-TEST(DriveRulesTest, DrivesAreClassifiedAsAPersonWouldBrowseThem) {
-  struct Case {
-    const char* mountPoint;
-    const char* type;
-    bool browsable;
-    DriveKind kind;
-  };
-  const Case cases[] = {
-      {"/", "ext4", true, DriveKind::Fixed},
-      {"/proc", "proc", false, DriveKind::Fixed},
-      {"/sys/fs/cgroup/cpu", "cgroup", false, DriveKind::Fixed},
-      {"/dev/shm", "tmpfs", false, DriveKind::RamDisk},
-      {"/run/user/1000", "tmpfs", false, DriveKind::RamDisk},
-      {"/snap/core/1", "squashfs", false, DriveKind::Fixed},
-      {"/tmp", "tmpfs", true, DriveKind::RamDisk},
-      {"/run/media/ann/STICK", "vfat", true, DriveKind::Removable},
-      {"/media/ann/STICK", "exfat", true, DriveKind::Removable},
-      {"/media/ann/GAME", "iso9660", true, DriveKind::CdRom},
-      {"/mnt/share", "cifs", true, DriveKind::Network},
-      {"/home/ann/remote", "fuse.sshfs", true, DriveKind::Network},
-      {"/mnt/data", "xfs", true, DriveKind::Fixed},
-  };
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.mountPoint);
-    EXPECT_EQ(IsBrowsableMount(test.mountPoint, test.type), test.browsable);
-    EXPECT_EQ(KindOfMount(test.mountPoint, test.type), test.kind);
-  }
 }
 
 TEST(DriveRulesTest, FolderBelongsToTheDriveWithTheLongestMountPoint) {

@@ -126,7 +126,7 @@ TEST_F(MainWindowTest, CancellingTheFileDialogChangesNothing) {
   ASSERT_TRUE(windows_.Load(Write("listed.dat", Listed().Build())));
   windows_.ClickNode(0);
   windows_.mainFace.archiveAnswers.push_back(std::nullopt);
-  windows_.main.Button2Click();
+  windows_.main.LoadArchive();
   EXPECT_FALSE(windows_.main.CommandRunning());
   EXPECT_EQ(windows_.mainFace.openDialogRuns, 2);
   EXPECT_EQ(windows_.progressFace.shows, 1);
@@ -258,13 +258,13 @@ TEST_F(MainWindowTest, RecordCutBehindItsNameKeepsItsRow) {
 // DAT" does, with the same report for a bad one.
 TEST_F(MainWindowTest, ArchiveGivenByPathLoadsAsLoadDatDoes) {
   EXPECT_TRUE(windows_.main.TakesDrop());
-  windows_.main.LoadArchive(Write("listed.dat", Listed().Build()));
+  windows_.main.LoadArchiveFile(Write("listed.dat", Listed().Build()));
   EXPECT_FALSE(windows_.main.TakesDrop());
   ASSERT_TRUE(windows_.WaitForCommand());
   EXPECT_EQ(windows_.mainFace.tree, ListedTree);
   EXPECT_EQ(windows_.mainFace.openDialogRuns, 0);
 
-  windows_.main.LoadArchive((folder_ / "gone.dat").string());
+  windows_.main.LoadArchiveFile((folder_ / "gone.dat").string());
   ASSERT_TRUE(windows_.WaitForCommand());
   EXPECT_EQ(windows_.screen.Texts(), std::vector<std::string>{"File not found."});
   EXPECT_EQ(windows_.screen.boxes[0].over, "progress");
@@ -272,16 +272,16 @@ TEST_F(MainWindowTest, ArchiveGivenByPathLoadsAsLoadDatDoes) {
 }
 
 TEST_F(MainWindowTest, AboutShowsTheAboutBoxAndItsButtonClosesIt) {
-  windows_.main.Button1Click();
+  windows_.main.ShowAbout();
   EXPECT_EQ(windows_.aboutFace.modalRuns, 1);
   EXPECT_TRUE(windows_.aboutFace.open);
-  windows_.about.Button1Click();
+  windows_.about.Close();
   EXPECT_FALSE(windows_.aboutFace.open);
 }
 
 TEST_F(MainWindowTest, ExitClosesTheArchiveAndEndsTheProgram) {
   ASSERT_TRUE(windows_.Load(Write("listed.dat", Listed().Build())));
-  windows_.main.Button3Click();
+  windows_.main.Exit();
   EXPECT_FALSE(windows_.main.Archive().Loaded());
   EXPECT_TRUE(windows_.mainFace.ended);
   EXPECT_TRUE(windows_.screen.boxes.empty());

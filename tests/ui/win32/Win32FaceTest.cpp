@@ -423,6 +423,14 @@ HGLOBAL DroppedFiles(const std::vector<std::wstring>& paths, POINT at = {0, 0}) 
   return memory;
 }
 
+// The middle of a control, in its window's client area (where a drop lands).
+POINT ListCentre(HWND window, HWND control) {
+  RECT place;
+  GetWindowRect(control, &place);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+  return {(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+}
+
 TEST_F(Win32Face, AFileDroppedOnTheWindowLoadsAndTabMovesInTheGivenOrder) {
   PostMessageW(Main(), WM_DROPFILES,
                reinterpret_cast<WPARAM>(DroppedFiles({fixture->archive.wstring()})), 0);
@@ -1044,6 +1052,89 @@ TEST_F(Win32Face, TheCloseBoxAsksBeforeUnsavedChangesAreLost) {
   SendMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(dialogs.questions.size(), 2u);
   EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(Win32Face, ABigDirectoryKeepsItsRowsMarksAndSelectionInTheVirtualList) {
+  // Thousands of entries, each holding its own name.
+  constexpr int kEntries = 3000;
+  const auto nameOf = [](int i) {
+    const std::string digits = std::to_string(10000 + i);
+    return "F" + digits.substr(1) + ".TXT";
+  };
+  TestDirectory many{"MANY", {}};
+  for (int i = 0; i < kEntries; ++i) {
+    many.entries.push_back(TestEntry::Plain(nameOf(i), BytesOf(nameOf(i))));
+  }
+  ArchiveWriter writer;
+  writer.Add({"OTHER", {}});
+  writer.Add(many);
+  const fs::path archive = fixture->folder / "MANY.DAT";
+  brindle::testing::WriteFile(archive, writer.Build());
+
+  Load(archive);
+  HWND tree = MainControl(kMainTreeView1);
+  HWND list = MainControl(kMainListView1);
+  ClickNode(Main(), tree, 1);
+  ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list) == kEntries; }));
+  EXPECT_EQ(TextOf(MainControl(kMainLabel1)), L"3000 files in this folder");
+  EXPECT_EQ(CellText(list, 0, 0), L"F0000.TXT");
+  EXPECT_EQ(CellText(list, kEntries - 1, 0), L"F2999.TXT");
+  EXPECT_EQ(CellText(list, kEntries - 1, 1), L"Plain");
+  EXPECT_EQ(CellText(list, kEntries - 1, 3), L"9");
+
+  // Rows selected by position, far apart, are the ones extracted.
+  SelectRows(list, {1, 2998});
+  EXPECT_EQ(windows->mainFace.SelectedRows(), (std::vector<std::int32_t>{1, 2998}));
+  ChooseNewFolder(L"Two");
+  Click(MainControl(kMainButton5));
+  ASSERT_TRUE(PumpUntil([&] { return Idle() && !dialogs.boxes.empty(); })) << Boxes();
+  EXPECT_EQ(LastBox()->text, "Done extracting files!");
+  EXPECT_EQ(FilesIn(fixture->folder / "Two"),
+            (std::map<std::string, Bytes>{{"F0001.TXT", BytesOf("F0001.TXT")},
+                                          {"F2998.TXT", BytesOf("F2998.TXT")}}));
+
+  // The keys: Home, then typing a name's first letters moves to the first
+  // row they begin.
+  SetForegroundWindow(Main());
+  SetFocus(list);
+  PressKey(list, VK_HOME);
+  for (const wchar_t letter : std::wstring(L"f15")) PostMessageW(list, WM_CHAR, letter, 1);
+  Pump(50);
+  EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), 1500);
+  EXPECT_EQ(windows->mainFace.SelectedRows(), (std::vector<std::int32_t>{1500}));
+
+  // Delete marks the row far down; a file dropped on the list gets a row
+  // after the entries'.
+  PressKey(list, VK_DELETE);
+  const fs::path added = fixture->folder / "ADDED.BIN";
+  brindle::testing::WriteFile(added, BytesOf("added"));
+  PostMessageW(Main(), WM_DROPFILES,
+               reinterpret_cast<WPARAM>(DroppedFiles({added.wstring()}, ListCentre(Main(), list))),
+               0);
+  ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list) == kEntries + 1; })) << Boxes();
+  const auto lookOf = [&](int row) {
+    return LookOf(DrawnFont(Main(), list, static_cast<DWORD_PTR>(row)));
+  };
+  EXPECT_EQ(lookOf(1500), Look::StruckThrough);
+  EXPECT_EQ(lookOf(1499), Look::Plain);
+  EXPECT_EQ(lookOf(kEntries), Look::Italic);
+  EXPECT_EQ(RowTip(Main(), list, 1500), L"Removed from the new archive");
+  EXPECT_EQ(CellText(list, kEntries, 0), L"ADDED.BIN");
+
+  // Discarded: the added row goes, and its selection with it; the entries'
+  // rows keep theirs.
+  SelectRow(list, kEntries);
+  ListView_SetItemState(list, 5, LVIS_SELECTED, LVIS_SELECTED);
+  dialogs.answers.push_back(true);
+  ASSERT_TRUE(WithContextMenu(list, std::nullopt,
+                              [&](HWND popup, HMENU menu) { ChooseItem(popup, menu, 6); }));
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_EQ(dialogs.questions[0].title, "Discard changes");
+  ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list) == kEntries; }));
+  EXPECT_EQ(windows->mainFace.SelectedRows(), (std::vector<std::int32_t>{5}));
+  EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), -1);
+  EXPECT_EQ(lookOf(1500), Look::Plain);
+  SavePicture(Main(), "win32-main-many-rows");
 }
 
 }  // namespace

@@ -1,20 +1,18 @@
 #include "archive/lzss/encoder/LzssCompression.h"
 
-#include <algorithm>
 #include <stdexcept>
+#include <string>
 
-#include "archive/TransferBuffer.h"
+#include "archive/lzss/LzssFormat.h"
 #include "archive/lzss/encoder/LzssChunkEncoder.h"
 
 namespace brindle {
-void CheckChunkSize(std::size_t chunkSize) {
-  if (chunkSize == 0 || chunkSize > TransferBufferSize) {
-    throw std::invalid_argument("chunk size must be 1 to 65536 bytes");
-  }
-}
 
 std::vector<std::uint8_t> LzssCompress(std::span<const std::uint8_t> data, CompressionLevel level) {
-  if (!data.empty()) CheckChunkSize(data.size());
+  if (data.size() > lzss::kMaxDecodedBytes) {
+    throw std::invalid_argument("an LZSS stream decodes to at most " +
+                                std::to_string(lzss::kMaxDecodedBytes) + " bytes");
+  }
   const std::span<const std::uint8_t> stream = lzss::ThreadEncoder().Compress(data, level);
   return {stream.begin(), stream.end()};
 }

@@ -1,9 +1,7 @@
 #pragma once
 
 // LZSS encoder for the archive's chunks: the exact stream UnLzssChunk reads
-// (4096-byte window that starts as spaces, first write at 4078, one flag bit
-// per item, least significant first, 1 = literal; a match is two bytes c, j
-// for window position c | (j >> 4) << 8 and length (j & 0x0F) + 3).
+// (the layout is in LzssFormat.h).
 //
 // Every chunk is an independent stream, so chunks can be compressed on
 // several threads; the output does not depend on how many.
@@ -17,11 +15,7 @@
 
 namespace brindle {
 
-// A chunk decodes into one transfer buffer, so no chunk may be larger:
-// std::invalid_argument for a chunk size of 0 or above 65536 bytes.
-void CheckChunkSize(std::size_t chunkSize);
-
-// Compresses data, one chunk of at most kMaxChunkDecoded (65536) bytes (else
+// Compresses data, at most lzss::kMaxDecodedBytes of it (else
 // std::invalid_argument), as one LZSS stream (no chunk header). The result
 // may be larger than data (incompressible input); callers store such chunks
 // raw.

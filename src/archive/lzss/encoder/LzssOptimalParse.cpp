@@ -9,6 +9,7 @@
 #endif
 
 #include "archive/TransferBuffer.h"
+#include "archive/lzss/LzssFormat.h"
 #include "archive/lzss/encoder/LzssBinaryTreeMatchFinder.h"
 #include "archive/lzss/encoder/LzssChunkEncoder.h"
 #include "archive/lzss/encoder/LzssStreamWriter.h"
@@ -21,8 +22,8 @@ namespace {
 constexpr unsigned kItemBits = 5;
 // Above every reached value.
 constexpr std::uint32_t kUnreached = 0x7FFFFFFF;
-// Chunks are at most a transfer buffer long (CheckChunkSize).
-static_assert(((std::uint64_t{17} * TransferBufferSize) << kItemBits | 31) < kUnreached);
+// A stream decodes to at most kMaxDecodedBytes (LzssCompress).
+static_assert(((std::uint64_t{17} * kMaxDecodedBytes) << kItemBits | 31) < kUnreached);
 
 }  // namespace
 

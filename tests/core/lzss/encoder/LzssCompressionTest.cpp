@@ -13,6 +13,7 @@
 
 #include "archive/entry/EntryExtraction.h"
 #include "archive/format/ChunkFormat.h"
+#include "archive/lzss/LzssFormat.h"
 #include "archive/lzss/Unlzss32.h"
 #include "archive/lzss/encoder/LzssCompression.h"
 #include "archive/lzss/encoder/LzssSearchBuffer.h"
