@@ -219,7 +219,7 @@ TEST_F(Editing, FileNamesBecomeLatin1AsTypedNamesDo) {
   }
 
   RecordedReport report;
-  edits.Save(state, (work / "scratch").string(), (work / "EDITED.DAT").string(), false, {}, report);
+  edits.Save(state, (work / "EDITED.DAT").string(), false, {}, report);
   const ReadBack edited = Read(work / "EDITED.DAT");
   ASSERT_EQ(edited.entries.size(), 4u);
   EXPECT_EQ(edited.entries[2].back().first, "caf\xE9.txt");

@@ -301,13 +301,13 @@ TEST_F(EditingTest, DroppedFilesNameEntriesAsTheGameDoes) {
   LoadKinds();
   WriteFile(Picked("empty"), BytesOf("now with data"));
   main().answers = {true};
-  windows_.main.ListView1DropFiles({Picked("empty")});
+  windows_.main.AddDroppedFiles({Picked("empty")});
   EXPECT_EQ(main().questions.size(), 1u);
   EXPECT_EQ(main().marks[RowOf("EMPTY")], RowMark::Replaced);
   EXPECT_EQ(main().rows.size(), kinds_.directory.entries.size());
   if (brindle::testing::OnWindows) return;  // Windows hands names over as UTF-16
   WriteFile(Picked("caf\xC3\xA9.txt"), BytesOf("cafe"));
-  windows_.main.ListView1DropFiles({Picked("caf\xC3\xA9.txt")});
+  windows_.main.AddDroppedFiles({Picked("caf\xC3\xA9.txt")});
   ASSERT_EQ(main().rows.size(), kinds_.directory.entries.size() + 1);
   EXPECT_EQ(RowOf("caf\xE9.txt"), static_cast<int>(kinds_.directory.entries.size()));
 }
