@@ -336,15 +336,18 @@ TEST_F(EditingTest, AskBeforeChangesAreLostOrAnEntryIsReplaced) {
   // spelt otherwise stands for the entry too: the question names the entry
   // as the list shows it, not the file's spelling of it.
   if (brindle::CollisionKey("empty") == brindle::CollisionKey("EMPTY")) {
-    WriteFile(Picked("empty"), BytesOf("lower case"));
+    // In a folder of its own: here it would be the same file as EMPTY.
+    const std::string spelt = (work_ / "spelt" / "empty").string();
+    fs::create_directories(work_ / "spelt");
+    WriteFile(spelt, BytesOf("lower case"));
     main().questions.clear();
     main().answers = {false};
-    windows_.main.AddDroppedFiles({Picked("empty")});
+    windows_.main.AddDroppedFiles({spelt});
     ASSERT_EQ(main().questions.size(), 1u);
     EXPECT_EQ(main().questions[0].text,
               "The directory already has an entry named \"EMPTY\". Replace it with this "
               "file?\n\n" +
-                  Picked("empty"));
+                  spelt);
   }
 
   // Exit, the close box, a load, and "Discard changes" ask; Cancel (and No)
