@@ -421,7 +421,9 @@ class EditingTest : public QObject {
     QCOMPARE(save.acceptMode, QFileDialog::AcceptSave);
     QCOMPARE(save.nameFilters, controls_.OpenDialog1->nameFilters());
     QCOMPARE(save.defaultSuffix, QString("dat"));
-    QVERIFY(save.confirmsOverwrite);
+    // The dialog asks nothing before a file is replaced: the logic refuses
+    // the open archive first, then asks.
+    QVERIFY(!save.confirmsOverwrite);
     // Cancelled: nothing written, nothing said.
     QVERIFY(uitest::WaitForCommand(*form_));
     QCOMPARE(Messages(), QStringList());
@@ -448,7 +450,7 @@ class EditingTest : public QObject {
     QVERIFY(!DropUrls({QUrl::fromLocalFile(first), QUrl("https://example.com/x")}, OnTheList()));
 
     // One file on the tree loads it, after asking about the changes.
-    dialogs_.questionAnswers.push_back(true);
+    dialogs_.unsavedAnswers.push_back(logic::UnsavedAnswer::Discard);
     QVERIFY(DropFiles({archive}, OnTheTree()));
     QVERIFY(uitest::WaitForCommand(*form_));
     QCOMPARE(dialogs_.questions.size(), 1);
@@ -458,7 +460,7 @@ class EditingTest : public QObject {
   }
 
   // The close box asks before unsaved changes are lost and closes nothing
-  // on No; on Yes the program ends.
+  // on Cancel; on Discard the program ends.
   void closeBoxAsksBeforeChangesAreLost() {
     Load(Write("listed.dat", windowtest::Listed().Build()));
     ClickNode(1);
@@ -472,7 +474,7 @@ class EditingTest : public QObject {
     QVERIFY(dialogs_.questions[0].startsWith("Unsaved changes: "));
     QVERIFY(form_->Archive().Loaded());
 
-    dialogs_.questionAnswers.push_back(true);
+    dialogs_.unsavedAnswers.push_back(logic::UnsavedAnswer::Discard);
     QTimer guard;
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
@@ -538,6 +540,26 @@ class EditingTest : public QObject {
     QVERIFY(!RealDialogs().AskQuestion(form_, "Replace entry", "Replace it?"));
     uitest::WhenModalShows([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
     QVERIFY(RealDialogs().AskQuestion(form_, "Replace entry", "Replace it?"));
+
+    // Before unsaved changes go: Save, Discard and Cancel, where Enter and
+    // Escape keep the changes.
+    const auto unsaved = MakeUnsavedBox(form_, "Unsaved changes", "Save them first?");
+    QCOMPARE(unsaved->standardButtons(),
+             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    QCOMPARE(unsaved->defaultButton(), unsaved->button(QMessageBox::Cancel));
+    QCOMPARE(unsaved->escapeButton(), unsaved->button(QMessageBox::Cancel));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+      uitest::WhenModalShows([key](QWidget* modal) { QTest::keyClick(modal, key); });
+      QCOMPARE(RealDialogs().AskUnsaved(form_, "Unsaved changes", "Save them first?"),
+               logic::UnsavedAnswer::Cancel);
+    }
+    uitest::WhenModalShows([](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box);
+      box->button(QMessageBox::Save)->click();
+    });
+    QCOMPARE(RealDialogs().AskUnsaved(form_, "Unsaved changes", "Save them first?"),
+             logic::UnsavedAnswer::Save);
 
     const auto prompt = MakeDirectoryNamePrompt(form_);
     QCOMPARE(prompt->windowTitle(), QString("New directory"));

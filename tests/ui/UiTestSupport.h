@@ -86,6 +86,8 @@ class FakeDialogs : public brindle::ui::DialogSeam {
   // The questions asked ("title: text"), answered from the queue; No when
   // it is empty.
   std::deque<bool> questionAnswers;
+  // The "Unsaved changes" question's answers; Cancel when they run out.
+  std::deque<brindle::ui::logic::UnsavedAnswer> unsavedAnswers;
   QStringList questions;
 
   // Each context menu as shown: its items (a separator's text is "-"), and
@@ -144,6 +146,15 @@ class FakeDialogs : public brindle::ui::DialogSeam {
     if (questionAnswers.empty()) return false;
     const bool answer = questionAnswers.front();
     questionAnswers.pop_front();
+    return answer;
+  }
+
+  brindle::ui::logic::UnsavedAnswer AskUnsaved(QWidget*, const QString& title,
+                                               const QString& text) override {
+    questions << title + ": " + text;
+    if (unsavedAnswers.empty()) return brindle::ui::logic::UnsavedAnswer::Cancel;
+    const brindle::ui::logic::UnsavedAnswer answer = unsavedAnswers.front();
+    unsavedAnswers.pop_front();
     return answer;
   }
 

@@ -132,6 +132,14 @@ std::optional<EntryPlace> ArchiveEdits::EntryForFile(ArchiveState& archive, std:
   return FolderEntry(plan, FolderKey(shown), entryName, WindowsCaseKey);
 }
 
+const std::string& ArchiveEdits::EntryName(ArchiveState& archive, const EntryPlace& place) const {
+  const PlannedDirectory& directory = DirectoryOf(PlanOf(archive), place.first);
+  if (place.second < 1 || place.second > static_cast<std::int64_t>(directory.entries.size())) {
+    throw EditFailure("the directory has no entry " + std::to_string(place.second));
+  }
+  return directory.entries[static_cast<std::size_t>(place.second - 1)].record.FileName;
+}
+
 void ArchiveEdits::Replace(ArchiveState& archive, const EntryPlace& place,
                            const std::string& file) {
   const RebuildPlan& plan = PlanOf(archive);

@@ -61,6 +61,8 @@ class ArchiveEdits {
   // readme.txt), on every system. None when the file would be added.
   std::optional<EntryPlace> EntryForFile(ArchiveState& archive, std::int64_t directory,
                                          const std::string& name) const;
+  // The name entry place is stored under, as the archive spells it.
+  const std::string& EntryName(ArchiveState& archive, const EntryPlace& place) const;
 
   // The data of entry place comes from file (a path). Fails with
   // EditFailure when the file cannot stand for that entry: another entry of

@@ -12,7 +12,9 @@
 #include "archive/format/DirectoryNames.h"
 #include "archive/platform/FolderPaths.h"
 #include "archive/platform/Folders.h"
+#include "archive/platform/RegularFile.h"
 #include "archive/write/RebuildGauge.h"
+#include "ui/logic/DroppedFiles.h"
 #include "ui/logic/ProgressWindow.h"
 #include "ui/logic/WindowTexts.h"
 
@@ -83,6 +85,30 @@ std::string SummaryText(const brindle::RebuildSummary& summary) {
          " directories: " + std::to_string(summary.bytes) + " bytes.";
 }
 
+std::string NothingToSaveText() {
+  return "Nothing to save: an empty new directory is not written to an archive. Add files to "
+         "it first.";
+}
+
+// What stands at a save's output now: whether something does, and the
+// identity of the regular file there. A path that does not open counts as
+// free: the save itself says why it cannot write there.
+struct OutputLook {
+  bool exists = false;
+  std::optional<brindle::FileIdentity> identity;
+};
+
+OutputLook LookAtOutput(const std::string& path) {
+  try {
+    const brindle::OpenedFile opened =
+        brindle::OpenRegularFile(path, brindle::ReadingOrder::Sequential);
+    if (opened.kind == brindle::FileKind::Regular) return {true, opened.look.identity};
+    return {opened.kind != brindle::FileKind::Missing, std::nullopt};
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 // A file picked or dropped must be one the save can read: a regular file
 // that opens now.
 void RequireReadableFile(const std::string& path) {
@@ -143,7 +169,14 @@ std::vector<MenuItem> ArchiveEditing::TreeMenu() const {
 }
 
 void ArchiveEditing::Run(EditCommand command) {
-  if (!Enabled(command)) return;
+  if (!Enabled(command)) {
+    // Ctrl+S with only empty new directories: say why nothing is written.
+    if (command == EditCommand::SaveAsNewArchive && editable_ && !window_.CommandRunning() &&
+        !edits_.NewDirectories().empty()) {
+      face_.ShowBox(InformationBox(NothingToSaveText()));
+    }
+    return;
+  }
   switch (command) {
     case EditCommand::Open:
       window_.OpenRow(face_.SelectedRows().front());
@@ -248,11 +281,29 @@ void ArchiveEditing::Changed() {
   ShowEdits();
 }
 
-bool ArchiveEditing::MayLoseChanges() {
-  if (!unsaved_ || (!edits_.Pending() && edits_.NewDirectories().empty())) return true;
-  return face_.Ask({texts::UnsavedChangesTitle,
-                    "The changes to this archive have not been saved as a new archive. "
-                    "Discard them?"});
+void ArchiveEditing::WhenChangesMayGo(const std::function<void()>& next) {
+  if (!unsaved_ || (!edits_.Pending() && edits_.NewDirectories().empty())) {
+    next();
+    return;
+  }
+  switch (face_.AskUnsaved({texts::UnsavedChangesTitle,
+                            "The changes to this archive have not been saved as a new archive. "
+                            "Save them first?"})) {
+    case UnsavedAnswer::Save:
+      // Only new directories, with nothing in them, write no archive: there
+      // is nothing to keep, and nothing to go on after.
+      if (!edits_.Pending()) {
+        face_.ShowBox(InformationBox(NothingToSaveText()));
+        return;
+      }
+      StartSave(next);
+      return;
+    case UnsavedAnswer::Discard:
+      next();
+      return;
+    case UnsavedAnswer::Cancel:
+      return;
+  }
 }
 
 void ArchiveEditing::Forget() {
@@ -303,13 +354,19 @@ void ArchiveEditing::AddFilesTo(int directory, const std::vector<std::string>& p
   bool changed = false;
   for (const std::string& path : paths) {
     const std::string name = brindle::SplitPath(path).name;
+    if (const std::optional<std::string> why = WhyNoFile(path)) {
+      refusals += path + ": " + *why + "\n";
+      continue;
+    }
     try {
       RequireReadableFile(path);
       const std::optional<brindle::EntryPlace> entry =
           edits_.EntryForFile(archive_, directory, name);
       if (entry) {
+        // The entry is named as the list shows it, whatever the file's spelling.
         const bool replace =
-            face_.Ask({"Replace entry", "The directory already has an entry named \"" + name +
+            face_.Ask({"Replace entry", "The directory already has an entry named \"" +
+                                            edits_.EntryName(archive_, *entry) +
                                             "\". Replace it with this file?\n\n" + path});
         if (!replace) continue;
         edits_.Replace(archive_, *entry, path);
@@ -405,28 +462,46 @@ void ArchiveEditing::StartVerification() {
       true);
 }
 
-void ArchiveEditing::StartSave() {
+void ArchiveEditing::StartSave(std::function<void()> saved) {
   const std::optional<std::string> output = face_.AskNewArchive();
   if (!output || output->empty()) return;
+  // The open archive is never written: refused before anything is asked.
+  // Any other file there is replaced only when the user says so.
+  const OutputLook look = LookAtOutput(*output);
+  const std::optional<brindle::SourceFile> open = archive_.Archive().File();
+  if (look.identity && open && *look.identity == open->identity) {
+    face_.ShowBox(
+        ErrorBox("Could not save the new archive!",
+                 "the output \"" + *output + "\" is the archive itself\nNo archive was written."));
+    return;
+  }
+  if (look.exists &&
+      !face_.Ask({texts::SaveDialogTitle, *output + " already exists.\nDo you want to "
+                                                    "replace it?"})) {
+    return;
+  }
   auto summary = std::make_shared<brindle::RebuildSummary>();
   window_.Progress().Run(
       [this, output = *output, summary](brindle::ProgressHook& progress) {
         // The gauge moves by the bytes read, from 0 whatever the load left
         // on it; a stop thrown from it ends the save within a piece.
         brindle::RebuildGauge report(progress);
-        // The dialog asked before an existing file is replaced; new entries
+        // An existing file was asked about above; new entries
         // are written as repack writes them, LZSS at the default level. The
         // edited files are read where they are: nothing is copied first.
         *summary = edits_.Save(archive_, output, true, {}, report);
       },
-      [this, summary](std::exception_ptr failure) {
+      [this, summary, saved = std::move(saved)](std::exception_ptr failure) {
+        bool written = false;
         const auto done = [&](BoxFace& over) {
           unsaved_ = false;
+          written = true;
           over.ShowBox(InformationBox(SummaryText(*summary)));
         };
         // The new archive is put in place only when whole.
         EndWork(failure, done, "Saving stopped: no archive was written.",
                 "Could not save the new archive!", "\nNo archive was written.");
+        if (written && saved) saved();
       },
       true);
 }

@@ -69,10 +69,12 @@ class ArchiveEditing {
   bool TakesListDrop() const;
   void AddDroppedFiles(const std::vector<std::string>& paths);
 
-  // Whether there are changes that no save has written yet; asks before
-  // they are lost (true when they may go).
+  // Whether there are changes that no save has written yet. WhenChangesMayGo
+  // runs next once they may be lost: at once when there are none, or when
+  // the user discards them; after the new archive is written when the user
+  // saves them; never on Cancel, nor after a save that wrote nothing.
   bool UnsavedChanges() const { return unsaved_; }
-  bool MayLoseChanges();
+  void WhenChangesMayGo(const std::function<void()>& next);
   const brindle::ArchiveEdits& Edits() const { return edits_; }
 
   // A load begins: every change goes, and the archive cannot be edited
@@ -105,7 +107,9 @@ class ArchiveEditing {
                const std::string& stopped, const std::string& failed,
                const std::string& afterFailure);
   void StartVerification();
-  void StartSave();
+  // Asks for the new archive's path and saves; then runs `saved` once the
+  // archive is written (not after a failure or a stop).
+  void StartSave(std::function<void()> saved = {});
   void DiscardEdits();
 
   EditingWindow& window_;

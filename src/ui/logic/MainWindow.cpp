@@ -12,6 +12,7 @@
 #include "archive/platform/FolderPaths.h"
 #include "archive/platform/Folders.h"
 #include "ui/logic/AboutBox.h"
+#include "ui/logic/DroppedFiles.h"
 #include "ui/logic/FolderChooser.h"
 #include "ui/logic/ProgressWindow.h"
 
@@ -136,31 +137,35 @@ void MainWindow::LoadArchive() {
 
 void MainWindow::LoadArchiveFile(const std::string& path) {
   RunHandler(face_, [this, &path] {
-    if (CommandRunning() || !editing_.MayLoseChanges()) return;
-    editing_.Forget();
-    if (archive_.Loaded()) {
-      archive_.Close();
-      face_.ClearTree();
-      face_.ClearRows();
-      directoryNames_.clear();
-      rowCount_ = 0;
-      listedDirectory_ = -1;
-    }
-
-    // The file is opened and read on the worker thread: a file that makes
-    // the open or a read wait keeps only the worker waiting.
-    loadedNames_.clear();
-    progress_->Run(
-        [this, path](brindle::ProgressHook& progress) {
-          CollectedNames names(loadedNames_);
-          if (openArchive_) {
-            archive_.LoadIndex(openArchive_(path), progress, names);
-          } else {
-            archive_.LoadIndex(path, progress, names);
-          }
-        },
-        [this](std::exception_ptr failure) { FinishLoad(failure); }, false);
+    if (CommandRunning()) return;
+    editing_.WhenChangesMayGo([this, path] { RunHandler(TopFace(), [&] { StartLoad(path); }); });
   });
+}
+
+void MainWindow::StartLoad(const std::string& path) {
+  editing_.Forget();
+  if (archive_.Loaded()) {
+    archive_.Close();
+    face_.ClearTree();
+    face_.ClearRows();
+    directoryNames_.clear();
+    rowCount_ = 0;
+    listedDirectory_ = -1;
+  }
+
+  // The file is opened and read on the worker thread: a file that makes
+  // the open or a read wait keeps only the worker waiting.
+  loadedNames_.clear();
+  progress_->Run(
+      [this, path](brindle::ProgressHook& progress) {
+        CollectedNames names(loadedNames_);
+        if (openArchive_) {
+          archive_.LoadIndex(openArchive_(path), progress, names);
+        } else {
+          archive_.LoadIndex(path, progress, names);
+        }
+      },
+      [this](std::exception_ptr failure) { FinishLoad(failure); }, false);
 }
 
 void MainWindow::FinishLoad(std::exception_ptr failure) {
@@ -237,10 +242,12 @@ void MainWindow::ListDirectory() {
 
 void MainWindow::Exit() {
   RunHandler(face_, [this] {
-    if (CommandRunning() || !editing_.MayLoseChanges()) return;
-    if (archive_.Loaded()) archive_.Close();
-    ending_ = true;
-    face_.EndProgram();
+    if (CommandRunning()) return;
+    editing_.WhenChangesMayGo([this] {
+      if (archive_.Loaded()) archive_.Close();
+      ending_ = true;
+      face_.EndProgram();
+    });
   });
 }
 
@@ -270,6 +277,11 @@ void MainWindow::Drop(const DraggedFiles& drag, bool overList) {
       AddDroppedFiles(drag.paths);
       break;
     case DropTarget::Load:
+      // A pipe or a device is named for what it is, not read as an archive.
+      if (const std::optional<std::string> why = WhyNoFile(drag.paths.front())) {
+        face_.ShowBox(ErrorBox("Could not load the archive!", drag.paths.front() + ": " + *why));
+        break;
+      }
       LoadArchiveFile(drag.paths.front());
       break;
     case DropTarget::None:

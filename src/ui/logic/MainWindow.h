@@ -123,6 +123,8 @@ class MainWindow : private EditingWindow {
                   std::string folder, BatchDone done);
   void FinishBatch(std::exception_ptr failure, int directory, const std::string& writtenName,
                    const BatchDone& done);
+  // The load of the archive at path, once its changes may go.
+  void StartLoad(const std::string& path);
   void FinishLoad(std::exception_ptr failure);
   std::vector<bool> RowSelection() const;
 

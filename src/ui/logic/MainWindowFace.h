@@ -69,6 +69,13 @@ struct Question {
   bool operator==(const Question&) const = default;
 };
 
+// The answers to the question asked before unsaved changes would be lost.
+enum class UnsavedAnswer {
+  Save,     // save them as a new archive first, and go on once it is written
+  Discard,  // go on without them
+  Cancel,   // keep them and do nothing: the default
+};
+
 class MainWindowFace : public BoxFace {
  public:
   // TreeView1: removes every node; appends one top-level node per name.
@@ -110,14 +117,19 @@ class MainWindowFace : public BoxFace {
 
   // The file dialogs of editing (titles in WindowTexts.h). AskFiles: one
   // file, or several; an empty list when none was confirmed. AskNewArchive:
-  // the path of the new archive, the dialog having asked itself before an
-  // existing file is replaced; nothing when none was confirmed.
+  // the path of the new archive, the dialog asking nothing about an existing
+  // file (the logic does); nothing when none was confirmed.
   virtual std::vector<std::string> AskFiles(const std::string& title, bool several) = 0;
   virtual std::optional<std::string> AskNewArchive() = 0;
   // "New directory..."'s prompt: the name typed, or nothing when dismissed.
   virtual std::optional<std::string> AskDirectoryName() = 0;
   // A question over this window: true for Yes.
   virtual bool Ask(const Question& question) = 0;
+  // The question before unsaved changes would be lost, with the buttons
+  // Save, Discard and Cancel (where the toolkit's box has no such buttons:
+  // Yes, No and Cancel); Cancel is the default and what closing the box
+  // answers.
+  virtual UnsavedAnswer AskUnsaved(const Question& question) = 0;
 
   // Opens a file with the desktop's application for its type; false when
   // none could be started.

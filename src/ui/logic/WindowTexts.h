@@ -60,8 +60,8 @@ inline constexpr char SaveAsNewArchive[] = "Save as new archive...";
 inline constexpr char DiscardChanges[] = "Discard changes";
 // The file dialogs: "Replace with file..." (one file, any name), "Add
 // files..." (several), "Save as new archive..." (the archive filters of
-// OpenDialog1, the default extension, and the dialog's own question before
-// an existing file is replaced).
+// OpenDialog1 and the default extension; the logic asks before an existing
+// file is replaced).
 inline constexpr char ReplaceDialogTitle[] = "Replace entry with file";
 inline constexpr char AddDialogTitle[] = "Add files to directory";
 inline constexpr char SaveDialogTitle[] = "Save as new Dunmarrow 1 DAT";

@@ -76,6 +76,18 @@ bool QtDialogs::AskQuestion(QWidget* parent, const QString& title, const QString
   return MakeQuestionBox(parent, title, text)->exec() == QMessageBox::Yes;
 }
 
+logic::UnsavedAnswer QtDialogs::AskUnsaved(QWidget* parent, const QString& title,
+                                           const QString& text) {
+  switch (MakeUnsavedBox(parent, title, text)->exec()) {
+    case QMessageBox::Save:
+      return logic::UnsavedAnswer::Save;
+    case QMessageBox::Discard:
+      return logic::UnsavedAnswer::Discard;
+    default:
+      return logic::UnsavedAnswer::Cancel;
+  }
+}
+
 QAction* QtDialogs::RunMenu(QMenu& menu, const QPoint& at) {
   return menu.exec(at);
 }
@@ -114,6 +126,15 @@ std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& tit
   box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
   box->setDefaultButton(QMessageBox::Yes);
   box->setEscapeButton(QMessageBox::No);
+  return box;
+}
+
+std::unique_ptr<QMessageBox> MakeUnsavedBox(QWidget* parent, const QString& title,
+                                            const QString& text) {
+  auto box = MakeMessageBox(parent, title, text, QMessageBox::Question);
+  box->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  box->setDefaultButton(QMessageBox::Cancel);
+  box->setEscapeButton(QMessageBox::Cancel);
   return box;
 }
 

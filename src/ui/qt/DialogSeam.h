@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "ui/logic/BoxFace.h"
+#include "ui/logic/MainWindowFace.h"
 
 class QAction;
 class QDialog;
@@ -61,6 +62,10 @@ class DialogSeam {
   // Asks a question with the buttons Yes and No (Yes the default); true
   // for Yes.
   virtual bool AskQuestion(QWidget* parent, const QString& title, const QString& text) = 0;
+  // Asks the question before unsaved changes are lost, with the buttons
+  // Save, Discard and Cancel (Cancel the default and the Escape key).
+  virtual logic::UnsavedAnswer AskUnsaved(QWidget* parent, const QString& title,
+                                          const QString& text) = 0;
 
   // Shows a context menu at a point of the screen; the item chosen, or null
   // when the menu was dismissed.
@@ -91,6 +96,8 @@ class QtDialogs final : public DialogSeam {
   std::optional<QString> AskFolderName(QWidget* parent) override;
   std::optional<QString> AskDirectoryName(QWidget* parent) override;
   bool AskQuestion(QWidget* parent, const QString& title, const QString& text) override;
+  logic::UnsavedAnswer AskUnsaved(QWidget* parent, const QString& title,
+                                  const QString& text) override;
   QAction* RunMenu(QMenu& menu, const QPoint& at) override;
 };
 
@@ -116,5 +123,9 @@ std::unique_ptr<QInputDialog> MakeDirectoryNamePrompt(QWidget* parent);
 // and No, Yes the default and No what Escape and the close box answer.
 std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& title,
                                              const QString& text);
+// The question box before unsaved changes are lost: Save, Discard and
+// Cancel, Cancel the default and the Escape key.
+std::unique_ptr<QMessageBox> MakeUnsavedBox(QWidget* parent, const QString& title,
+                                            const QString& text);
 
 }  // namespace brindle::ui

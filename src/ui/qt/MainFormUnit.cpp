@@ -433,9 +433,10 @@ std::vector<std::string> TForm1::AskFiles(const std::string& title, bool several
 std::optional<std::string> TForm1::AskNewArchive() {
   QFileDialog dialog(this, logic::texts::SaveDialogTitle);
   dialog.setObjectName("SaveDialog");
-  // Qt's own dialog, as OpenDialog1; it asks itself before it replaces a
-  // file.
+  // Qt's own dialog, as OpenDialog1. It does not ask before a file is
+  // replaced: the logic refuses the open archive first, then asks itself.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   SetArchiveFilters(dialog);
@@ -453,6 +454,10 @@ std::optional<std::string> TForm1::AskDirectoryName() {
 
 bool TForm1::Ask(const logic::Question& question) {
   return dialogs_->AskQuestion(this, Latin1(question.title), Latin1(question.text));
+}
+
+logic::UnsavedAnswer TForm1::AskUnsaved(const logic::Question& question) {
+  return dialogs_->AskUnsaved(this, Latin1(question.title), Latin1(question.text));
 }
 
 bool TForm1::OpenFile(const std::string& path) {

@@ -86,8 +86,9 @@ class SystemDialogs final : public Win32Dialogs {
     const std::wstring extension = Wide(ui::logic::texts::DefaultExtension);
     const std::wstring title = Wide(ui::logic::texts::SaveDialogTitle);
     OPENFILENAMEW dialog = FileDialog(owner, title, filter, chosen);
+    // No overwrite prompt: the logic refuses the open archive first, then
+    // asks itself before another file is replaced.
     dialog.lpstrDefExt = extension.c_str();
-    dialog.Flags |= OFN_OVERWRITEPROMPT;
     if (!GetSaveFileNameW(&dialog)) return std::nullopt;
     return std::wstring(chosen.data());
   }
@@ -101,6 +102,20 @@ class SystemDialogs final : public Win32Dialogs {
   bool Ask(HWND owner, const ui::logic::Question& question) override {
     return MessageBoxW(owner, Wide(question.text).c_str(), Wide(question.title).c_str(),
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES;
+  }
+
+  ui::logic::UnsavedAnswer AskUnsaved(HWND owner, const ui::logic::Question& question) override {
+    // The system's box has no Save and Discard buttons: Yes and No stand
+    // for them, as the question's text asks whether to save.
+    switch (MessageBoxW(owner, Wide(question.text).c_str(), Wide(question.title).c_str(),
+                        MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3)) {
+      case IDYES:
+        return ui::logic::UnsavedAnswer::Save;
+      case IDNO:
+        return ui::logic::UnsavedAnswer::Discard;
+      default:
+        return ui::logic::UnsavedAnswer::Cancel;
+    }
   }
 
   std::optional<std::wstring> AskFolderName(HWND owner) override {

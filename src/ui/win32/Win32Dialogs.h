@@ -33,14 +33,17 @@ class Win32Dialogs {
   // several (any name): the files chosen, none when cancelled.
   virtual std::vector<std::wstring> AskFiles(HWND owner, const std::wstring& title,
                                              bool several) = 0;
-  // The save dialog for a new archive, which asks itself before an existing
-  // file is replaced: the path, or nothing.
+  // The save dialog for a new archive (the logic asks before an existing
+  // file is replaced): the path, or nothing.
   virtual std::optional<std::wstring> AskNewArchive(HWND owner) = 0;
   // The one-line prompt for a new directory's name: the text when left with
   // OK.
   virtual std::optional<std::wstring> AskDirectoryName(HWND owner) = 0;
   // A question with Yes (the default) and No: true for Yes.
   virtual bool Ask(HWND owner, const ui::logic::Question& question) = 0;
+  // The question before unsaved changes are lost: Yes saves, No discards,
+  // Cancel (the default) keeps them.
+  virtual ui::logic::UnsavedAnswer AskUnsaved(HWND owner, const ui::logic::Question& question) = 0;
 };
 
 // The files a multiple-selection file dialog returned in its buffer: the

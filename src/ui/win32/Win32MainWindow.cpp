@@ -438,6 +438,10 @@ bool Win32MainWindow::Ask(const ui::logic::Question& question) {
   return dialogs_->Ask(Handle(), question);
 }
 
+ui::logic::UnsavedAnswer Win32MainWindow::AskUnsaved(const ui::logic::Question& question) {
+  return dialogs_->AskUnsaved(Handle(), question);
+}
+
 bool Win32MainWindow::OpenFile(const std::string& path) {
   return dialogs_->OpenFile(Wide(path));
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/output/OutputClaims.h"
 #include "archive/platform/WideNames.h"
 #include "support/ArchiveWriter.h"
 #include "support/LzssEncoder.h"
@@ -282,16 +283,38 @@ TEST_F(EditingTest, EditsThatCannotBeMadeAreRefusedWithTheirReason) {
   EXPECT_FALSE(windows_.main.UnsavedChanges());
   EXPECT_EQ(main().rows.size(), kinds_.directory.entries.size());
 
-  // Saving over the open archive writes nothing.
+  // Saving over the open archive is refused before anything is asked, and
+  // writes nothing.
   main().selectedRows = {0};
   windows_.main.RunCommand(EditCommand::Remove);
   const Bytes original = ReadFile(Archive());
   boxes().clear();
+  main().questions.clear();
   Save(Archive());
+  EXPECT_TRUE(main().questions.empty());
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0].box.text, "Could not save the new archive!");
+  EXPECT_EQ(boxes()[0].box, ErrorBox("Could not save the new archive!",
+                                     "the output \"" + Archive() +
+                                         "\" is the archive itself\nNo archive was written."));
   EXPECT_EQ(ReadFile(Archive()), original);
   EXPECT_TRUE(windows_.main.UnsavedChanges());
+
+  // Another file there is replaced only on Yes.
+  const std::string other = (work_ / "other.dat").string();
+  WriteFile(other, BytesOf("keep me"));
+  boxes().clear();
+  main().answers = {false, true};
+  Save(other);
+  ASSERT_EQ(main().questions.size(), 1u);
+  EXPECT_EQ(
+      main().questions[0],
+      (Question{texts::SaveDialogTitle, other + " already exists.\nDo you want to replace it?"}));
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(ReadFile(other), BytesOf("keep me"));
+  Save(other);
+  EXPECT_EQ(main().questions.size(), 2u);
+  EXPECT_FALSE(windows_.main.UnsavedChanges());
+  EXPECT_NE(ReadFile(other), BytesOf("keep me"));
 }
 
 // A dropped file names its entry as the game's systems do: "empty" is the
@@ -328,36 +351,109 @@ TEST_F(EditingTest, AskBeforeChangesAreLostOrAnEntryIsReplaced) {
   windows_.main.AddDroppedFiles({Picked("EMPTY")});
   EXPECT_EQ(main().marks[empty], RowMark::Replaced);
   EXPECT_EQ(main().rows.size(), kinds_.directory.entries.size());
+  // Where the file system tells names apart regardless of case, a file
+  // spelt otherwise stands for the entry too: the question names the entry
+  // as the list shows it, not the file's spelling of it.
+  if (brindle::CollisionKey("empty") == brindle::CollisionKey("EMPTY")) {
+    // In a folder of its own: here it would be the same file as EMPTY.
+    const std::string spelt = (work_ / "spelt" / "empty").string();
+    fs::create_directories(work_ / "spelt");
+    WriteFile(spelt, BytesOf("lower case"));
+    main().questions.clear();
+    main().answers = {false};
+    windows_.main.AddDroppedFiles({spelt});
+    ASSERT_EQ(main().questions.size(), 1u);
+    EXPECT_EQ(main().questions[0].text,
+              "The directory already has an entry named \"EMPTY\". Replace it with this "
+              "file?\n\n" +
+                  spelt);
+  }
 
-  // Exit, a load, and "Discard changes" ask; No keeps everything.
+  // Exit, the close box, a load, and "Discard changes" ask; Cancel (and No)
+  // keeps everything.
   const Question lose{texts::UnsavedChangesTitle,
                       "The changes to this archive have not been saved as a new archive. "
-                      "Discard them?"};
+                      "Save them first?"};
   main().questions.clear();
-  main().answers = {false, false, false};
+  main().unsavedAnswers = {UnsavedAnswer::Cancel, UnsavedAnswer::Cancel, UnsavedAnswer::Cancel};
+  main().answers = {false};
   windows_.main.Exit();
+  EXPECT_FALSE(windows_.main.Close());
   main().archiveAnswers.push_back(Archive());
   windows_.main.LoadArchive();
   windows_.main.RunCommand(EditCommand::DiscardChanges);
-  ASSERT_EQ(main().questions.size(), 3u);
+  ASSERT_EQ(main().questions.size(), 4u);
   EXPECT_EQ(main().questions[0], lose);
   EXPECT_EQ(main().questions[1], lose);
+  EXPECT_EQ(main().questions[2], lose);
   EXPECT_FALSE(main().ended);
   EXPECT_FALSE(windows_.main.CommandRunning());
   EXPECT_EQ(main().marks[empty], RowMark::Replaced);
 
-  // Yes to a load: the archive loads again, without the edits.
-  main().answers = {true};
+  // Save before a load whose save is not written (the dialog dismissed, then
+  // a save that fails): nothing is loaded, the edits stay.
+  main().unsavedAnswers = {UnsavedAnswer::Save, UnsavedAnswer::Save};
+  main().archiveAnswers = {Archive(), Archive()};
+  windows_.main.LoadArchive();
+  EXPECT_FALSE(windows_.main.CommandRunning());
+  main().newArchiveAnswers.push_back((work_ / "missing" / "x.dat").string());
+  windows_.main.LoadArchive();
+  ASSERT_TRUE(windows_.WaitForCommand());
+  EXPECT_TRUE(windows_.main.UnsavedChanges());
+  EXPECT_EQ(main().marks[empty], RowMark::Replaced);
+
+  // Save at Exit: the new archive is written, then the program ends.
+  const std::string saved = (work_ / "kept.dat").string();
+  boxes().clear();
+  main().unsavedAnswers = {UnsavedAnswer::Save};
+  main().newArchiveAnswers.push_back(saved);
+  EXPECT_FALSE(windows_.main.Close());
+  ASSERT_TRUE(windows_.WaitForCommand());
+  EXPECT_TRUE(main().ended);
+  EXPECT_TRUE(windows_.main.Close());
+  EXPECT_FALSE(windows_.main.UnsavedChanges());
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].box.text.rfind("The new archive is saved as " + saved, 0), 0u);
+  EXPECT_EQ(Extracted(saved, 1).at("EMPTY"), BytesOf("now with data"));
+}
+
+TEST_F(EditingTest, DiscardAtTheQuestionGoesOn) {
+  LoadKinds();
+  Select({0});
+  windows_.main.RunCommand(EditCommand::Remove);
+  // Discard before a load: the archive loads again, without the edits.
+  main().unsavedAnswers = {UnsavedAnswer::Discard};
   ASSERT_TRUE(windows_.Load(Archive()));
+  EXPECT_EQ(main().questions.size(), 1u);
   EXPECT_FALSE(windows_.main.UnsavedChanges());
   EXPECT_FALSE(windows_.main.Enabled(EditCommand::SaveAsNewArchive));
   windows_.ClickNode(1);
-  EXPECT_EQ(main().marks[empty], RowMark::None);
+  EXPECT_EQ(main().marks[0], RowMark::None);
   // Nothing to lose: Exit asks nothing.
   main().questions.clear();
   windows_.main.Exit();
   EXPECT_TRUE(main().questions.empty());
   EXPECT_TRUE(main().ended);
+}
+
+// Ctrl+S, or Save at the question, with only an empty new directory writes
+// nothing and says why.
+TEST_F(EditingTest, OnlyAnEmptyNewDirectoryIsNothingToSave) {
+  LoadKinds();
+  main().directoryNameAnswers.push_back("Maps");
+  windows_.main.RunCommand(EditCommand::NewDirectory);
+  ASSERT_TRUE(windows_.main.UnsavedChanges());
+  const std::string why =
+      "Nothing to save: an empty new directory is not written to an archive. Add files to it "
+      "first.";
+  boxes().clear();
+  windows_.main.RunCommand(EditCommand::SaveAsNewArchive);
+  main().unsavedAnswers = {UnsavedAnswer::Save};
+  windows_.main.Exit();
+  ASSERT_EQ(boxes().size(), 2u);
+  for (const auto& shown : boxes()) EXPECT_EQ(shown.box, InformationBox(why));
+  EXPECT_FALSE(windows_.main.CommandRunning());
+  EXPECT_FALSE(main().ended);
 }
 
 // Where a drag may drop is the logic's: files over the listed directory are
@@ -408,6 +504,20 @@ TEST_F(EditingTest, DropsGoToTheListOrLoadAsTheLogicDecides) {
   EXPECT_EQ(main().rows.back().fileName, "NEW.TXT");
   EXPECT_EQ(main().marks.back(), RowMark::Added);
   EXPECT_FALSE(windows_.main.CommandRunning());
+
+  // What is no file is named for what it is: a folder dropped on the list,
+  // and one that the face took for a file dropped elsewhere (as a pipe is).
+  fs::create_directories(folder);
+  boxes().clear();
+  windows_.main.Drop(cases[4].drag, true);
+  windows_.main.Drop({{folder}, true, false}, false);
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[0].box,
+            ErrorBox("Could not add every file!", folder + ": is a folder, not a file"));
+  EXPECT_EQ(boxes()[1].box,
+            ErrorBox("Could not load the archive!", folder + ": is a folder, not a file"));
+  EXPECT_FALSE(windows_.main.CommandRunning());
+  EXPECT_TRUE(windows_.main.Archive().Loaded());
 }
 
 // The close box is "Exit": it asks before changes are lost, and says
@@ -416,12 +526,12 @@ TEST_F(EditingTest, DropsGoToTheListOrLoadAsTheLogicDecides) {
 TEST_F(EditingTest, CloseBoxAsksAsExitDoesAndSaysWhetherTheWindowGoes) {
   LoadKinds();
   windows_.main.AddDroppedFiles({Picked("NEW.TXT")});
-  main().answers = {false};
+  main().unsavedAnswers = {UnsavedAnswer::Cancel};
   EXPECT_FALSE(windows_.main.Close());
   EXPECT_FALSE(main().ended);
   EXPECT_EQ(main().questions.size(), 1u);
 
-  main().answers = {true};
+  main().unsavedAnswers = {UnsavedAnswer::Discard};
   EXPECT_TRUE(windows_.main.Close());
   EXPECT_TRUE(main().ended);
   EXPECT_TRUE(windows_.main.Close());

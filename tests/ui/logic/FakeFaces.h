@@ -196,6 +196,9 @@ class FakeMainFace final : public MainWindowFace {
   std::deque<std::optional<std::string>> directoryNameAnswers;
   std::vector<Question> questions;
   std::deque<bool> answers;
+  // The "Unsaved changes" question's answers (Discard when it runs out);
+  // the question is kept with the others.
+  std::deque<UnsavedAnswer> unsavedAnswers;
 
   std::vector<std::string> AskFiles(const std::string& title, bool several) override {
     fileDialogs.emplace_back(title, several);
@@ -211,6 +214,14 @@ class FakeMainFace final : public MainWindowFace {
     if (answers.empty()) return true;
     const bool answer = answers.front();
     answers.pop_front();
+    return answer;
+  }
+
+  UnsavedAnswer AskUnsaved(const Question& question) override {
+    questions.push_back(question);
+    if (unsavedAnswers.empty()) return UnsavedAnswer::Discard;
+    const UnsavedAnswer answer = unsavedAnswers.front();
+    unsavedAnswers.pop_front();
     return answer;
   }
 

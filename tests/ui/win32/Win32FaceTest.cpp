@@ -91,6 +91,16 @@ class ScriptedDialogs final : public Win32Dialogs {
     return answer;
   }
 
+  brindle::ui::logic::UnsavedAnswer AskUnsaved(
+      HWND, const brindle::ui::logic::Question& question) override {
+    questions.push_back(question);
+    if (unsavedAnswers.empty()) return brindle::ui::logic::UnsavedAnswer::Cancel;
+    const brindle::ui::logic::UnsavedAnswer answer = unsavedAnswers.front();
+    unsavedAnswers.pop_front();
+    return answer;
+  }
+
+  std::deque<brindle::ui::logic::UnsavedAnswer> unsavedAnswers;
   std::deque<std::optional<std::wstring>> archives;
   std::deque<std::optional<std::wstring>> folderNames;
   std::vector<ShownBox> boxes;
@@ -1042,8 +1052,9 @@ TEST_F(Win32Face, TheCloseBoxAsksBeforeUnsavedChangesAreLost) {
   PressKey(list, VK_DELETE);
   ASSERT_TRUE(windows->main.UnsavedChanges());
 
-  // No: the window stays. Yes: it goes.
-  dialogs.answers = {false, true};
+  // Cancel: the window stays. Discard: it goes.
+  dialogs.unsavedAnswers = {brindle::ui::logic::UnsavedAnswer::Cancel,
+                            brindle::ui::logic::UnsavedAnswer::Discard};
   SendMessageW(Main(), WM_CLOSE, 0, 0);
   ASSERT_EQ(dialogs.questions.size(), 1u);
   EXPECT_EQ(dialogs.questions[0].title, "Unsaved changes");
