@@ -438,7 +438,7 @@ bool Win32MainWindow::Ask(const ui::logic::Question& question) {
   return dialogs_->Ask(Handle(), question);
 }
 
-bool Win32MainWindow::OpenFile(const std::string& path) {
+ui::logic::OpenResult Win32MainWindow::OpenFile(const std::string& path) {
   return dialogs_->OpenFile(Wide(path));
 }
 
