@@ -8,6 +8,7 @@
 #include "archive/output/OutputClaims.h"
 #include "archive/output/OutputLayout.h"
 #include "archive/platform/FileNames.h"
+#include "archive/platform/PathRules.h"
 #include "archive/platform/SourceFolder.h"
 #include "archive/platform/WideNames.h"
 
@@ -257,7 +258,7 @@ class FolderScan {
   void AddFiles(const HeldFolder& folder, const std::vector<std::string>& parts,
                 const std::vector<std::string>& files) {
     if (parts.empty()) {
-      throw Failure("\"" + folder.Path() + "/" + files.front() +
+      throw Failure("\"" + folder.Path() + PathSeparator() + files.front() +
                     "\" lies directly in the folder, in no directory; put it in a "
                     "subfolder");
     }
@@ -270,7 +271,7 @@ class FolderScan {
       std::string path = rootPath_;
       for (const std::string& part : parts) {
         RequireSafe(path, part, "folder");
-        path += '/' + part;
+        path += PathSeparator() + part;
       }
       newDirectories_.push_back({});
       directory = &newDirectories_.back();
@@ -296,8 +297,9 @@ class FolderScan {
   static void RequireSafe(const std::string& path, const std::string& name, const char* what) {
     if (!IsSafeFileName(name)) {
       // A name from a Windows folder may hold characters above U+00FF.
-      throw Failure("the " + std::string(what) + " \"" + path + "/" + TypedCharactersInUtf8(name) +
-                    "\" has a name an archive cannot hold safely " + UnsafeNameReason());
+      throw Failure("the " + std::string(what) + " \"" + path + PathSeparator() +
+                    TypedCharactersInUtf8(name) + "\" has a name an archive cannot hold safely " +
+                    UnsafeNameReason());
     }
   }
 
