@@ -48,7 +48,9 @@ class BenchDialogs final : public Win32Dialogs {
   }
   std::optional<std::wstring> AskArchive(HWND) override { return archive; }
   std::optional<std::wstring> AskFolderName(HWND) override { return std::nullopt; }
-  bool OpenFile(const std::wstring&) override { return false; }
+  brindle::ui::logic::OpenResult OpenFile(const std::wstring&) override {
+    return brindle::ui::logic::OpenResult::Failed;
+  }
   std::vector<std::wstring> AskFiles(HWND, const std::wstring&, bool) override { return {}; }
   std::optional<std::wstring> AskNewArchive(HWND) override { return std::nullopt; }
   std::optional<std::wstring> AskDirectoryName(HWND) override { return std::nullopt; }

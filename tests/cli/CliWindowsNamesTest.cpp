@@ -223,7 +223,7 @@ TEST(WindowsNames, DevicesAndClashesAreToldByName) {
   if (CliOnWindows) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("the file \"" + (work / "devices" / "d").string() +
-                           "/CON\" has a name an archive cannot hold safely"),
+                           "\\CON\" has a name an archive cannot hold safely"),
               std::string::npos)
         << run.err;
   } else {

@@ -491,6 +491,18 @@ class MainWindowTest : public QObject {
     QCOMPARE(dialogs_.openedUrls.size(), 2);
     QCOMPARE(dialogs_.openedUrls[1].toLocalFile(), folder + "/ONE.TXT");
 
+    // The desktop has no program for it: no failure is shown, and the
+    // folder that holds it is offered and shown.
+    dialogs_.urlsOpen = {false};
+    dialogs_.questionAnswers = {true};
+    doubleClickRow(0);
+    QCOMPARE(Messages(), QStringList({"Could not extract the file!"}));
+    QCOMPARE(dialogs_.questions,
+             QStringList({"Open: ONE.TXT: no program is set to open files of this type.\nShow "
+                          "the folder that holds it?"}));
+    QCOMPARE(dialogs_.openedUrls.size(), 4);
+    QCOMPARE(dialogs_.openedUrls[3].toLocalFile(), folder);
+
     windows_ = {};
     form_ = nullptr;
     controls_ = {};

@@ -63,6 +63,9 @@ class FakeDialogs : public brindle::ui::DialogSeam {
   std::optional<QString> folderName;
   int prompts = 0;
   QList<QUrl> openedUrls;
+  // Whether the desktop opens each URL handed to it, in order; it opens
+  // every one once these run out.
+  std::deque<bool> urlsOpen;
   // The files of each drag out, in the order dragged.
   QList<QList<QUrl>> draggedFiles;
 
@@ -177,7 +180,10 @@ class FakeDialogs : public brindle::ui::DialogSeam {
 
   bool OpenUrl(const QUrl& url) override {
     openedUrls.append(url);
-    return true;
+    if (urlsOpen.empty()) return true;
+    const bool opens = urlsOpen.front();
+    urlsOpen.pop_front();
+    return opens;
   }
 
   void DragFiles(QWidget*, const QList<QUrl>& files) override { draggedFiles.append(files); }

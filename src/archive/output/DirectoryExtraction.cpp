@@ -1,6 +1,7 @@
 #include "archive/output/DirectoryExtraction.h"
 
 #include "archive/platform/FileNames.h"
+#include "archive/platform/PathRules.h"
 
 namespace brindle {
 namespace {
@@ -91,10 +92,12 @@ void WriteEntry(ArchiveStream& archive, const Output& output, const WalkedEntry&
 std::string BuildOutputPath(const std::string& folder, const std::string& fileName) {
   if (!IsSafeFileName(fileName)) {
     throw RefusedNameFailure("Refused file name \"" + fileName +
-                             "\": it must name a file directly inside the folder");
+                             "\": " + RefusedFileNameReason(fileName));
   }
+  // The system's own separator, so that a path in a failure's text reads as
+  // the system writes it.
   std::string path = folder;
-  if (path.empty() || path.back() != '/') path += '/';
+  if (path.empty() || !IsPathSeparator(path.back())) path += PathSeparator();
   path += fileName;
   if (path.size() > MaxOutputPathLength) {
     throw RefusedNameFailure("Output path too long (" + std::to_string(path.size()) +

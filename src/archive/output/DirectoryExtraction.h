@@ -37,7 +37,8 @@ namespace brindle {
 // than cut short, since a cut path would name a different file.
 inline constexpr std::size_t MaxOutputPathLength = 254;
 
-// folder, then '/' unless folder already ends with one, then fileName.
+// folder, then PathSeparator() unless folder already ends with a separator,
+// then fileName.
 // Throws RefusedNameFailure for an unsafe name or a path over
 // MaxOutputPathLength bytes.
 std::string BuildOutputPath(const std::string& folder, const std::string& fileName);

@@ -64,6 +64,12 @@ bool IsPlainFileName(const std::string& fileName) {
   return fileName.find_first_of(std::string("\\/:\0", 4)) == std::string::npos;
 }
 
+std::string RefusedFileNameReason(const std::string& fileName) {
+  if (!IsPlainFileName(fileName)) return "it must name a file directly inside the folder";
+  if (IsReservedDeviceName(fileName)) return "Windows reserves it for a device";
+  return std::string("Windows does not take it ") + UnsafeNameReason();
+}
+
 bool IsSafeWindowsName(const std::string& name) {
   if (!IsPlainFileName(name)) return false;
   if (name.back() == '.' || name.back() == ' ') return false;

@@ -32,6 +32,11 @@ bool IsSafeFileName(const std::string& fileName);
 // brackets.
 const char* UnsafeNameReason();
 
+// Why IsSafeFileName refuses fileName, in words for a failure's text: not
+// a plain file name; a name Windows reserves for a device (CON, "nul.txt");
+// or another name Windows does not take (UnsafeNameReason).
+std::string RefusedFileNameReason(const std::string& fileName);
+
 // True when name is safe as a file or folder name on Windows: it passes
 // IsSafeFileName (not empty, ".", "..", no '\\', '/', ':' or zero byte) and
 // - is no reserved device name (CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9, COM

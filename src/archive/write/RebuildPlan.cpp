@@ -9,6 +9,7 @@
 #include "archive/output/OutputLayout.h"
 #include "archive/platform/EntryNames.h"
 #include "archive/platform/FileNames.h"
+#include "archive/platform/PathRules.h"
 #include "archive/platform/SourceFolder.h"
 #include "archive/platform/WideNames.h"
 
@@ -258,7 +259,7 @@ class FolderScan {
   void AddFiles(const HeldFolder& folder, const std::vector<std::string>& parts,
                 const std::vector<std::string>& files) {
     if (parts.empty()) {
-      throw Failure("\"" + folder.Path() + "/" + files.front() +
+      throw Failure("\"" + folder.Path() + PathSeparator() + files.front() +
                     "\" lies directly in the folder, in no directory; put it in a "
                     "subfolder");
     }
@@ -273,7 +274,7 @@ class FolderScan {
       for (const std::string& part : parts) {
         names.push_back(EntryName(path, part, "folder"));
         RequireSafe(path, names.back(), "folder");
-        path += '/' + part;
+        path += PathSeparator() + part;
       }
       if (names != parts && holders_.count(FolderKey(names))) {
         throw Failure("the folder \"" + path + "\" names the directory \"" + Joined(names, '\\') +
@@ -323,8 +324,9 @@ class FolderScan {
   static void RequireSafe(const std::string& path, const std::string& name, const char* what) {
     if (!IsSafeFileName(name)) {
       // A name from a Windows folder may hold characters above U+00FF.
-      throw Failure("the " + std::string(what) + " \"" + path + "/" + TypedCharactersInUtf8(name) +
-                    "\" has a name an archive cannot hold safely " + UnsafeNameReason());
+      throw Failure("the " + std::string(what) + " \"" + path + PathSeparator() +
+                    TypedCharactersInUtf8(name) + "\" has a name an archive cannot hold safely " +
+                    UnsafeNameReason());
     }
   }
 

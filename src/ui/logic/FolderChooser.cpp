@@ -66,6 +66,13 @@ void FolderChooser::OpenFolder(const std::string& folder) {
   OpenPath(MountPointOf(index), folder);
 }
 
+int FolderChooser::ShownDriveIndex() const {
+  for (std::size_t index = 0; index < drives_.size(); ++index) {
+    if (RootFolder(drives_[index].mountPoint) == root_) return static_cast<int>(index);
+  }
+  return DriveIndexForFolder(drives_, path_);
+}
+
 std::string FolderChooser::MountPointOf(int drive) const {
   if (drive < 0 || static_cast<std::size_t>(drive) >= drives_.size()) return "/";
   return drives_[static_cast<std::size_t>(drive)].mountPoint;
@@ -136,14 +143,17 @@ void FolderChooser::Fill() {
 void FolderChooser::ChangeDrive(int index) {
   RunHandler(face_, [this, index] {
     if (index < 0 || static_cast<std::size_t>(index) >= drives_.size()) return;
-    const std::string root = RootFolder(drives_[static_cast<std::size_t>(index)].mountPoint);
+    const Drive& drive = drives_[static_cast<std::size_t>(index)];
+    const std::string root = RootFolder(drive.mountPoint);
     const auto last = lastFolderOnDrive_.find(root);
     try {
       OpenPath(root, last != lastFolderOnDrive_.end() ? last->second : root);
     } catch (const brindle::Failure& failure) {
-      // The list stays where it was; the selector goes on showing the drive
-      // just chosen.
-      face_.ShowBox(ErrorBox(std::string("An error has raised! \n") + failure.what()));
+      // The list stays where it was, and so does the selector: back on the
+      // drive the list is on, so that what is shown is what "Select" takes.
+      face_.ShowBox(ErrorBox(std::string("An error has raised! \n") + DriveText(drive) + ": " +
+                             failure.what()));
+      face_.ShowDrive(ShownDriveIndex());
     }
   });
 }

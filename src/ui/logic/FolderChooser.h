@@ -68,6 +68,8 @@ class FolderChooser {
   void Fill();
   // The mount point of drive `drive`; "/" for none.
   std::string MountPointOf(int drive) const;
+  // The drive whose root the list is on.
+  int ShownDriveIndex() const;
   void StartAtCurrentFolder();
   void ReadCurrentFolderAgain();
 

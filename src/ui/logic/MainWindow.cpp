@@ -15,6 +15,7 @@
 #include "ui/logic/DroppedFiles.h"
 #include "ui/logic/FolderChooser.h"
 #include "ui/logic/ProgressWindow.h"
+#include "ui/logic/WindowTexts.h"
 
 namespace brindle::ui::logic {
 
@@ -434,7 +435,7 @@ void MainWindow::OpenEntry(std::int32_t row) {
     // A row that a file stands for, or that a file is added as, opens that
     // file: what the new archive will hold.
     if (const std::string* file = FileOfRow(row)) {
-      if (!face_.OpenFile(*file)) throw brindle::Failure("No application opens " + *file);
+      OpenFileOrOfferFolder(*file, *file, {});
       return;
     }
     const std::string folder = PrivateFolderPath();
@@ -443,11 +444,32 @@ void MainWindow::OpenEntry(std::int32_t row) {
     rows[static_cast<std::size_t>(row)] = true;
     StartBatch(BatchSelection::SelectedRows, listedDirectory_, std::move(rows), folder,
                [this, folder](const std::string& writtenName) {
-                 if (!face_.OpenFile(ChildFolder(folder, writtenName))) {
-                   throw brindle::Failure("No application opens " + writtenName);
-                 }
+                 OpenFileOrOfferFolder(ChildFolder(folder, writtenName), writtenName, folder);
                });
   });
+}
+
+void MainWindow::OpenFileOrOfferFolder(const std::string& path, const std::string& name,
+                                       const std::string& folder) {
+  switch (face_.OpenFile(path)) {
+    case OpenResult::Opened:
+      return;
+    case OpenResult::Failed:
+      throw brindle::Failure("No application opens " + name);
+    case OpenResult::NoProgram:
+      break;
+  }
+  // The file is there, only nothing is set to open it: say so, and offer
+  // the folder that holds it so that it can be opened from there.
+  const std::string said = name + texts::NoProgramSaid;
+  if (folder.empty()) {
+    face_.ShowBox(InformationBox(said));
+    return;
+  }
+  if (!face_.Ask(Question{texts::NoProgramTitle, said + "\n" + texts::ShowFolderAsked})) return;
+  if (face_.OpenFile(folder) != OpenResult::Opened) {
+    throw brindle::Failure("No application shows the folder " + folder);
+  }
 }
 
 void MainWindow::DragOut() {

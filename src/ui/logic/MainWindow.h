@@ -131,6 +131,10 @@ class MainWindow : private EditingWindow {
   // The file that stands for the row's entry or is added as the row, if any.
   const std::string* FileOfRow(std::int32_t row) const { return editing_.FileOfRow(row); }
   const std::string& PrivateFolderPath();
+  // Hands a file to the desktop; when no program is set to open it, says
+  // so and offers `folder` (none when empty).
+  void OpenFileOrOfferFolder(const std::string& path, const std::string& name,
+                             const std::string& folder);
   // The face a box shown now stands over: the progress window while it is
   // up, else this window.
   BoxFace& TopFace() override;

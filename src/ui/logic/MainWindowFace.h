@@ -63,6 +63,11 @@ enum class RowMark {
 };
 
 // A question with the buttons Yes and No; Yes is the default.
+// What came of handing a file to the desktop: opened, no program is set to
+// open files of its type, or a program could not be started for another
+// reason.
+enum class OpenResult { Opened, NoProgram, Failed };
+
 struct Question {
   std::string title;
   std::string text;
@@ -131,9 +136,9 @@ class MainWindowFace : public BoxFace {
   // answers.
   virtual UnsavedAnswer AskUnsaved(const Question& question) = 0;
 
-  // Opens a file with the desktop's application for its type; false when
-  // none could be started.
-  virtual bool OpenFile(const std::string& path) = 0;
+  // Opens a file (or shows a folder) with the desktop's application for its
+  // type.
+  virtual OpenResult OpenFile(const std::string& path) = 0;
   // Drags these files out of the list (a copy: the receiver copies them);
   // returns once they are dropped or the drag is given up.
   virtual void DragFiles(const std::vector<std::string>& paths) = 0;

@@ -71,5 +71,11 @@ inline constexpr char DirectoryPromptTitle[] = "New directory";
 inline constexpr char DirectoryPromptLabel[] = "Name of the new directory";
 // The questions, with Yes and No.
 inline constexpr char UnsavedChangesTitle[] = "Unsaved changes";
+// "Open" of a file no program is set to open: the question's title, and
+// what is said after its name (the question offers the folder that holds
+// it).
+inline constexpr char NoProgramTitle[] = "Open";
+inline constexpr char NoProgramSaid[] = ": no program is set to open files of this type.";
+inline constexpr char ShowFolderAsked[] = "Show the folder that holds it?";
 
 }  // namespace brindle::ui::logic::texts

@@ -460,8 +460,11 @@ logic::UnsavedAnswer TForm1::AskUnsaved(const logic::Question& question) {
   return dialogs_->AskUnsaved(this, Latin1(question.title), Latin1(question.text));
 }
 
-bool TForm1::OpenFile(const std::string& path) {
-  return dialogs_->OpenUrl(LocalFileUrl(path));
+logic::OpenResult TForm1::OpenFile(const std::string& path) {
+  // The desktop tells only whether a program was started; the file is
+  // there, so a refusal means that none is set to open it.
+  return dialogs_->OpenUrl(LocalFileUrl(path)) ? logic::OpenResult::Opened
+                                               : logic::OpenResult::NoProgram;
 }
 
 void TForm1::DragFiles(const std::vector<std::string>& paths) {

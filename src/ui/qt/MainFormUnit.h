@@ -127,7 +127,7 @@ class TForm1 : public QWidget, private logic::MainWindowFace {
   std::optional<std::string> AskDirectoryName() override;
   bool Ask(const logic::Question& question) override;
   logic::UnsavedAnswer AskUnsaved(const logic::Question& question) override;
-  bool OpenFile(const std::string& path) override;
+  logic::OpenResult OpenFile(const std::string& path) override;
   void DragFiles(const std::vector<std::string>& paths) override;
   void EndProgram() override;
 

@@ -124,10 +124,14 @@ class SystemDialogs final : public Win32Dialogs {
                    ui::logic::texts::NamePromptMaxLength);
   }
 
-  bool OpenFile(const std::wstring& path) override {
+  ui::logic::OpenResult OpenFile(const std::wstring& path) override {
     const auto started = reinterpret_cast<INT_PTR>(
         ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-    return started > 32;
+    if (started > 32) return ui::logic::OpenResult::Opened;
+    if (started == SE_ERR_NOASSOC || GetLastError() == ERROR_NO_ASSOCIATION) {
+      return ui::logic::OpenResult::NoProgram;
+    }
+    return ui::logic::OpenResult::Failed;
   }
 };
 

@@ -26,8 +26,8 @@ class Win32Dialogs {
   virtual std::optional<std::wstring> AskArchive(HWND owner) = 0;
   // The one-line prompt for a new folder's name: the text when left with OK.
   virtual std::optional<std::wstring> AskFolderName(HWND owner) = 0;
-  // Opens a file with its default application; false when none started.
-  virtual bool OpenFile(const std::wstring& path) = 0;
+  // Opens a file (or shows a folder) with its default application.
+  virtual ui::logic::OpenResult OpenFile(const std::wstring& path) = 0;
 
   // Editing's dialogs. The file-open dialog titled title for one file or
   // several (any name): the files chosen, none when cancelled.

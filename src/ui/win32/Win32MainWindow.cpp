@@ -442,7 +442,7 @@ ui::logic::UnsavedAnswer Win32MainWindow::AskUnsaved(const ui::logic::Question& 
   return dialogs_->AskUnsaved(Handle(), question);
 }
 
-bool Win32MainWindow::OpenFile(const std::string& path) {
+ui::logic::OpenResult Win32MainWindow::OpenFile(const std::string& path) {
   return dialogs_->OpenFile(Wide(path));
 }
 

@@ -86,7 +86,7 @@ class Win32MainWindow final : public Win32Window, public ui::logic::MainWindowFa
   std::optional<std::string> AskDirectoryName() override;
   bool Ask(const ui::logic::Question& question) override;
   ui::logic::UnsavedAnswer AskUnsaved(const ui::logic::Question& question) override;
-  bool OpenFile(const std::string& path) override;
+  ui::logic::OpenResult OpenFile(const std::string& path) override;
   void DragFiles(const std::vector<std::string>& paths) override;
   void EndProgram() override;
 

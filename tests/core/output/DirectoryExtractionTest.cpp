@@ -9,8 +9,11 @@
 #include "archive/format/ArchiveState.h"
 #include "archive/output/DirectoryExtraction.h"
 #include "archive/output/Extraction.h"
+#include "archive/platform/FileNames.h"
+#include "archive/platform/PathRules.h"
 #include "support/ArchiveWriter.h"
 #include "support/FailureText.h"
+#include "support/Platform.h"
 
 namespace brindle {
 namespace {
@@ -138,14 +141,47 @@ INSTANTIATE_TEST_SUITE_P(Names, RefusedNameTest,
                                            RefusedName{"ZeroByte", std::string("NUL\0X", 5)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// One separator, the system's own ('\\' on Windows), so that a refused path
+// reads as the system writes it.
 TEST(BuildOutputPath, JoinsWithOneSeparatorAndKeepsTheLimit) {
-  EXPECT_EQ(BuildOutputPath("/tmp/out", "A.TXT"), "/tmp/out/A.TXT");
+  const std::string separator(1, PathSeparator());
+  EXPECT_EQ(BuildOutputPath("/tmp/out", "A.TXT"), "/tmp/out" + separator + "A.TXT");
   EXPECT_EQ(BuildOutputPath("/", "A.TXT"), "/A.TXT");
   EXPECT_EQ(BuildOutputPath("/tmp/out/", "A.TXT"), "/tmp/out/A.TXT");
   std::string folder = "/" + std::string(200, 'f');
   std::string fits(MaxOutputPathLength - folder.size() - 1, 'n');
   EXPECT_EQ(BuildOutputPath(folder, fits).size(), MaxOutputPathLength);
   EXPECT_THROW(BuildOutputPath(folder, fits + "n"), RefusedNameFailure);
+  EXPECT_EQ(FailureText([&] { BuildOutputPath(folder, fits + "n"); }),
+            "Output path too long (255 bytes, at most 254): " + folder + separator + fits + "n");
+}
+
+// A refused name says why: a name that is no plain file name, a name
+// Windows reserves for a device, or another name Windows does not take.
+TEST(BuildOutputPath, RefusalNamesItsReason) {
+  struct Case {
+    std::string name;
+    std::string reason;
+  };
+  const std::string plainOnly = "it must name a file directly inside the folder";
+  const std::vector<Case> cases = {
+      {"..", plainOnly},
+      {"a/b", plainOnly},
+      {"CON", "Windows reserves it for a device"},
+      {"nul.txt", "Windows reserves it for a device"},
+      {"COM1 .log", "Windows reserves it for a device"},
+      {"a?b", std::string("Windows does not take it ") + UnsafeNameReason()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RefusedFileNameReason(c.name), c.reason);
+    if (!IsSafeFileName(c.name)) {
+      EXPECT_EQ(FailureText([&] { BuildOutputPath("out", c.name); }),
+                "Refused file name \"" + c.name + "\": " + c.reason);
+    }
+  }
+  // Where devices take these names, they are refused.
+  EXPECT_EQ(IsSafeFileName("CON"), !testing::OnWindows);
 }
 
 TEST_F(BatchTest, ReadsTheBlockHeadSoACutHeadFailsEvenWithoutEntries) {

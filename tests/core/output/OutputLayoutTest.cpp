@@ -12,6 +12,7 @@
 
 #include "archive/Failures.h"
 #include "archive/output/DirectoryExtraction.h"
+#include "archive/platform/PathRules.h"
 #include "support/ArchiveWriter.h"
 #include "support/FailureText.h"
 #include "support/Platform.h"
@@ -106,7 +107,7 @@ TEST_F(OpenSubfoldersTest, RefusesALinkOrAFileAtAnyPartAndWritesNothingBehindIt)
 }
 
 // A folder is opened only where a file in it can still have a path within
-// the output path limit: its own path, a '/' and one byte.
+// the output path limit: its own path, a separator and one byte.
 TEST_F(OpenSubfoldersTest, RefusesAFolderThatLeavesNoRoomForAFileName) {
   const HeldFolder top = Top();
   const std::size_t base = top.Path().size() + 1;  // the path up to the part, '/' included
@@ -114,7 +115,7 @@ TEST_F(OpenSubfoldersTest, RefusesAFolderThatLeavesNoRoomForAFileName) {
   const std::string fits(MaxOutputPathLength - 2 - base, 'f');
   const std::string over(MaxOutputPathLength - 1 - base, 'o');
   EXPECT_EQ(OpenSubfolders(top, {fits}).Path().size() + 2, MaxOutputPathLength);
-  const std::string path = top.Path() + "/" + over;
+  const std::string path = top.Path() + PathSeparator() + over;
   EXPECT_EQ(FailureText([&] { OpenSubfolders(top, {over}); }),
             "Output folder too long (" + std::to_string(path.size()) +
                 " bytes, files in it would pass " + std::to_string(MaxOutputPathLength) +

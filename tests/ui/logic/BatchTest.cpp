@@ -389,12 +389,33 @@ TEST_F(BatchTest, DoubleClickOpensTheEntryFromAPrivateFolder) {
     EXPECT_EQ(windows.screen.Texts(), std::vector<std::string>{"Could not extract the file!"});
     EXPECT_EQ(windows.mainFace.openedFiles.size(), 1u);
 
-    // No application for it: the box says so.
-    windows.mainFace.opens = false;
+    // A program that could not be started: the box says so.
+    windows.mainFace.openResults = {OpenResult::Failed};
     windows.main.OpenEntry(0);
     ASSERT_TRUE(windows.WaitForCommand());
     ASSERT_EQ(windows.screen.boxes.size(), 2u);
     EXPECT_EQ(windows.screen.boxes[1].box.details, "Directory: data\nNo application opens ONE.TXT");
+
+    // No program is set for its type: the file was written, so no failure
+    // is shown; the question offers its folder, which is shown on Yes and
+    // left alone on No.
+    for (const bool yes : {true, false}) {
+      SCOPED_TRACE(yes);
+      windows.mainFace.openResults = {OpenResult::NoProgram};
+      windows.mainFace.answers = {yes};
+      windows.mainFace.questions.clear();
+      windows.mainFace.openedFiles.clear();
+      windows.main.OpenEntry(0);
+      ASSERT_TRUE(windows.WaitForCommand());
+      EXPECT_EQ(windows.screen.boxes.size(), 2u);
+      const Question offer{"Open",
+                           "ONE.TXT: no program is set to open files of this type.\nShow the "
+                           "folder that holds it?"};
+      EXPECT_EQ(windows.mainFace.questions, std::vector<Question>{offer});
+      EXPECT_EQ(windows.mainFace.openedFiles,
+                yes ? std::vector<std::string>{folder} : std::vector<std::string>{});
+      EXPECT_EQ(FilesIn(folder).count("ONE.TXT"), 1u);
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(folder));
 }

@@ -115,7 +115,9 @@ class FakeMainFace final : public MainWindowFace {
   std::deque<std::optional<std::string>> archiveAnswers;
   int openDialogRuns = 0;
   std::vector<std::string> openedFiles;
-  bool opens = true;
+  // What each file handed to the desktop comes to, in order; opened once
+  // these run out. Only what is opened is kept.
+  std::deque<OpenResult> openResults;
   std::vector<std::vector<std::string>> draggedFiles;
   bool progressShownAtDrag = false;
   std::function<bool()> progressShown;
@@ -225,9 +227,14 @@ class FakeMainFace final : public MainWindowFace {
     return answer;
   }
 
-  bool OpenFile(const std::string& path) override {
-    if (opens) openedFiles.push_back(path);
-    return opens;
+  OpenResult OpenFile(const std::string& path) override {
+    OpenResult result = OpenResult::Opened;
+    if (!openResults.empty()) {
+      result = openResults.front();
+      openResults.pop_front();
+    }
+    if (result == OpenResult::Opened) openedFiles.push_back(path);
+    return result;
   }
   void DragFiles(const std::vector<std::string>& paths) override {
     draggedFiles.push_back(paths);

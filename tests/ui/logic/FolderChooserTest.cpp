@@ -76,8 +76,8 @@ TEST_F(FolderChooserTest, StartsAtTheCurrentFolderWithItsPathAndTheFoldersInside
   EXPECT_EQ(windows->chooserFace.items, chooser.Items());
 }
 
-// A drive that fails to open is reported; the list stays where it was, and
-// "Select" then chooses the old folder.
+// A drive that fails to open is reported by its name; the list and the drive
+// selector stay where they were, and "Select" then chooses the old folder.
 TEST_F(FolderChooserTest, FailedDriveChangeKeepsTheList) {
   fs::create_directories(base_ / "A" / "sub");
   brindle::testing::WriteFile(base_ / "plain-file", {});
@@ -86,15 +86,22 @@ TEST_F(FolderChooserTest, FailedDriveChangeKeepsTheList) {
            base_ / "A" / "sub");
   FolderChooser& chooser = windows->chooser;
 
-  chooser.ChangeDrive(1);
-  chooser.ChangeDrive(2);
+  const std::string missing = DriveText(windows->chooserFace.shownDrives[1]);
+  const std::string plainFile = DriveText(windows->chooserFace.shownDrives[2]);
+  EXPECT_EQ(windows->chooserFace.shownDrive, 0);
+  // The selector shows the drive picked before the logic hears of it.
+  for (const int picked : {1, 2}) {
+    windows->chooserFace.shownDrive = picked;
+    chooser.ChangeDrive(picked);
+    EXPECT_EQ(windows->chooserFace.shownDrive, 0);
+  }
   const std::vector<std::string> texts = windows->screen.Texts();
   ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0], "An error has raised! \nFile not found");
+  EXPECT_EQ(texts[0], "An error has raised! \n" + missing + ": File not found");
   // Linux: ENOTDIR; Windows names the same condition its own way.
-  EXPECT_TRUE(texts[1].starts_with("An error has raised! \n"));
+  EXPECT_TRUE(texts[1].starts_with("An error has raised! \n" + plainFile + ": "));
   if (!brindle::testing::OnWindows) {
-    EXPECT_EQ(texts[1], "An error has raised! \nInvalid filename");
+    EXPECT_EQ(texts[1], "An error has raised! \n" + plainFile + ": Invalid filename");
   }
   for (const ShownBox& shown : windows->screen.boxes) {
     EXPECT_EQ(shown.box.title, "Error");

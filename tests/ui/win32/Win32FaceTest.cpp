@@ -67,9 +67,9 @@ class ScriptedDialogs final : public Win32Dialogs {
   void ShowBox(HWND owner, const Box& box) override { boxes.push_back({owner, box}); }
   std::optional<std::wstring> AskArchive(HWND) override { return Next(archives); }
   std::optional<std::wstring> AskFolderName(HWND) override { return Next(folderNames); }
-  bool OpenFile(const std::wstring& path) override {
+  brindle::ui::logic::OpenResult OpenFile(const std::wstring& path) override {
     opened.push_back(path);
-    return true;
+    return brindle::ui::logic::OpenResult::Opened;
   }
   std::vector<std::wstring> AskFiles(HWND, const std::wstring& title, bool several) override {
     fileDialogs.push_back({title, several});
