@@ -52,6 +52,9 @@ class BenchDialogs final : public brindle::ui::DialogSeam {
   std::optional<QString> AskFolderName(QWidget*) override { return std::nullopt; }
   std::optional<QString> AskDirectoryName(QWidget*) override { return std::nullopt; }
   bool AskQuestion(QWidget*, const QString&, const QString&) override { return false; }
+  brindle::ui::logic::UnsavedAnswer AskUnsaved(QWidget*, const QString&, const QString&) override {
+    return brindle::ui::logic::UnsavedAnswer::Cancel;
+  }
   QAction* RunMenu(QMenu&, const QPoint&) override { return nullptr; }
 };
 
