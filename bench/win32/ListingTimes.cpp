@@ -55,6 +55,9 @@ class BenchDialogs final : public Win32Dialogs {
   std::optional<std::wstring> AskNewArchive(HWND) override { return std::nullopt; }
   std::optional<std::wstring> AskDirectoryName(HWND) override { return std::nullopt; }
   bool Ask(HWND, const brindle::ui::logic::Question&) override { return false; }
+  brindle::ui::logic::UnsavedAnswer AskUnsaved(HWND, const brindle::ui::logic::Question&) override {
+    return brindle::ui::logic::UnsavedAnswer::Cancel;
+  }
 };
 
 // Runs the thread's messages, as the program's loop does, until done() or a
