@@ -435,13 +435,16 @@ TEST(Pack, RefusesWhatNoArchiveCanHoldBeforeWritingAnything) {
   // walk stops there however deep the tree goes on.
   fs::path levels128 = work / "levels";
   for (int i = 0; i < 128; ++i) levels128 /= "d";
+  // Below the folder typed, a path is told with the system's separator.
+  const std::string separator = CliOnWindows ? "\\" : "/";
   struct Case {
     const char* what;
     fs::path file;
     std::string text;  // empty: packed
   } cases[] = {
       {"a refused folder name, named once", work / "refused" / "s" / "x:y" / "f",
-       "the folder \"" + (work / "refused" / "s" / "x:y").string() + "\" has a name"},
+       "the folder \"" + (work / "refused").string() + separator + "s" + separator +
+           "x:y\" has a name"},
       {"128 levels", levels128 / "f", ""},
       {"129 levels", levels128 / "d" / "d" / "f",
        "the folder \"" + (levels128 / "d").string() + "\" lies more than 128 folders deep"},
