@@ -350,26 +350,27 @@ class ArchiveBuild {
       return;
     }
     // Opens the entry's file from its start; none when the folder has none.
-    std::function<std::unique_ptr<EntryFile>()> open;
+    std::function<std::unique_ptr<EntryFile>()> openFile;
     if (!entry.file.empty()) {
-      open = [&] { return std::make_unique<NamedFile>(entry.file); };
+      openFile = [&] { return std::make_unique<NamedFile>(entry.file); };
     } else if (entry.source != EntrySource::Archive && folder) {
-      open = [&]() -> std::unique_ptr<EntryFile> {
+      openFile = [&]() -> std::unique_ptr<EntryFile> {
         std::optional<FolderFile> file = FolderFile::Open(
             *folder, entry.folderName.empty() ? record.FileName : entry.folderName);
         if (!file) return nullptr;
         return std::make_unique<FolderEntryFile>(std::move(*file));
       };
     }
-    if (open) {
-      std::unique_ptr<EntryFile> file = open();
+    if (openFile) {
+      std::unique_ptr<EntryFile> file = openFile();
       if (!file && entry.source == EntrySource::NewFile) {
         throw IoFailure("The file went missing while the archive was written");
       }
-      if (file && (entry.source == EntrySource::NewFile || Replaces(entry, open, *file, place))) {
+      if (file &&
+          (entry.source == EntrySource::NewFile || Replaces(entry, openFile, *file, place))) {
         if (entry.source != EntrySource::NewFile) {
           // Compared with the entry: read again from its start.
-          file = open();
+          file = openFile();
           if (!file) throw IoFailure("The file went missing while the archive was written");
         }
         Encode(record, entry.source == EntrySource::NewFile, *file, out, directoryName, place);
@@ -418,8 +419,9 @@ class ArchiveBuild {
   // whole), and the report is warned. An unchanged folder thus repacks to
   // the same archive, or fails. A file named for the entry has no rivals:
   // it replaces the entry unless it holds what the entry extracts to.
-  bool Replaces(const PlannedEntry& entry, const std::function<std::unique_ptr<EntryFile>()>& open,
-                EntryFile& file, const FailurePlace& place) {
+  bool Replaces(const PlannedEntry& entry,
+                const std::function<std::unique_ptr<EntryFile>()>& openFile, EntryFile& file,
+                const FailurePlace& place) {
     const Comparison comparison =
         CompareFileWithEntry(*archive_, entry.record, file, buffer_, counted_);
     if (comparison == Comparison::Same) return false;
@@ -427,7 +429,7 @@ class ArchiveBuild {
     // A comparison stops at the first difference, before any damage behind it.
     if (comparison == Comparison::Differs && Extracts(entry.record)) return true;
     for (const EntryRecord& rival : entry.rivals) {
-      std::unique_ptr<EntryFile> again = open();
+      std::unique_ptr<EntryFile> again = openFile();
       if (again &&
           CompareFileWithEntry(*archive_, rival, *again, buffer_, counted_) == Comparison::Same) {
         report_.Warning(place,

@@ -10,6 +10,7 @@
 #include "archive/GaugeModel.h"
 #include "archive/format/ArchiveState.h"
 #include "core/Recorders.h"
+#include "core/format/SmallArchive.h"
 #include "support/ArchiveWriter.h"
 #include "support/FailureText.h"
 
@@ -25,35 +26,9 @@ using testing::RecordedDirectories;
 using testing::RecordedEntries;
 using testing::TestEntry;
 
-// A progress hook that keeps the gauge's rules and remembers every call.
-struct RecordedProgress : GaugeModel {
-  std::vector<std::int32_t> maxima;
-  std::int32_t positionsSet = 0;
-  void SetMax(std::int32_t m) override {
-    GaugeModel::SetMax(m);
-    maxima.push_back(m);
-  }
-  void SetPosition(std::int32_t p) override {
-    GaugeModel::SetPosition(p);
-    ++positionsSet;
-  }
-};
-
-ArchiveWriter SmallArchive() {
-  ArchiveWriter w;
-  TestEntry lzss = TestEntry::Chunked("Packed.Bin", testing::StoredChunk(BytesOf("xyz")), 3);
-  lzss.packedSize = 5;
-  w.Add({"ABC\\XYZ1", {TestEntry::Plain("A.TXT", BytesOf("hello")), lzss}});
-  w.Add({"Empty", {}});
-  w.Add({"sounds", {TestEntry::Plain("Boom.WAV", BytesOf("0123456789"))}});
-  return w;
-}
-
-void LoadBytes(ArchiveState& state, Bytes bytes, ProgressHook& progress,
-               DirectoryDisplay& directories, std::size_t maxPerRead = SIZE_MAX) {
-  state.LoadIndex(std::make_unique<MemorySource>(std::move(bytes), maxPerRead), progress,
-                  directories);
-}
+using formattest::LoadBytes;
+using formattest::RecordedProgress;
+using formattest::SmallArchive;
 
 TEST(ListDirectory, ShowsNamesOnlyOrWithDetails) {
   ArchiveState state;
